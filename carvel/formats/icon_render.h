@@ -1,0 +1,42 @@
+// Turning icon images into pictures: what the platform's icon creation, best-fit
+// lookup and first-icon extraction do for the original program.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "icon_set.h"
+#include "messages.h"
+
+namespace carvel {
+
+// The system's standard icon size and the display's colour depth.
+inline constexpr int kStandardIconSize = 32;
+inline constexpr int kDisplayBits = 32;
+
+// What best-fit needs to know of a candidate image.
+struct ImageShape {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t bits = 0;
+};
+
+// The one best-fit rule, for icon files and module groups alike: the image closest to
+// the standard size, then the deepest colour the display has. Nothing for no candidates.
+std::optional<std::size_t> ChooseBestImage(std::span<const ImageShape> candidates,
+                                           int standardSize = kStandardIconSize,
+                                           int displayBits = kDisplayBits);
+
+// The displayable picture of one image (1, 4, 8, 16, 24, 32 bits with the AND mask;
+// 32-bit alpha, or the mask when alpha is zero everywhere; PNG through the decoder).
+// Size and depth come from the image's own header. Nothing for a malformed block.
+std::optional<RgbaImage> MakeIconHandle(const IconImage& image, IPngDecoder* png);
+
+// The system's "first icon of the file at the standard size": the best-fit image
+// among the file's own images, rendered. Independent of ReadIcoFile's verdict.
+std::optional<RgbaImage> ExtractFirstIcon(const std::string& path, IPngDecoder* png);
+std::optional<RgbaImage> ExtractFirstIconFromBytes(ByteView file, IPngDecoder* png);
+
+} // namespace carvel

@@ -1,0 +1,49 @@
+// The in-memory icon: a set of images, each holding one image block exactly as icon
+// files and icon resources store it (BITMAPINFOHEADER with doubled height, colour
+// table, colour rows, mask rows) or, for modern icons, a PNG stream kept byte for byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bytes.h"
+
+namespace carvel {
+
+struct IconImage {
+    std::uint32_t width = 0;      // from the block header's width
+    std::uint32_t height = 0;     // block header's height / 2 (signed, toward zero)
+    std::uint32_t colourBits = 0; // planes x bit count of the block header
+    Bytes block;                  // the image block; its size is the block size
+    // Views into the block, as offsets from its start (the header view is offset 0).
+    // Both stay 0 for a PNG image: nothing is invented inside a PNG stream.
+    std::size_t colourRows = 0;
+    std::size_t maskRows = 0;
+    bool png = false; // the block is a PNG stream, not a DIB
+
+    std::size_t BlockSize() const { return block.size(); }
+};
+
+struct IconSet {
+    std::string iconFilePath; // the .ICO it was read from; "Untitled" for the initial set
+    std::string modulePath;   // the module it was built from; empty otherwise
+    std::vector<IconImage> images;
+
+    std::size_t ImageCount() const { return images.size(); }
+};
+
+// The dialog's initial set: no images, icon-file path "Untitled".
+IconSet MakeUntitledSet();
+
+// Fills width, height, colour bits and the row views from the image's block. Fails
+// when the block is not a well-formed icon image: too short for its 40-byte header,
+// or shorter than header + colour table + colour rows + mask rows announce, or with
+// sizes that are zero, negative or absurd. A PNG block is recognised by its signature
+// and takes its size and depth from its IHDR chunk.
+bool LinkIconImage(IconImage& image);
+
+bool IsPngStream(ByteView block);
+
+} // namespace carvel

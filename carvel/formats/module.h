@@ -1,0 +1,89 @@
+// Icons in Windows program modules, read as data only: the file's bytes are read,
+// nothing is mapped or run. PE32 and PE32+ modules; 16-bit NE modules are read too
+// (the command line uses them), and the dialog refuses them itself.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "bytes.h"
+#include "icon_set.h"
+#include "messages.h"
+
+namespace carvel {
+
+// One group icon of a module: a numeric resource id or a copied resource name.
+// A key is a value: a list item that holds one keeps it valid for as long as it lives.
+struct GroupKey {
+    std::variant<std::uint16_t, std::u16string> value;
+
+    bool IsId() const { return std::holds_alternative<std::uint16_t>(value); }
+    friend bool operator==(const GroupKey&, const GroupKey&) = default;
+};
+
+// "Icon [2]" or "Icon [MAINICON]" (the name as UTF-8), cut to the 256-character
+// item buffer.
+std::string GroupItemText(const GroupKey& key);
+
+enum class ModuleKind { Pe32, Pe32Plus, Ne };
+
+enum class ModuleError {
+    OpenFailed,
+    NotAModule,  // no MZ header, or neither PE nor NE behind it
+    Malformed,   // headers or resource directory that cannot be read safely
+};
+
+struct ModuleFailure {
+    ModuleError error;
+    std::string detail;
+};
+
+class ModuleFile {
+public:
+    virtual ~ModuleFile() = default;
+    virtual ModuleKind Kind() const = 0;
+    // The group icons (type 14) in the order the resource directory holds them.
+    virtual const std::vector<GroupKey>& GroupIcons() const = 0;
+    // The bytes of a group directory resource, first language of that name.
+    virtual std::optional<Bytes> LoadGroupIcon(const GroupKey& key) = 0;
+    // The bytes of the icon resource (type 3) with this id: the group's own language
+    // first, then neutral, then any.
+    virtual std::optional<Bytes> LoadIcon(std::uint16_t id, const GroupKey& group) = 0;
+};
+
+// Opens a module for reading its resources; touches only headers and the resources
+// asked for, so peak memory does not grow with the module's size.
+std::variant<std::unique_ptr<ModuleFile>, ModuleFailure> OpenModule(const std::string& path);
+// The same over bytes in memory (tests and the fuzz target).
+std::variant<std::unique_ptr<ModuleFile>, ModuleFailure> OpenModuleFromBytes(Bytes file);
+
+// The list the enumeration fills: a sorted list box. AddString returns where the text
+// landed; SetItemKey stores the key as that item's value.
+class IGroupIconList {
+public:
+    virtual ~IGroupIconList() = default;
+    virtual int AddString(const std::string& text) = 0;
+    virtual void SetItemKey(int index, const GroupKey& key) = 0;
+};
+
+// The enumeration callback: adds one item for one group. Returns true (continue).
+bool ListGroupIconName(ModuleFile& module, const GroupKey& name, IGroupIconList& list);
+// Runs ListGroupIconName over every group; false when the module has none.
+bool EnumGroupIconNames(ModuleFile& module, IGroupIconList& list);
+
+// Builds the set of one group: every image in group order, each block the icon
+// resource's real bytes. Loads the module from `modulePath` itself and releases it
+// before returning. Messages have the module path as caption.
+std::unique_ptr<IconSet> ReadModuleIconGroup(const std::string& modulePath,
+                                             const GroupKey* key, IMessageSink& messages);
+
+// The preview: the group's best-fit image (ChooseBestImage over the group directory),
+// rendered. No messages.
+std::optional<RgbaImage> LoadModulePreviewIcon(ModuleFile& module, const GroupKey& key,
+                                               IPngDecoder* png);
+
+} // namespace carvel

@@ -1,0 +1,55 @@
+# One INTERFACE target carries the language standard, the warnings and the
+# sanitizer/fuzzer switches; every target of the project links it.
+add_library(project_options INTERFACE)
+target_compile_features(project_options INTERFACE cxx_std_20)
+set(CMAKE_CXX_EXTENSIONS OFF)
+
+target_compile_options(project_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
+  -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
+  -Wnull-dereference -Wimplicit-fallthrough)
+if(WARNINGS_AS_ERRORS)
+  target_compile_options(project_options INTERFACE -Werror)
+endif()
+
+if(ENABLE_SANITIZERS)
+  target_compile_options(project_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(project_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+if(BUILD_FUZZERS)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "BUILD_FUZZERS needs clang (CXX=clang++)")
+  endif()
+  # Libraries are instrumented for coverage; only the fuzz executables link the driver.
+  target_compile_options(project_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
+# Adds a libFuzzer target NAME built from SOURCES and linked to LIBS. Each target is
+# also registered as two tests: a plain run over the regression folder CORPUS (every
+# file there once crashed or misread something, or seeds the fuzzer) and a short
+# bounded fuzzing run starting from that corpus.
+function(add_fuzz_target name)
+  cmake_parse_arguments(F "" "CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT BUILD_FUZZERS)
+    return()
+  endif()
+  if(NOT F_SECONDS)
+    set(F_SECONDS 10)
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS} project_options)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  if(BUILD_TESTS AND F_CORPUS)
+    add_test(NAME ${name}.regressions COMMAND ${name} -runs=0 ${F_CORPUS})
+    set(work "${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus")
+    add_test(NAME ${name}.bounded
+      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+              $<TARGET_FILE:${name}> -max_total_time=${F_SECONDS} -timeout=10
+              -rss_limit_mb=2048 -print_final_stats=1 ${work} ${F_CORPUS})
+    set_tests_properties(${name}.bounded PROPERTIES FIXTURES_REQUIRED ${name}-corpus)
+    add_test(NAME ${name}.corpus-dir COMMAND ${CMAKE_COMMAND} -E make_directory ${work})
+    set_tests_properties(${name}.corpus-dir PROPERTIES FIXTURES_SETUP ${name}-corpus)
+  endif()
+endfunction()
