@@ -3,16 +3,16 @@
 // (the command line uses them), and the dialog refuses them itself.
 #pragma once
 
+#include "bytes.h"
+#include "icon_set.h"
+#include "messages.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
-
-#include "bytes.h"
-#include "icon_set.h"
-#include "messages.h"
 
 namespace carvel {
 
@@ -33,8 +33,8 @@ enum class ModuleKind { Pe32, Pe32Plus, Ne };
 
 enum class ModuleError {
     OpenFailed,
-    NotAModule,  // no MZ header, or neither PE nor NE behind it
-    Malformed,   // headers or resource directory that cannot be read safely
+    NotAModule, // no MZ header, or neither PE nor NE behind it
+    Malformed,  // headers or resource directory that cannot be read safely
 };
 
 struct ModuleFailure {
@@ -61,6 +61,21 @@ std::variant<std::unique_ptr<ModuleFile>, ModuleFailure> OpenModule(const std::s
 // The same over bytes in memory (tests and the fuzz target).
 std::variant<std::unique_ptr<ModuleFile>, ModuleFailure> OpenModuleFromBytes(Bytes file);
 
+// One entry of a group icon directory (a type 14 resource).
+struct GroupEntry {
+    std::uint8_t width = 0; // 0 stands for 256
+    std::uint8_t height = 0;
+    std::uint8_t colourCount = 0;
+    std::uint16_t planes = 0;
+    std::uint16_t bitCount = 0;
+    std::uint32_t bytesInResource = 0; // what the group claims; the icon's real size wins
+    std::uint16_t iconId = 0;
+};
+
+// The entries of a group directory; nothing when the bytes are shorter than the header
+// or than the entries the header announces.
+std::optional<std::vector<GroupEntry>> ParseGroupDirectory(ByteView group);
+
 // The list the enumeration fills: a sorted list box. AddString returns where the text
 // landed; SetItemKey stores the key as that item's value.
 class IGroupIconList {
@@ -78,8 +93,8 @@ bool EnumGroupIconNames(ModuleFile& module, IGroupIconList& list);
 // Builds the set of one group: every image in group order, each block the icon
 // resource's real bytes. Loads the module from `modulePath` itself and releases it
 // before returning. Messages have the module path as caption.
-std::unique_ptr<IconSet> ReadModuleIconGroup(const std::string& modulePath,
-                                             const GroupKey* key, IMessageSink& messages);
+std::unique_ptr<IconSet> ReadModuleIconGroup(const std::string& modulePath, const GroupKey* key,
+                                             IMessageSink& messages);
 
 // The preview: the group's best-fit image (ChooseBestImage over the group directory),
 // rendered. No messages.

@@ -1,0 +1,247 @@
+#include "module.h"
+
+#include "icon_render.h"
+#include "module_constants.h"
+#include "module_source.h"
+#include "ne_reader.h"
+#include "pe_reader.h"
+
+#include <new>
+
+namespace carvel {
+
+namespace {
+
+using namespace module;
+
+constexpr const char* kLoadFailedMessage = "装入文件时出错 - 请选择一个WIN32的DLL或EXE文件!";
+constexpr const char* kSetAllocMessage = "内存分配出错!";
+constexpr const char* kLinkFailedMessage = "转换成图标内部格式时出错!";
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// Code points of a UTF-16 text; a lone surrogate becomes U+FFFD.
+std::u32string DecodeUtf16(const std::u16string& text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+            out.push_back(0x10000 + ((char32_t{c} - 0xD800) << 10) +
+                          (char32_t{text[i + 1]} - 0xDC00));
+            ++i;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            out.push_back(0xFFFD);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::uint32_t EntryBits(const GroupEntry& e) {
+    if (e.bitCount != 0) {
+        return std::uint32_t{e.bitCount} * std::max<std::uint32_t>(e.planes, 1);
+    }
+    // Old groups leave the bit count 0 and give the colour count only.
+    std::uint32_t bits = 0;
+    for (std::uint32_t colours = e.colourCount; colours > 1; colours >>= 1) {
+        ++bits;
+    }
+    return e.colourCount == 0 ? 8 : bits;
+}
+
+std::variant<std::unique_ptr<ModuleFile>, ModuleFailure>
+OpenFromSource(std::unique_ptr<ModuleSource> source) {
+    std::uint8_t mz[kMzHeaderSize];
+    if (!source->ReadAt(0, mz) || *LoadU16(ByteView(mz), 0) != kMzMagic) {
+        return ModuleFailure{ModuleError::NotAModule, "no MZ header"};
+    }
+    const std::uint32_t newHeader = *LoadU32(ByteView(mz), kMzNewHeaderOffset);
+    std::uint8_t signature[4];
+    if (!source->ReadAt(newHeader, signature)) {
+        return ModuleFailure{ModuleError::NotAModule, "MZ program without a new header"};
+    }
+    if (*LoadU32(ByteView(signature), 0) == kPeSignature) {
+        return OpenPeModule(std::move(source), newHeader);
+    }
+    if (*LoadU16(ByteView(signature), 0) == kNeSignature) {
+        return OpenNeModule(std::move(source), newHeader);
+    }
+    return ModuleFailure{ModuleError::NotAModule, "new header is neither PE nor NE"};
+}
+
+} // namespace
+
+std::string GroupItemText(const GroupKey& key) {
+    if (key.IsId()) {
+        return "Icon [" + std::to_string(std::get<std::uint16_t>(key.value)) + "]";
+    }
+    // The item buffer holds 255 characters and its terminator; a longer name is cut so
+    // that the closing bracket still shows where the name ends.
+    static constexpr std::size_t kFrame = 7; // "Icon [" and "]"
+    std::u32string name = DecodeUtf16(std::get<std::u16string>(key.value));
+    if (name.size() > kItemTextBuffer - 1 - kFrame) {
+        name.resize(kItemTextBuffer - 1 - kFrame);
+    }
+    std::string text = "Icon [";
+    for (const char32_t c : name) {
+        AppendUtf8(text, c);
+    }
+    text += "]";
+    return text;
+}
+
+std::variant<std::unique_ptr<ModuleFile>, ModuleFailure> OpenModule(const std::string& path) {
+    auto source = OpenFileSource(path);
+    if (!source) {
+        return ModuleFailure{ModuleError::OpenFailed, "cannot open " + path};
+    }
+    return OpenFromSource(std::move(source));
+}
+
+std::variant<std::unique_ptr<ModuleFile>, ModuleFailure> OpenModuleFromBytes(Bytes file) {
+    return OpenFromSource(MakeMemorySource(std::move(file)));
+}
+
+std::optional<std::vector<GroupEntry>> ParseGroupDirectory(ByteView group) {
+    const auto count = LoadU16(group, kGroupCount);
+    if (!count || (group.size() - kGroupHeaderSize) / kGroupEntrySize < *count) {
+        return std::nullopt;
+    }
+    std::vector<GroupEntry> entries(*count);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::size_t at = kGroupHeaderSize + i * kGroupEntrySize;
+        GroupEntry& e = entries[i];
+        e.width = group[at + kGroupEntryWidth];
+        e.height = group[at + kGroupEntryHeight];
+        e.colourCount = group[at + kGroupEntryColours];
+        e.planes = *LoadU16(group, at + kGroupEntryPlanes);
+        e.bitCount = *LoadU16(group, at + kGroupEntryBitCount);
+        e.bytesInResource = *LoadU32(group, at + kGroupEntryBytes);
+        e.iconId = *LoadU16(group, at + kGroupEntryId);
+    }
+    return entries;
+}
+
+bool ListGroupIconName(ModuleFile&, const GroupKey& name, IGroupIconList& list) {
+    const int index = list.AddString(GroupItemText(name));
+    // A list that refused the item gives no index; a negative one would address every
+    // item at once.
+    if (index >= 0) {
+        list.SetItemKey(index, name);
+    }
+    return true;
+}
+
+bool EnumGroupIconNames(ModuleFile& module, IGroupIconList& list) {
+    const std::vector<GroupKey>& groups = module.GroupIcons();
+    if (groups.empty()) {
+        return false;
+    }
+    for (const GroupKey& key : groups) {
+        if (!ListGroupIconName(module, key, list)) {
+            break;
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<IconSet> ReadModuleIconGroup(const std::string& modulePath, const GroupKey* key,
+                                             IMessageSink& messages) {
+    auto opened = OpenModule(modulePath);
+    if (std::holds_alternative<ModuleFailure>(opened)) {
+        messages.ShowMessage(kLoadFailedMessage, modulePath);
+        return nullptr;
+    }
+    // The module is released when `module` goes out of scope, on every path.
+    std::unique_ptr<ModuleFile> module = std::move(std::get<std::unique_ptr<ModuleFile>>(opened));
+    if (key == nullptr) {
+        return nullptr;
+    }
+    const auto group = module->LoadGroupIcon(*key);
+    if (!group) {
+        return nullptr;
+    }
+    const auto entries = ParseGroupDirectory(*group);
+    // An empty group has nothing to save; treating it as unreadable lets the dialog say
+    // so instead of writing an icon file without images.
+    if (!entries || entries->empty()) {
+        return nullptr;
+    }
+    std::unique_ptr<IconSet> set;
+    try {
+        set = std::make_unique<IconSet>();
+        set->images.reserve(entries->size());
+    } catch (const std::bad_alloc&) {
+        messages.ShowMessage(kSetAllocMessage, modulePath);
+        return nullptr;
+    }
+    set->modulePath = modulePath;
+    set->iconFilePath.clear();
+    for (const GroupEntry& entry : *entries) {
+        auto bytes = module->LoadIcon(entry.iconId, *key);
+        if (!bytes) {
+            return nullptr;
+        }
+        IconImage image;
+        image.block = std::move(*bytes); // the resource's real size, not the entry's claim
+        if (!LinkIconImage(image)) {
+            messages.ShowMessage(kLinkFailedMessage, modulePath);
+            return nullptr;
+        }
+        set->images.push_back(std::move(image));
+    }
+    return set;
+}
+
+std::optional<RgbaImage> LoadModulePreviewIcon(ModuleFile& module, const GroupKey& key,
+                                               IPngDecoder* png) {
+    const auto group = module.LoadGroupIcon(key);
+    if (!group) {
+        return std::nullopt;
+    }
+    const auto entries = ParseGroupDirectory(*group);
+    if (!entries) {
+        return std::nullopt;
+    }
+    std::vector<ImageShape> shapes;
+    shapes.reserve(entries->size());
+    for (const GroupEntry& e : *entries) {
+        shapes.push_back(ImageShape{e.width == 0 ? 256u : e.width, e.height == 0 ? 256u : e.height,
+                                    EntryBits(e)});
+    }
+    const auto chosen = ChooseBestImage(shapes);
+    if (!chosen) {
+        return std::nullopt;
+    }
+    auto bytes = module.LoadIcon((*entries)[*chosen].iconId, key);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    IconImage image;
+    image.block = std::move(*bytes);
+    if (!LinkIconImage(image)) {
+        return std::nullopt;
+    }
+    return MakeIconHandle(image, png);
+}
+
+} // namespace carvel

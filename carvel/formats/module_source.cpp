@@ -1,0 +1,115 @@
+#include "module_source.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <new>
+
+namespace carvel {
+
+std::optional<Bytes> ModuleSource::Read(std::uint64_t offset, std::uint64_t size) {
+    if (!Contains(offset, size) || size > std::numeric_limits<std::size_t>::max()) {
+        return std::nullopt;
+    }
+    Bytes out;
+    try {
+        out.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    if (!ReadAt(offset, out)) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+namespace {
+
+class MemorySource final : public ModuleSource {
+public:
+    explicit MemorySource(Bytes bytes) : bytes_(std::move(bytes)) {}
+    std::uint64_t Size() const override { return bytes_.size(); }
+    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+        if (!Contains(offset, out.size())) {
+            return false;
+        }
+        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+        return true;
+    }
+
+private:
+    Bytes bytes_;
+};
+
+// Directory walks make many small reads close together; one window of the file kept
+// in memory turns them into a handful of real reads while keeping the footprint fixed.
+class FileSource final : public ModuleSource {
+public:
+    static constexpr std::size_t kWindow = 64 * 1024;
+
+    FileSource(std::ifstream file, std::uint64_t size) : file_(std::move(file)), size_(size) {}
+    std::uint64_t Size() const override { return size_; }
+
+    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+        if (!Contains(offset, out.size())) {
+            return false;
+        }
+        if (out.size() > kWindow / 2) {
+            return ReadDirect(offset, out);
+        }
+        if (offset < windowStart_ || offset + out.size() > windowStart_ + window_.size()) {
+            // Start a little before the request: readers often step back to a header.
+            const std::uint64_t start = offset - std::min<std::uint64_t>(offset, 4096);
+            const auto length =
+                static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size_ - start));
+            window_.resize(length);
+            if (!ReadDirect(start, window_)) {
+                window_.clear();
+                return false;
+            }
+            windowStart_ = start;
+        }
+        const auto at = static_cast<std::size_t>(offset - windowStart_);
+        std::memcpy(out.data(), window_.data() + at, out.size());
+        return true;
+    }
+
+private:
+    bool ReadDirect(std::uint64_t offset, std::span<std::uint8_t> out) {
+        file_.clear();
+        file_.seekg(static_cast<std::streamoff>(offset));
+        if (!file_) {
+            return false;
+        }
+        file_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+        return file_.gcount() == static_cast<std::streamsize>(out.size());
+    }
+
+    std::ifstream file_;
+    std::uint64_t size_;
+    Bytes window_;
+    std::uint64_t windowStart_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<ModuleSource> OpenFileSource(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return nullptr;
+    }
+    file.seekg(0, std::ios::end);
+    const std::streamoff end = file.tellg();
+    if (end < 0) {
+        return nullptr;
+    }
+    file.seekg(0);
+    return std::make_unique<FileSource>(std::move(file), static_cast<std::uint64_t>(end));
+}
+
+std::unique_ptr<ModuleSource> MakeMemorySource(Bytes bytes) {
+    return std::make_unique<MemorySource>(std::move(bytes));
+}
+
+} // namespace carvel

@@ -1,0 +1,23 @@
+// Resources of 16-bit NE modules (icon libraries .ICL are usually NE files), read from
+// the file's bytes.
+#pragma once
+
+#include "module.h"
+#include "module_source.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace carvel {
+
+// `neOffset` is where the "NE" signature was found (the MZ header's e_lfanew).
+std::variant<std::unique_ptr<ModuleFile>, ModuleFailure>
+OpenNeModule(std::unique_ptr<ModuleSource> source, std::uint32_t neOffset);
+
+// NE names are single-byte text of the module's code page; Windows-1252 is what icon
+// libraries use (and ASCII is a subset of it).
+std::u16string DecodeWindows1252(ByteView text);
+
+} // namespace carvel

@@ -1,0 +1,375 @@
+#include "pe_reader.h"
+
+#include "module_constants.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace carvel {
+
+namespace {
+
+using namespace module;
+
+struct Section {
+    std::uint32_t virtualAddress = 0;
+    std::uint32_t virtualSize = 0;
+    std::uint32_t rawPointer = 0;
+    std::uint32_t rawSize = 0;
+};
+
+// Where an RVA lands in the file and how many bytes from there are really stored.
+struct Extent {
+    std::uint64_t offset = 0;
+    std::uint64_t available = 0;
+};
+
+struct DirEntry {
+    std::uint32_t name = 0; // id, or kResNameIsString | offset of the name
+    std::uint32_t data = 0; // data entry offset, or kResDataIsDirectory | subdirectory
+};
+
+ModuleFailure Fail(ModuleError error, std::string detail) {
+    return ModuleFailure{error, std::move(detail)};
+}
+
+class PeModule final : public ModuleFile {
+public:
+    PeModule(ModuleKind kind, std::unique_ptr<ModuleSource> source, std::vector<Section> sections,
+             std::uint32_t sizeOfHeaders)
+        : kind_(kind), source_(std::move(source)), sections_(std::move(sections)),
+          sizeOfHeaders_(sizeOfHeaders) {}
+
+    ModuleKind Kind() const override { return kind_; }
+    const std::vector<GroupKey>& GroupIcons() const override { return groups_; }
+
+    std::optional<Bytes> LoadGroupIcon(const GroupKey& key) override {
+        const auto index = FindGroup(key);
+        if (!index) {
+            return std::nullopt;
+        }
+        const auto languages = ReadNode(groupLanguageDirs_[*index]);
+        if (languages.empty() || (languages.front().data & kResDataIsDirectory) != 0) {
+            return std::nullopt;
+        }
+        return ReadData(languages.front().data);
+    }
+
+    std::optional<Bytes> LoadIcon(std::uint16_t id, const GroupKey& group) override {
+        const auto it = std::lower_bound(icons_.begin(), icons_.end(), id,
+                                         [](const std::pair<std::uint16_t, std::uint32_t>& e,
+                                            std::uint16_t v) { return e.first < v; });
+        if (it == icons_.end() || it->first != id) {
+            return std::nullopt;
+        }
+        std::vector<DirEntry> languages = ReadNode(it->second);
+        std::erase_if(languages,
+                      [](const DirEntry& e) { return (e.data & kResDataIsDirectory) != 0; });
+        if (languages.empty()) {
+            return std::nullopt;
+        }
+        const std::optional<std::uint16_t> wanted = GroupLanguage(group);
+        const DirEntry* chosen = nullptr;
+        for (const std::optional<std::uint16_t> lang :
+             {wanted, std::optional<std::uint16_t>(kLangNeutral)}) {
+            if (chosen == nullptr && lang) {
+                const auto match =
+                    std::find_if(languages.begin(), languages.end(),
+                                 [&](const DirEntry& e) { return (e.name & 0xFFFF) == *lang; });
+                if (match != languages.end()) {
+                    chosen = &*match;
+                }
+            }
+        }
+        if (chosen == nullptr) {
+            chosen = &languages.front();
+        }
+        return ReadData(chosen->data);
+    }
+
+    // Reads the type and name levels of the directory; false when the root itself
+    // cannot be read.
+    bool Index(std::uint32_t resourceRva) {
+        rsrcRva_ = resourceRva;
+        std::vector<DirEntry> root;
+        if (!ReadNodeChecked(0, root)) {
+            return false;
+        }
+        std::optional<std::uint32_t> groupDir;
+        std::optional<std::uint32_t> iconDir;
+        for (const DirEntry& e : root) {
+            if ((e.name & kResNameIsString) != 0 || (e.data & kResDataIsDirectory) == 0) {
+                continue;
+            }
+            const std::uint32_t sub = e.data & kResOffsetMask;
+            if (sub == 0) {
+                continue; // points back at the root
+            }
+            if (e.name == kRtGroupIcon && !groupDir) {
+                groupDir = sub;
+            } else if (e.name == kRtIcon && !iconDir) {
+                iconDir = sub;
+            }
+        }
+        // A name level that is also the root or the other type's level would read its
+        // own entries as names: refuse such loops rather than walk them.
+        const auto isAncestor = [&](std::uint32_t sub) {
+            return sub == 0 || sub == groupDir || sub == iconDir;
+        };
+        if (groupDir) {
+            for (const DirEntry& e : ReadNode(*groupDir)) {
+                if ((e.data & kResDataIsDirectory) == 0 || isAncestor(e.data & kResOffsetMask)) {
+                    continue;
+                }
+                GroupKey key;
+                if ((e.name & kResNameIsString) != 0) {
+                    auto name = ReadName(e.name & kResOffsetMask);
+                    if (!name) {
+                        continue;
+                    }
+                    key.value = std::move(*name);
+                } else if (e.name <= 0xFFFF) {
+                    key.value = static_cast<std::uint16_t>(e.name);
+                } else {
+                    continue;
+                }
+                if (FindGroup(key)) {
+                    continue; // a repeated name: the first one is the one lookups find
+                }
+                const std::size_t index = groups_.size();
+                if (key.IsId()) {
+                    groupIds_.emplace(std::get<std::uint16_t>(key.value), index);
+                } else {
+                    groupNames_.emplace(std::get<std::u16string>(key.value), index);
+                }
+                groups_.push_back(std::move(key));
+                groupLanguageDirs_.push_back(e.data & kResOffsetMask);
+            }
+        }
+        if (iconDir) {
+            for (const DirEntry& e : ReadNode(*iconDir)) {
+                if ((e.name & kResNameIsString) != 0 || e.name > 0xFFFF ||
+                    (e.data & kResDataIsDirectory) == 0 || isAncestor(e.data & kResOffsetMask)) {
+                    continue;
+                }
+                icons_.emplace_back(static_cast<std::uint16_t>(e.name), e.data & kResOffsetMask);
+            }
+            // Stable, so that of two entries with one id the first is found.
+            std::stable_sort(icons_.begin(), icons_.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+        }
+        return true;
+    }
+
+private:
+    std::optional<std::size_t> FindGroup(const GroupKey& key) const {
+        if (key.IsId()) {
+            const auto it = groupIds_.find(std::get<std::uint16_t>(key.value));
+            return it == groupIds_.end() ? std::nullopt : std::optional(it->second);
+        }
+        const auto it = groupNames_.find(std::get<std::u16string>(key.value));
+        return it == groupNames_.end() ? std::nullopt : std::optional(it->second);
+    }
+
+    std::optional<std::uint16_t> GroupLanguage(const GroupKey& key) {
+        const auto index = FindGroup(key);
+        if (!index) {
+            return std::nullopt;
+        }
+        const auto languages = ReadNode(groupLanguageDirs_[*index]);
+        if (languages.empty()) {
+            return std::nullopt;
+        }
+        return static_cast<std::uint16_t>(languages.front().name & 0xFFFF);
+    }
+
+    std::optional<Extent> Locate(std::uint64_t rva) const {
+        const std::uint64_t fileSize = source_->Size();
+        for (const Section& s : sections_) {
+            const std::uint64_t span = std::max(s.virtualSize, s.rawSize);
+            if (rva < s.virtualAddress || rva - s.virtualAddress >= span) {
+                continue;
+            }
+            const std::uint64_t delta = rva - s.virtualAddress;
+            const std::uint64_t offset = std::uint64_t{s.rawPointer} + delta;
+            if (delta >= s.rawSize || offset >= fileSize) {
+                return Extent{offset, 0}; // zero-filled memory: nothing stored in the file
+            }
+            return Extent{offset, std::min<std::uint64_t>(s.rawSize - delta, fileSize - offset)};
+        }
+        // Below the first section the image holds the headers at their file offsets.
+        if (rva < sizeOfHeaders_ && rva < fileSize) {
+            return Extent{rva, std::min<std::uint64_t>(sizeOfHeaders_, fileSize) - rva};
+        }
+        return std::nullopt;
+    }
+
+    std::optional<std::uint64_t> Map(std::uint64_t rva, std::uint64_t size) const {
+        const auto extent = Locate(rva);
+        if (!extent || extent->available < size) {
+            return std::nullopt;
+        }
+        return extent->offset;
+    }
+
+    // A directory node's entries; entries that the file does not hold are left out.
+    bool ReadNodeChecked(std::uint32_t dirOffset, std::vector<DirEntry>& out) {
+        out.clear();
+        const std::uint64_t rva = std::uint64_t{rsrcRva_} + dirOffset;
+        const auto extent = Locate(rva);
+        if (!extent || extent->available < kResDirHeaderSize) {
+            return false;
+        }
+        std::uint8_t header[kResDirHeaderSize];
+        if (!source_->ReadAt(extent->offset, header)) {
+            return false;
+        }
+        const ByteView h(header);
+        const std::uint64_t announced = std::uint64_t{*LoadU16(h, kResDirNamedCount)} +
+                                        std::uint64_t{*LoadU16(h, kResDirIdCount)};
+        const std::uint64_t count =
+            std::min(announced, (extent->available - kResDirHeaderSize) / kResDirEntrySize);
+        const auto raw =
+            source_->Read(extent->offset + kResDirHeaderSize, count * kResDirEntrySize);
+        if (!raw) {
+            return false;
+        }
+        out.reserve(static_cast<std::size_t>(count));
+        for (std::size_t i = 0; i < count; ++i) {
+            out.push_back(DirEntry{*LoadU32(*raw, i * kResDirEntrySize),
+                                   *LoadU32(*raw, i * kResDirEntrySize + 4)});
+        }
+        return true;
+    }
+
+    std::vector<DirEntry> ReadNode(std::uint32_t dirOffset) {
+        std::vector<DirEntry> out;
+        ReadNodeChecked(dirOffset, out);
+        return out;
+    }
+
+    std::optional<std::u16string> ReadName(std::uint32_t nameOffset) {
+        const auto extent = Locate(std::uint64_t{rsrcRva_} + nameOffset);
+        std::uint8_t lengthBytes[2];
+        if (!extent || extent->available < 2 || !source_->ReadAt(extent->offset, lengthBytes)) {
+            return std::nullopt;
+        }
+        const std::uint64_t length = *LoadU16(ByteView(lengthBytes), 0);
+        if (extent->available - 2 < length * 2) {
+            return std::nullopt; // the name runs past the stored bytes
+        }
+        const auto raw = source_->Read(extent->offset + 2, length * 2);
+        if (!raw) {
+            return std::nullopt;
+        }
+        std::u16string name(static_cast<std::size_t>(length), u'\0');
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            name[i] = static_cast<char16_t>(*LoadU16(*raw, 2 * i));
+        }
+        return name;
+    }
+
+    std::optional<Bytes> ReadData(std::uint32_t dataEntryOffset) {
+        const auto at = Map(std::uint64_t{rsrcRva_} + dataEntryOffset, kResDataEntrySize);
+        std::uint8_t entry[kResDataEntrySize];
+        if (!at || !source_->ReadAt(*at, entry)) {
+            return std::nullopt;
+        }
+        const std::uint32_t dataRva = *LoadU32(ByteView(entry), 0);
+        const std::uint32_t size = *LoadU32(ByteView(entry), 4);
+        if (size == 0) {
+            return std::nullopt; // an empty resource holds no image and no directory
+        }
+        const auto offset = Map(dataRva, size);
+        if (!offset) {
+            return std::nullopt;
+        }
+        return source_->Read(*offset, size);
+    }
+
+    ModuleKind kind_;
+    std::unique_ptr<ModuleSource> source_;
+    std::vector<Section> sections_;
+    std::uint32_t sizeOfHeaders_;
+    std::uint32_t rsrcRva_ = 0;
+
+    std::vector<GroupKey> groups_;
+    std::vector<std::uint32_t> groupLanguageDirs_;
+    std::map<std::uint16_t, std::size_t> groupIds_;
+    std::map<std::u16string, std::size_t> groupNames_;
+    std::vector<std::pair<std::uint16_t, std::uint32_t>> icons_; // id, language directory
+};
+
+} // namespace
+
+std::variant<std::unique_ptr<ModuleFile>, ModuleFailure>
+OpenPeModule(std::unique_ptr<ModuleSource> source, std::uint32_t peOffset) {
+    const std::uint64_t coffAt = std::uint64_t{peOffset} + kPeSignatureSize;
+    const auto coff = source->Read(coffAt, kCoffHeaderSize);
+    if (!coff) {
+        return Fail(ModuleError::Malformed, "COFF header cut off");
+    }
+    const std::uint16_t sectionCount = *LoadU16(*coff, kCoffSectionCount);
+    const std::uint16_t optionalSize = *LoadU16(*coff, kCoffOptionalHeaderSize);
+    const std::uint64_t optionalAt = coffAt + kCoffHeaderSize;
+    const auto optional = source->Read(optionalAt, optionalSize);
+    if (!optional || optionalSize < 2) {
+        return Fail(ModuleError::Malformed, "optional header cut off");
+    }
+    const std::uint16_t magic = *LoadU16(*optional, 0);
+    ModuleKind kind;
+    std::size_t rvaCountAt;
+    std::size_t directoriesAt;
+    if (magic == kPe32Magic) {
+        kind = ModuleKind::Pe32;
+        rvaCountAt = kPe32RvaCount;
+        directoriesAt = kPe32DataDirectories;
+    } else if (magic == kPe32PlusMagic) {
+        kind = ModuleKind::Pe32Plus;
+        rvaCountAt = kPe32PlusRvaCount;
+        directoriesAt = kPe32PlusDataDirectories;
+    } else {
+        return Fail(ModuleError::Malformed, "optional header magic is neither 0x10B nor 0x20B");
+    }
+    const auto sizeOfHeaders = LoadU32(*optional, kPe32SizeOfHeaders);
+    const auto rvaCount = LoadU32(*optional, rvaCountAt);
+    if (!sizeOfHeaders || !rvaCount) {
+        return Fail(ModuleError::Malformed, "optional header too short");
+    }
+    if (sectionCount > kMaxSections) {
+        return Fail(ModuleError::Malformed, "more sections than a module can have");
+    }
+    const auto table =
+        source->Read(optionalAt + optionalSize, std::uint64_t{sectionCount} * kSectionHeaderSize);
+    if (!table) {
+        return Fail(ModuleError::Malformed, "section table cut off");
+    }
+    std::vector<Section> sections(sectionCount);
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const std::size_t at = i * kSectionHeaderSize;
+        sections[i] = Section{*LoadU32(*table, at + kSectionVirtualAddress),
+                              *LoadU32(*table, at + kSectionVirtualSize),
+                              *LoadU32(*table, at + kSectionRawPointer),
+                              *LoadU32(*table, at + kSectionRawSize)};
+    }
+
+    std::uint32_t resourceRva = 0;
+    if (*rvaCount > kResourceDirectoryIndex) {
+        const auto rva =
+            LoadU32(*optional, directoriesAt + kResourceDirectoryIndex * kDataDirectorySize);
+        resourceRva = rva.value_or(0);
+    }
+    auto pe =
+        std::make_unique<PeModule>(kind, std::move(source), std::move(sections), *sizeOfHeaders);
+    // A module without resources is a module all the same: it just has no icons.
+    if (resourceRva != 0 && !pe->Index(resourceRva)) {
+        return Fail(ModuleError::Malformed, "resource directory lies outside the file");
+    }
+    return std::unique_ptr<ModuleFile>(std::move(pe));
+}
+
+} // namespace carvel

@@ -1,0 +1,18 @@
+// Resources of PE32 and PE32+ modules, read from the file's bytes through the section
+// table; nothing is mapped or run.
+#pragma once
+
+#include "module.h"
+#include "module_source.h"
+
+#include <cstdint>
+#include <memory>
+#include <variant>
+
+namespace carvel {
+
+// `peOffset` is where the "PE\0\0" signature was found (the MZ header's e_lfanew).
+std::variant<std::unique_ptr<ModuleFile>, ModuleFailure>
+OpenPeModule(std::unique_ptr<ModuleSource> source, std::uint32_t peOffset);
+
+} // namespace carvel
