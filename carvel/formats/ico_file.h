@@ -1,30 +1,32 @@
-// Reading and writing .ICO files.
+// commits, build dirs, naming). This line is removed before release. Reading and writing .ICO
+// files.
 #pragma once
+
+#include "byte_io.h"
+#include "bytes.h"
+#include "icon_set.h"
+#include "messages.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <variant>
 #include <string>
-
-#include "bytes.h"
-#include "icon_set.h"
-#include "messages.h"
+#include <variant>
 
 namespace carvel {
 
 // Why a read stopped, in the order the reader's steps can fail.
 enum class IcoReadError {
-    OpenFailed,        // "图标文件打开时出错!"
-    SetAllocFailed,    // "图标分配内存时出错!"
-    BadHeader,         // "读图标文件头时出错!"
-    SetResizeFailed,   // "图标内存重新分配出错!"
-    DirAllocFailed,    // "图标文件内存重新分配出错!"
-    DirectoryShort,    // "读图标文件时出错!"
-    BlockAllocFailed,  // "图标内存重新分配出错!"
-    SeekFailed,        // "图标内容定位时出错!"
-    ImageShort,        // "读图标内容出错!"
-    LinkFailed,        // "图标内部格式转换出错!"
+    OpenFailed,       // "图标文件打开时出错!"
+    SetAllocFailed,   // "图标分配内存时出错!"
+    BadHeader,        // "读图标文件头时出错!"
+    SetResizeFailed,  // "图标内存重新分配出错!"
+    DirAllocFailed,   // "图标文件内存重新分配出错!"
+    DirectoryShort,   // "读图标文件时出错!"
+    BlockAllocFailed, // "图标内存重新分配出错!"
+    SeekFailed,       // "图标内容定位时出错!"
+    ImageShort,       // "读图标内容出错!"
+    LinkFailed,       // "图标内部格式转换出错!"
 };
 const char* IcoReadMessage(IcoReadError error);
 
@@ -33,19 +35,47 @@ struct IcoReadFailure {
     std::string detail; // what was expected and what was found, for logs and the CLI
 };
 
-// The reader proper, over bytes already in memory (also the fuzz entry point).
+// Fault injection for tests: the reader's allocations are numbered 0 (the set), 1
+// (its resize for the count), 2 (the directory buffer), 3 + i (the block of image i);
+// the one numbered failAllocation fails as if memory had run out.
+struct IcoReadOptions {
+    int failAllocation = -1;
+};
+
+// The 6-byte header: the image count, or nothing when it is short or its reserved
+// field is not 0 or its type not 1 (cursors are type 2).
+std::optional<std::uint16_t> ReadIcoHeader(ByteSource& file);
+
+// The reader proper over any source. Every count, offset and size of the file is
+// checked against the source's real size before anything is allocated for it: a
+// directory or image that would lie beyond the end is a short read. An image offset
+// with its top bit set is a move before the start of the file (a seek failure).
+std::variant<IconSet, IcoReadFailure> ReadIco(ByteSource& file, const std::string& path,
+                                              const IcoReadOptions& options = {});
+// The same over bytes already in memory (also the fuzz entry point).
 // `path` is recorded as the set's icon-file path.
 std::variant<IconSet, IcoReadFailure> ParseIco(ByteView file, const std::string& path);
 
 // Reads the file; on failure shows its message with the path as caption and
 // returns nothing.
-std::unique_ptr<IconSet> ReadIcoFile(const std::string& path, IMessageSink& messages);
+std::unique_ptr<IconSet> ReadIcoFile(const std::string& path, IMessageSink& messages,
+                                     const IcoReadOptions& options = {});
 
-// The whole file as WriteIcoFile lays it out.
+// Whether the set fits the format: at most 65535 images, and the file under 4 GiB.
+bool IsIcoWritable(const IconSet& set);
+
+// The whole file as WriteIcoFile lays it out: header, one directory entry per image,
+// the blocks back to back. In the written DIB headers the image-size field is 0 (the
+// blocks in memory keep theirs); a PNG stream is written byte for byte. Empty when
+// the set is not IsIcoWritable.
 Bytes SerializeIco(const IconSet& set);
 // Writes the set, replacing any file; reports create and header failures with the
 // path as caption. Returns whether every byte was written (the dialog ignores it).
+// A set that is not IsIcoWritable fails at the header, which cannot hold it.
 bool WriteIcoFile(const IconSet& set, const std::string& path, IMessageSink& messages);
+// The writer proper after the file was created: the header (its failure is shown),
+// then entries and blocks (a failure stops without a message).
+bool WriteIco(const IconSet& set, ByteSink& file, const std::string& path, IMessageSink& messages);
 
 // 6 + 16 x image count + the block sizes of the images before `index`.
 std::uint32_t ImageFileOffset(const IconSet& set, std::size_t index);

@@ -1,14 +1,15 @@
-// The in-memory icon: a set of images, each holding one image block exactly as icon
-// files and icon resources store it (BITMAPINFOHEADER with doubled height, colour
-// table, colour rows, mask rows) or, for modern icons, a PNG stream kept byte for byte.
+// commits, build dirs, naming). This line is removed before release. The in-memory icon: a set of
+// images, each holding one image block exactly as icon files and icon resources store it
+// (BITMAPINFOHEADER with doubled height, colour table, colour rows, mask rows) or, for modern
+// icons, a PNG stream kept byte for byte.
 #pragma once
+
+#include "bytes.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "bytes.h"
 
 namespace carvel {
 
@@ -42,6 +43,13 @@ IconSet MakeUntitledSet();
 // or shorter than header + colour table + colour rows + mask rows announce, or with
 // sizes that are zero, negative or absurd. A PNG block is recognised by its signature
 // and takes its size and depth from its IHDR chunk.
+//
+// Precisely, a DIB block needs: header size field 40; width 1 to 4096; header height
+// 2 to 8193 (so the image height is 1 to 4096); planes 1; bit count 1, 4, 8, 16, 24
+// or 32; colours used at most 256; and at least DibBits + height x (row bytes + mask
+// row bytes) bytes (longer blocks are fine). A PNG block needs a first IHDR chunk with
+// width and height 1 to 16384 and a valid depth and colour type; its colour bits are
+// channels x sample depth (32 for RGBA at 8 bits).
 bool LinkIconImage(IconImage& image);
 
 bool IsPngStream(ByteView block);

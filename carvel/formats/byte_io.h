@@ -1,0 +1,89 @@
+// Where the readers get their bytes and the writers put theirs: files through the
+// standard library, or memory (tests, fuzzers, the command line). The readers know
+// the real size of what they read, so that no count or offset taken from a file is
+// allocated or followed before it has been checked against that size.
+#pragma once
+
+#include "bytes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace carvel {
+
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Bytes the source holds.
+    virtual std::uint64_t Size() const = 0;
+    // Reads up to out.size() bytes at `offset`; returns how many arrived (fewer at the
+    // end of the source or on a read error).
+    virtual std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+};
+
+class MemorySource final : public ByteSource {
+public:
+    explicit MemorySource(ByteView data) : data_(data) {}
+    std::uint64_t Size() const override { return data_.size(); }
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
+
+private:
+    ByteView data_;
+};
+
+// An existing file opened for reading; nothing when it cannot be opened.
+class FileSource final : public ByteSource {
+public:
+    static std::unique_ptr<FileSource> Open(const std::string& path);
+    ~FileSource() override;
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    std::uint64_t Size() const override { return size_; }
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
+
+private:
+    FileSource(std::FILE* file, std::uint64_t size) : file_(file), size_(size) {}
+    std::FILE* file_;
+    std::uint64_t size_;
+};
+
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    // Writes all of `data` or fails.
+    virtual bool Write(ByteView data) = 0;
+};
+
+class MemorySink final : public ByteSink {
+public:
+    bool Write(ByteView data) override;
+    const Bytes& Data() const { return data_; }
+
+private:
+    Bytes data_;
+};
+
+// A file created for writing (an existing one is replaced), unbuffered so that a
+// failing write is seen by the write that failed and not later at close.
+class FileSink final : public ByteSink {
+public:
+    static std::unique_ptr<FileSink> Create(const std::string& path);
+    ~FileSink() override;
+    FileSink(const FileSink&) = delete;
+    FileSink& operator=(const FileSink&) = delete;
+
+    bool Write(ByteView data) override;
+    // Closes the file; false when the last bytes could not be flushed.
+    bool Close();
+
+private:
+    explicit FileSink(std::FILE* file) : file_(file) {}
+    std::FILE* file_;
+};
+
+} // namespace carvel

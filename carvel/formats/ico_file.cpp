@@ -1,0 +1,262 @@
+#include "ico_file.h"
+
+#include "dib.h"
+#include "dib_constants.h"
+#include "ico_constants.h"
+
+#include <array>
+#include <new>
+
+namespace carvel {
+
+using namespace icofmt;
+
+const char* IcoReadMessage(IcoReadError error) {
+    switch (error) {
+    case IcoReadError::OpenFailed:
+        return kMsgOpenFailed;
+    case IcoReadError::SetAllocFailed:
+        return kMsgSetAllocFailed;
+    case IcoReadError::BadHeader:
+        return kMsgBadHeader;
+    case IcoReadError::SetResizeFailed:
+        return kMsgSetResizeFailed;
+    case IcoReadError::DirAllocFailed:
+        return kMsgDirAllocFailed;
+    case IcoReadError::DirectoryShort:
+        return kMsgDirectoryShort;
+    case IcoReadError::BlockAllocFailed:
+        return kMsgBlockAllocFailed;
+    case IcoReadError::SeekFailed:
+        return kMsgSeekFailed;
+    case IcoReadError::ImageShort:
+        return kMsgImageShort;
+    case IcoReadError::LinkFailed:
+        return kMsgLinkFailed;
+    }
+    return kMsgBadHeader;
+}
+
+std::optional<std::uint16_t> ReadIcoHeader(ByteSource& file) {
+    std::array<std::uint8_t, kHeaderSize> header{};
+    if (file.ReadAt(0, header) != header.size()) {
+        return std::nullopt;
+    }
+    if (*LoadU16(header, 0) != kReserved || *LoadU16(header, 2) != kTypeIcon) {
+        return std::nullopt;
+    }
+    return *LoadU16(header, 4);
+}
+
+namespace {
+
+IcoReadFailure Fail(IcoReadError error, std::string detail) {
+    return IcoReadFailure{error, std::move(detail)};
+}
+
+// Runs one of the reader's numbered allocations; false when it fails, for real or
+// by injection.
+template <typename F> bool Allocate(int number, const IcoReadOptions& options, F&& allocate) {
+    if (number == options.failAllocation) {
+        return false;
+    }
+    try {
+        allocate();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::variant<IconSet, IcoReadFailure> ReadIco(ByteSource& file, const std::string& path,
+                                              const IcoReadOptions& options) {
+    IconSet set;
+    if (!Allocate(0, options, [&] { set.images.reserve(1); })) {
+        return Fail(IcoReadError::SetAllocFailed, "no memory for the set");
+    }
+    const auto count = ReadIcoHeader(file);
+    if (!count) {
+        return Fail(IcoReadError::BadHeader, "expected reserved 0 and type 1 in a 6-byte header");
+    }
+    const std::uint64_t size = file.Size();
+    const std::uint64_t dirBytes = std::uint64_t{*count} * kEntrySize;
+    if (size - kHeaderSize < dirBytes) {
+        return Fail(IcoReadError::DirectoryShort,
+                    "directory of " + std::to_string(*count) + " entries needs " +
+                        std::to_string(dirBytes) + " bytes, file has " +
+                        std::to_string(size - kHeaderSize) + " after the header");
+    }
+    if (!Allocate(1, options, [&] { set.images.reserve(*count); })) {
+        return Fail(IcoReadError::SetResizeFailed, "no memory for the images");
+    }
+    set.iconFilePath = path;
+    set.modulePath.clear();
+    Bytes directory;
+    if (!Allocate(2, options, [&] { directory.resize(static_cast<std::size_t>(dirBytes)); })) {
+        return Fail(IcoReadError::DirAllocFailed, "no memory for the directory");
+    }
+    if (file.ReadAt(kHeaderSize, directory) != directory.size()) {
+        return Fail(IcoReadError::DirectoryShort, "directory read came back short");
+    }
+
+    for (std::size_t i = 0; i < *count; ++i) {
+        const std::size_t entry = i * kEntrySize;
+        const std::uint32_t bytes = *LoadU32(directory, entry + kEntryBytesInRes);
+        const std::uint32_t offset = *LoadU32(directory, entry + kEntryImageOffset);
+        const std::string which = "image " + std::to_string(i) + ": ";
+        if (offset > kMaxSeekOffset) {
+            return Fail(IcoReadError::SeekFailed,
+                        which + "offset " + std::to_string(offset) + " is a negative move");
+        }
+        if (std::uint64_t{offset} + bytes > size) {
+            return Fail(IcoReadError::ImageShort,
+                        which + std::to_string(bytes) + " bytes at " + std::to_string(offset) +
+                            " run past the end of a " + std::to_string(size) + "-byte file");
+        }
+        IconImage image;
+        if (!Allocate(3 + static_cast<int>(i), options, [&] { image.block.resize(bytes); })) {
+            return Fail(IcoReadError::BlockAllocFailed, which + "no memory for the block");
+        }
+        if (file.ReadAt(offset, image.block) != image.block.size()) {
+            return Fail(IcoReadError::ImageShort, which + "read came back short");
+        }
+        if (!LinkIconImage(image)) {
+            return Fail(IcoReadError::LinkFailed, which + "not a well-formed icon image of " +
+                                                      std::to_string(bytes) + " bytes");
+        }
+        set.images.push_back(std::move(image));
+    }
+    return set;
+}
+
+std::variant<IconSet, IcoReadFailure> ParseIco(ByteView file, const std::string& path) {
+    MemorySource source(file);
+    return ReadIco(source, path);
+}
+
+std::unique_ptr<IconSet> ReadIcoFile(const std::string& path, IMessageSink& messages,
+                                     const IcoReadOptions& options) {
+    auto file = FileSource::Open(path);
+    if (!file) {
+        messages.ShowMessage(kMsgOpenFailed, path);
+        return nullptr;
+    }
+    auto result = ReadIco(*file, path, options);
+    if (auto* failure = std::get_if<IcoReadFailure>(&result)) {
+        messages.ShowMessage(IcoReadMessage(failure->error), path);
+        return nullptr;
+    }
+    return std::make_unique<IconSet>(std::move(std::get<IconSet>(result)));
+}
+
+bool IsIcoWritable(const IconSet& set) {
+    if (set.ImageCount() > kMaxImageCount) {
+        return false;
+    }
+    std::uint64_t end = kHeaderSize + kEntrySize * std::uint64_t{set.ImageCount()};
+    for (const auto& image : set.images) {
+        end += image.BlockSize();
+    }
+    return end <= 0xFFFFFFFFu;
+}
+
+std::uint32_t ImageFileOffset(const IconSet& set, std::size_t index) {
+    std::uint64_t offset = kHeaderSize + kEntrySize * std::uint64_t{set.ImageCount()};
+    for (std::size_t i = 0; i < index && i < set.ImageCount(); ++i) {
+        offset += set.images[i].BlockSize();
+    }
+    return static_cast<std::uint32_t>(offset); // IsIcoWritable sets always fit
+}
+
+namespace {
+
+std::array<std::uint8_t, kHeaderSize> HeaderBytes(std::uint16_t count) {
+    std::array<std::uint8_t, kHeaderSize> out{};
+    StoreU16(out, 0, kReserved);
+    StoreU16(out, 2, kTypeIcon);
+    StoreU16(out, 4, count);
+    return out;
+}
+
+std::array<std::uint8_t, kEntrySize> EntryBytes(const IconSet& set, std::size_t index) {
+    const IconImage& image = set.images[index];
+    // A PNG stream has no header of its own to copy planes and depth from.
+    std::uint16_t planes = 1;
+    auto bitCount = static_cast<std::uint16_t>(image.colourBits);
+    if (!image.png) {
+        if (const auto header = ParseDibHeader(image.block)) {
+            planes = header->planes;
+            bitCount = header->bitCount;
+        }
+    }
+    const std::uint32_t depth = std::uint32_t{planes} * bitCount;
+    std::array<std::uint8_t, kEntrySize> out{};
+    out[kEntryWidth] = static_cast<std::uint8_t>(image.width & 0xFF);
+    out[kEntryHeight] = static_cast<std::uint8_t>(image.height & 0xFF);
+    out[kEntryColourCount] = depth < 8 ? static_cast<std::uint8_t>(1u << depth) : 0;
+    out[kEntryReserved] = 0;
+    StoreU16(out, kEntryPlanes, planes);
+    StoreU16(out, kEntryBitCount, bitCount);
+    StoreU32(out, kEntryBytesInRes, static_cast<std::uint32_t>(image.BlockSize()));
+    StoreU32(out, kEntryImageOffset, ImageFileOffset(set, index));
+    return out;
+}
+
+// The block as written: a DIB with its image-size field 0. A PNG stream is never
+// patched; its bytes are the picture.
+Bytes BlockBytes(const IconImage& image) {
+    Bytes out = image.block;
+    if (!image.png && out.size() >= dibfmt::kImageSize + 4) {
+        StoreU32(out, dibfmt::kImageSize, 0);
+    }
+    return out;
+}
+
+bool WriteBody(const IconSet& set, ByteSink& file) {
+    for (std::size_t i = 0; i < set.ImageCount(); ++i) {
+        if (!file.Write(EntryBytes(set, i))) {
+            return false;
+        }
+    }
+    for (const auto& image : set.images) {
+        if (!file.Write(BlockBytes(image))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+Bytes SerializeIco(const IconSet& set) {
+    if (!IsIcoWritable(set)) {
+        return {};
+    }
+    MemorySink sink;
+    sink.Write(HeaderBytes(static_cast<std::uint16_t>(set.ImageCount())));
+    WriteBody(set, sink);
+    return sink.Data();
+}
+
+bool WriteIco(const IconSet& set, ByteSink& file, const std::string& path, IMessageSink& messages) {
+    if (!IsIcoWritable(set) ||
+        !file.Write(HeaderBytes(static_cast<std::uint16_t>(set.ImageCount())))) {
+        messages.ShowMessage(kMsgHeaderWriteFailed, path);
+        return false;
+    }
+    return WriteBody(set, file);
+}
+
+bool WriteIcoFile(const IconSet& set, const std::string& path, IMessageSink& messages) {
+    auto file = FileSink::Create(path);
+    if (!file) {
+        messages.ShowMessage(kMsgCreateFailed, path);
+        return false;
+    }
+    const bool written = WriteIco(set, *file, path, messages);
+    return file->Close() && written;
+}
+
+} // namespace carvel
