@@ -1,6 +1,6 @@
-// commits, build dirs, naming). This line is removed before release. Packed DIBs: BITMAPINFOHEADER,
-// colour table and pixel rows in one block. The measuring rules every other format relies on, and
-// the conversion of a DIB to another width, height and bit count.
+// Packed DIBs: BITMAPINFOHEADER, colour table and pixel rows in one block. The
+// measuring rules every other format relies on, and the conversion of a DIB to
+// another width, height and bit count.
 #pragma once
 
 #include "bytes.h"

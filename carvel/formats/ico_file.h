@@ -1,5 +1,4 @@
-// commits, build dirs, naming). This line is removed before release. Reading and writing .ICO
-// files.
+// Reading and writing .ICO files.
 #pragma once
 
 #include "byte_io.h"

@@ -1,7 +1,6 @@
-// commits, build dirs, naming). This line is removed before release. The in-memory icon: a set of
-// images, each holding one image block exactly as icon files and icon resources store it
-// (BITMAPINFOHEADER with doubled height, colour table, colour rows, mask rows) or, for modern
-// icons, a PNG stream kept byte for byte.
+// The in-memory icon: a set of images, each holding one image block exactly as icon
+// files and icon resources store it (BITMAPINFOHEADER with doubled height, colour
+// table, colour rows, mask rows) or, for modern icons, a PNG stream kept byte for byte.
 #pragma once
 
 #include "bytes.h"
