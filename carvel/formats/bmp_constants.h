@@ -16,8 +16,7 @@ inline constexpr std::size_t kReserved2 = 8;
 inline constexpr std::size_t kBitsOffset = 10;
 inline constexpr std::uint16_t kTypeBM = 0x4D42; // "BM"
 
-// The only info header we read: BITMAPINFOHEADER.
-inline constexpr std::uint32_t kInfoHeaderSize = 40;
+// The only info header we read is BITMAPINFOHEADER (kInfoHeaderSize, 40 bytes).
 // The reader's first allocation: the info header and 4 spare bytes.
 inline constexpr std::size_t kHeaderBufferSize = 44;
 // Rows follow file header + info header + colour table when written.

@@ -1,27 +1,28 @@
 // .BMP files, bitmap import into an icon image, and the clipboard export.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <variant>
-
+#include "byte_io.h"
 #include "bytes.h"
 #include "icon_set.h"
 #include "messages.h"
 
+#include <optional>
+#include <string>
+#include <variant>
+
 namespace carvel {
 
 enum class BmpReadError {
-    OpenFailed,       // "打开位图文件出错!"
-    FileHeaderShort,  // "读位图文件头出错!"
-    UnknownFormat,    // "未知的位图格式文件!"
-    HeaderAllocFailed,// "位图内存重新分配出错!"
-    InfoHeaderShort,  // "读位图文件信息头出错!"
-    Os2Header,        // "OS/2风格的位图不支持!"
-    ResizeFailed,     // "重新分配位图信息头所需内存失败!"
-    ColourTableShort, // "读位图颜色表出错!"
-    SeekFailed,       // "位图文件大小定位出错!"
-    PixelsShort,      // "读位图文件出错!"
+    OpenFailed,        // "打开位图文件出错!"
+    FileHeaderShort,   // "读位图文件头出错!"
+    UnknownFormat,     // "未知的位图格式文件!"
+    HeaderAllocFailed, // "位图内存重新分配出错!"
+    InfoHeaderShort,   // "读位图文件信息头出错!"
+    Os2Header,         // "OS/2风格的位图不支持!"
+    ResizeFailed,      // "重新分配位图信息头所需内存失败!"
+    ColourTableShort,  // "读位图颜色表出错!"
+    SeekFailed,        // "位图文件大小定位出错!"
+    PixelsShort,       // "读位图文件出错!"
 };
 const char* BmpReadMessage(BmpReadError error);
 
@@ -30,32 +31,62 @@ struct BmpReadFailure {
     std::string detail;
 };
 
-// The reader proper over bytes in memory: a packed DIB or why not.
+// Fault injection for tests: the reader's allocations are numbered 0 (the 44-byte
+// header buffer) and 1 (its resize for colour table and rows); the one numbered
+// failAllocation fails as if memory had run out.
+struct BmpReadOptions {
+    int failAllocation = -1;
+};
+
+// The reader proper over any source: a packed DIB (40-byte header, colour table,
+// rows) or why not. The colour table and the rows are checked against the source's
+// real size before they are allocated; a claim beyond the end is a short read. The
+// compression field is not examined: compressed rows are shorter than the size rule
+// and come back short. A negative height (rows top-down) is accepted, its rows
+// counted as |height|; ConvertDib reads such a DIB top-down.
+std::variant<Bytes, BmpReadFailure> ReadBmp(ByteSource& file, const BmpReadOptions& options = {});
+// The same over bytes in memory.
 std::variant<Bytes, BmpReadFailure> ParseBmp(ByteView file);
 // Reads the file; on failure shows its message (caption: the path), returns nothing.
-std::optional<Bytes> ReadBmpFile(const std::string& path, IMessageSink& messages);
+std::optional<Bytes> ReadBmpFile(const std::string& path, IMessageSink& messages,
+                                 const BmpReadOptions& options = {});
 
-// The .BMP file of an icon image's colour part (mask rows left behind). Nothing
-// when the block is not a DIB icon image.
-std::optional<Bytes> SerializeImageAsBmp(const IconImage& image);
+// The .BMP file of an icon image's colour part (mask rows left behind): the image's
+// own width, height, depth and colour table; bits offset 54 + colour-table bytes.
+// A PNG image is decoded through `png` and written as a 32-bit bitmap (bottom-up,
+// alpha in the fourth byte). Nothing when the block is not a well-formed image or a
+// PNG image cannot be decoded.
+std::optional<Bytes> SerializeImageAsBmp(const IconImage& image, IPngDecoder* png = nullptr);
 // Writes the colour part of an icon image given by its block; messages with the path
-// as caption. The image is unchanged whatever happens.
-bool WriteBmpFile(const std::string& path, const IconImage& image, IMessageSink& messages);
-bool SaveImageAsBmp(const std::string& path, const IconImage& image, IMessageSink& messages);
+// as caption. The image is unchanged whatever happens. When there is nothing to write
+// (SerializeImageAsBmp gives nothing) no file is created or replaced and the write
+// failure "写位图文件出错!" is shown.
+bool WriteBmpFile(const std::string& path, const IconImage& image, IMessageSink& messages,
+                  IPngDecoder* png = nullptr);
+bool SaveImageAsBmp(const std::string& path, const IconImage& image, IMessageSink& messages,
+                    IPngDecoder* png = nullptr);
+// The writer proper after the file was created: file header (14 bytes), then info
+// header, colour table and rows in one write, each failure shown.
+bool WriteBmp(ByteView bmpFile, ByteSink& file, const std::string& path, IMessageSink& messages);
 
 // Replaces the image's block by the DIB converted to the image's width, height and
 // colour bits, with an all-opaque mask. Width, height and colour bits keep their values.
 bool SetImageFromDib(IconImage& image, ByteView dib, bool stretch);
-// ReadBmpFile then SetImageFromDib; the image is unchanged when reading fails.
+// ReadBmpFile then SetImageFromDib; the image is unchanged when reading or the
+// conversion fails.
 bool ImportBmpIntoImage(const std::string& path, IconImage& image, bool stretch,
                         IMessageSink& messages);
 // What the dialog does on a .BMP open: import into the set's first image; a set
-// with no image first gets one in the bitmap's own width, height and bit count.
-bool ImportBmpIntoSet(const std::string& path, IconSet& set, bool stretch,
-                      IMessageSink& messages);
+// with no image first gets one in the bitmap's own width, height and bit count
+// (a bitmap larger than 256 pixels, the most an icon directory can describe, is
+// scaled to fit 256 x 256 keeping its proportions). On failure the set is unchanged.
+bool ImportBmpIntoSet(const std::string& path, IconSet& set, bool stretch, IMessageSink& messages);
 
 // The CF_DIB item: a copy of the whole image block with its height field halved.
 // For a PNG image, the decoded picture as a 32-bit DIB with an opaque mask.
+// CopyImageToClipboard opens and empties the clipboard first (either failing ends
+// it), then fails for an image without block or one it cannot turn into an item,
+// and closes the clipboard on every path once it was opened.
 std::optional<Bytes> MakeClipboardDib(const IconImage& image, IPngDecoder* png);
 bool CopyImageToClipboard(const IconImage& image, IClipboard& clipboard, IPngDecoder* png);
 

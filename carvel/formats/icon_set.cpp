@@ -81,31 +81,41 @@ bool IsPngStream(ByteView block) {
            std::equal(kPngSignature.begin(), kPngSignature.end(), block.begin());
 }
 
-bool LinkIconImage(IconImage& image) {
-    if (IsPngStream(image.block)) {
-        return LinkPngImage(image);
-    }
-    const auto header = ParseDibHeader(image.block);
+std::optional<IconBlockLayout> MeasureIconBlock(ByteView block) {
+    const auto header = ParseDibHeader(block);
     if (!header || header->size != kInfoHeaderSize || header->width <= 0 ||
         header->width > kMaxIconDimension || header->height < 2 ||
         header->height / 2 > kMaxIconDimension || header->planes != 1 ||
         !dibfmt::IsSupportedBitCount(header->bitCount) || header->coloursUsed > 256) {
-        return false;
+        return std::nullopt;
     }
-    const auto width = static_cast<std::uint32_t>(header->width);
-    const auto height = static_cast<std::uint32_t>(header->height / 2);
+    IconBlockLayout layout;
+    layout.header = *header;
+    layout.width = static_cast<std::uint32_t>(header->width);
+    layout.height = static_cast<std::uint32_t>(header->height / 2);
     // Sizes are bounded above, so this arithmetic cannot overflow.
-    const std::size_t colourRows = DibBits(*header);
-    const std::size_t maskRows = colourRows + std::size_t{height} * DibRowBytes(*header);
-    const std::size_t end = maskRows + std::size_t{height} * MaskRowBytes(width);
-    if (end > image.block.size()) {
+    layout.colourRows = DibBits(*header);
+    layout.maskRows = layout.colourRows + std::size_t{layout.height} * DibRowBytes(*header);
+    layout.end = layout.maskRows + std::size_t{layout.height} * MaskRowBytes(layout.width);
+    if (layout.end > block.size()) {
+        return std::nullopt;
+    }
+    return layout;
+}
+
+bool LinkIconImage(IconImage& image) {
+    if (IsPngStream(image.block)) {
+        return LinkPngImage(image);
+    }
+    const auto layout = MeasureIconBlock(image.block);
+    if (!layout) {
         return false;
     }
-    image.width = width;
-    image.height = height;
-    image.colourBits = std::uint32_t{header->planes} * header->bitCount;
-    image.colourRows = colourRows;
-    image.maskRows = maskRows;
+    image.width = layout->width;
+    image.height = layout->height;
+    image.colourBits = std::uint32_t{layout->header.planes} * layout->header.bitCount;
+    image.colourRows = layout->colourRows;
+    image.maskRows = layout->maskRows;
     image.png = false;
     return true;
 }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "bytes.h"
+#include "dib.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,5 +54,17 @@ IconSet MakeUntitledSet();
 bool LinkIconImage(IconImage& image);
 
 bool IsPngStream(ByteView block);
+
+// Where the parts of a DIB icon block lie, when it is well-formed as LinkIconImage
+// requires (offsets from the block's start).
+struct IconBlockLayout {
+    DibHeader header;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0; // header height / 2
+    std::size_t colourRows = 0;
+    std::size_t maskRows = 0;
+    std::size_t end = 0; // one past the last mask byte
+};
+std::optional<IconBlockLayout> MeasureIconBlock(ByteView block);
 
 } // namespace carvel

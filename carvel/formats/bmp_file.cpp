@@ -1,0 +1,384 @@
+#include "bmp_file.h"
+
+#include "bmp_constants.h"
+#include "dib.h"
+#include "dib_constants.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+
+namespace carvel {
+
+using namespace bmpfmt;
+
+const char* BmpReadMessage(BmpReadError error) {
+    switch (error) {
+    case BmpReadError::OpenFailed:
+        return kMsgOpenFailed;
+    case BmpReadError::FileHeaderShort:
+        return kMsgFileHeaderShort;
+    case BmpReadError::UnknownFormat:
+        return kMsgUnknownFormat;
+    case BmpReadError::HeaderAllocFailed:
+        return kMsgHeaderAllocFailed;
+    case BmpReadError::InfoHeaderShort:
+        return kMsgInfoHeaderShort;
+    case BmpReadError::Os2Header:
+        return kMsgOs2Header;
+    case BmpReadError::ResizeFailed:
+        return kMsgResizeFailed;
+    case BmpReadError::ColourTableShort:
+        return kMsgColourTableShort;
+    case BmpReadError::SeekFailed:
+        return kMsgSeekFailed;
+    case BmpReadError::PixelsShort:
+        return kMsgPixelsShort;
+    }
+    return kMsgUnknownFormat;
+}
+
+namespace {
+
+BmpReadFailure Fail(BmpReadError error, std::string detail) {
+    return BmpReadFailure{error, std::move(detail)};
+}
+
+template <typename F> bool Allocate(int number, const BmpReadOptions& options, F&& allocate) {
+    if (number == options.failAllocation) {
+        return false;
+    }
+    try {
+        allocate();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::variant<Bytes, BmpReadFailure> ReadBmp(ByteSource& file, const BmpReadOptions& options) {
+    std::array<std::uint8_t, kFileHeaderSize> fileHeader{};
+    if (file.ReadAt(0, fileHeader) != fileHeader.size()) {
+        return Fail(BmpReadError::FileHeaderShort, "expected a 14-byte file header");
+    }
+    if (*LoadU16(fileHeader, kType) != kTypeBM || *LoadU16(fileHeader, kReserved1) != 0 ||
+        *LoadU16(fileHeader, kReserved2) != 0) {
+        return Fail(BmpReadError::UnknownFormat, "expected BM and reserved fields 0");
+    }
+    const std::uint32_t bitsOffset = *LoadU32(fileHeader, kBitsOffset);
+
+    Bytes dib;
+    if (!Allocate(0, options, [&] { dib.resize(kHeaderBufferSize); })) {
+        return Fail(BmpReadError::HeaderAllocFailed, "no memory for the info header");
+    }
+    const std::span<std::uint8_t> info(dib.data(), kInfoHeaderSize);
+    if (file.ReadAt(kFileHeaderSize, info) != info.size()) {
+        return Fail(BmpReadError::InfoHeaderShort, "expected a 40-byte info header");
+    }
+    const DibHeader header = *ParseDibHeader(dib);
+    if (header.size != kInfoHeaderSize) {
+        return Fail(BmpReadError::Os2Header,
+                    "info header of " + std::to_string(header.size) + " bytes, not 40");
+    }
+
+    const std::uint64_t size = file.Size();
+    const std::uint64_t tableAt = kFileHeaderSize + kInfoHeaderSize;
+    const std::uint64_t tableBytes = DibPaletteBytes(header) % dibfmt::kPaletteModulo;
+    if (tableAt + tableBytes > size) {
+        return Fail(BmpReadError::ColourTableShort,
+                    std::to_string(tableBytes) + " colour-table bytes, " +
+                        std::to_string(size - tableAt) + " in the file");
+    }
+    const std::uint64_t rowsAt = bitsOffset != 0 ? bitsOffset : tableAt + tableBytes;
+    if (rowsAt > kMaxSeekOffset) {
+        return Fail(BmpReadError::SeekFailed,
+                    "bits offset " + std::to_string(bitsOffset) + " is a negative move");
+    }
+    // Top-down bitmaps (negative height) hold |height| rows.
+    const std::uint64_t rows = header.height < 0
+                                   ? static_cast<std::uint64_t>(-std::int64_t{header.height})
+                                   : static_cast<std::uint64_t>(header.height);
+    const std::uint64_t pixelBytes = std::uint64_t{DibRowBytes(header)} * rows;
+    if (rowsAt > size || pixelBytes > size - rowsAt) {
+        return Fail(BmpReadError::PixelsShort,
+                    std::to_string(pixelBytes) + " pixel bytes at " + std::to_string(rowsAt) +
+                        " run past the end of a " + std::to_string(size) + "-byte file");
+    }
+    // Both now lie inside the file, so the sum is a real file size.
+    const auto total = static_cast<std::size_t>(kInfoHeaderSize + tableBytes + pixelBytes);
+    if (!Allocate(1, options, [&] { dib.resize(total); })) {
+        return Fail(BmpReadError::ResizeFailed, "no memory for colour table and rows");
+    }
+    const std::span<std::uint8_t> table(dib.data() + kInfoHeaderSize,
+                                        static_cast<std::size_t>(tableBytes));
+    if (!table.empty() && file.ReadAt(tableAt, table) != table.size()) {
+        return Fail(BmpReadError::ColourTableShort, "colour-table read came back short");
+    }
+    const std::span<std::uint8_t> pixels(dib.data() + kInfoHeaderSize + table.size(),
+                                         static_cast<std::size_t>(pixelBytes));
+    if (!pixels.empty() && file.ReadAt(rowsAt, pixels) != pixels.size()) {
+        return Fail(BmpReadError::PixelsShort, "pixel read came back short");
+    }
+    return dib;
+}
+
+std::variant<Bytes, BmpReadFailure> ParseBmp(ByteView file) {
+    MemorySource source(file);
+    return ReadBmp(source);
+}
+
+std::optional<Bytes> ReadBmpFile(const std::string& path, IMessageSink& messages,
+                                 const BmpReadOptions& options) {
+    auto file = FileSource::Open(path);
+    if (!file) {
+        messages.ShowMessage(kMsgOpenFailed, path);
+        return std::nullopt;
+    }
+    auto result = ReadBmp(*file, options);
+    if (auto* failure = std::get_if<BmpReadFailure>(&result)) {
+        messages.ShowMessage(BmpReadMessage(failure->error), path);
+        return std::nullopt;
+    }
+    return std::move(std::get<Bytes>(result));
+}
+
+namespace {
+
+// A decoded picture as a bottom-up 32-bit DIB (straight alpha in the fourth byte),
+// followed by `maskRows` zero (opaque) mask rows when asked. The header's height is
+// the picture's.
+std::optional<Bytes> PictureAsDib(const RgbaImage& picture, bool withMask) {
+    if (picture.width <= 0 || picture.height <= 0 || picture.width > dibfmt::kMaxDimension ||
+        picture.height > dibfmt::kMaxDimension ||
+        picture.pixels.size() !=
+            static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
+        return std::nullopt;
+    }
+    DibHeader h;
+    h.width = picture.width;
+    h.height = picture.height;
+    h.bitCount = 32;
+    const auto w = static_cast<std::size_t>(picture.width);
+    const auto rows = static_cast<std::size_t>(picture.height);
+    const std::size_t rowBytes = DibRowBytes(h);
+    const std::size_t mask = withMask ? MaskRowBytes(static_cast<std::uint32_t>(w)) * rows : 0;
+    Bytes out(kInfoHeaderSize + rowBytes * rows + mask, 0);
+    WriteDibHeader(out, h);
+    for (std::size_t y = 0; y < rows; ++y) {
+        std::uint8_t* row = out.data() + kInfoHeaderSize + (rows - 1 - y) * rowBytes;
+        for (std::size_t x = 0; x < w; ++x) {
+            const std::uint32_t argb = picture.pixels[y * w + x];
+            row[4 * x] = static_cast<std::uint8_t>(argb);
+            row[4 * x + 1] = static_cast<std::uint8_t>(argb >> 8);
+            row[4 * x + 2] = static_cast<std::uint8_t>(argb >> 16);
+            row[4 * x + 3] = static_cast<std::uint8_t>(argb >> 24);
+        }
+    }
+    return out;
+}
+
+std::optional<Bytes> DecodePngAsDib(const IconImage& image, IPngDecoder* png, bool withMask) {
+    if (png == nullptr) {
+        return std::nullopt;
+    }
+    const auto picture = png->DecodePng(image.block);
+    if (!picture) {
+        return std::nullopt;
+    }
+    return PictureAsDib(*picture, withMask);
+}
+
+// File header + the packed DIB's header, colour table and `rows` rows.
+Bytes BmpFileFrom(ByteView dib, const DibHeader& header, std::int32_t rows) {
+    const std::uint32_t tableBytes = DibPaletteBytes(header) % dibfmt::kPaletteModulo;
+    const std::uint32_t bitsOffset = kHeadersSize + tableBytes;
+    const std::size_t pixelBytes =
+        std::size_t{DibRowBytes(header)} * static_cast<std::size_t>(rows);
+    Bytes out(bitsOffset + pixelBytes, 0);
+    StoreU16(out, kType, kTypeBM);
+    StoreU32(out, kFileSize, static_cast<std::uint32_t>(out.size()));
+    StoreU16(out, kReserved1, 0);
+    StoreU16(out, kReserved2, 0);
+    StoreU32(out, kBitsOffset, bitsOffset);
+    std::memcpy(out.data() + kFileHeaderSize, dib.data(),
+                kInfoHeaderSize + tableBytes + pixelBytes);
+    StoreI32(std::span<std::uint8_t>(out).subspan(kFileHeaderSize), dibfmt::kHeight, rows);
+    return out;
+}
+
+} // namespace
+
+std::optional<Bytes> SerializeImageAsBmp(const IconImage& image, IPngDecoder* png) {
+    if (IsPngStream(image.block)) {
+        const auto dib = DecodePngAsDib(image, png, false);
+        if (!dib) {
+            return std::nullopt;
+        }
+        const DibHeader header = *ParseDibHeader(*dib);
+        return BmpFileFrom(*dib, header, header.height);
+    }
+    const auto layout = MeasureIconBlock(image.block);
+    if (!layout) {
+        return std::nullopt;
+    }
+    // The colour part only: the header's height becomes the image height and the
+    // mask rows stay behind.
+    return BmpFileFrom(image.block, layout->header, layout->header.height / 2);
+}
+
+bool WriteBmp(ByteView bmpFile, ByteSink& file, const std::string& path, IMessageSink& messages) {
+    if (bmpFile.size() < kFileHeaderSize || !file.Write(bmpFile.first(kFileHeaderSize))) {
+        messages.ShowMessage(kMsgFileHeaderWriteFailed, path);
+        return false;
+    }
+    if (!file.Write(bmpFile.subspan(kFileHeaderSize))) {
+        messages.ShowMessage(kMsgWriteFailed, path);
+        return false;
+    }
+    return true;
+}
+
+bool WriteBmpFile(const std::string& path, const IconImage& image, IMessageSink& messages,
+                  IPngDecoder* png) {
+    const auto bmp = SerializeImageAsBmp(image, png);
+    if (!bmp) {
+        // Nothing writable: leave any existing file as it is.
+        messages.ShowMessage(kMsgWriteFailed, path);
+        return false;
+    }
+    auto file = FileSink::Create(path);
+    if (!file) {
+        messages.ShowMessage(kMsgCreateFailed, path);
+        return false;
+    }
+    if (!WriteBmp(*bmp, *file, path, messages)) {
+        return false;
+    }
+    if (!file->Close()) {
+        messages.ShowMessage(kMsgWriteFailed, path);
+        return false;
+    }
+    return true;
+}
+
+bool SaveImageAsBmp(const std::string& path, const IconImage& image, IMessageSink& messages,
+                    IPngDecoder* png) {
+    return WriteBmpFile(path, image, messages, png);
+}
+
+bool SetImageFromDib(IconImage& image, ByteView dib, bool stretch) {
+    if (dib.empty() || image.width == 0 || image.height == 0 ||
+        image.width > static_cast<std::uint32_t>(dibfmt::kMaxDimension) ||
+        image.height > static_cast<std::uint32_t>(dibfmt::kMaxDimension) ||
+        !dibfmt::IsSupportedBitCount(image.colourBits)) {
+        return false;
+    }
+    const auto converted = ConvertDib(dib, static_cast<std::int32_t>(image.width),
+                                      static_cast<std::int32_t>(image.height),
+                                      static_cast<std::uint16_t>(image.colourBits), stretch);
+    if (!converted) {
+        return false;
+    }
+    DibHeader header = *ParseDibHeader(*converted);
+    const std::size_t rowBytes = DibRowBytes(header);
+    const std::size_t maskRowBytes = MaskRowBytes(image.width);
+    const std::size_t tableBytes = DibPaletteBytes(header);
+    const std::size_t rows = image.height;
+    const std::size_t blockSize = (rowBytes + maskRowBytes) * rows + tableBytes + kInfoHeaderSize;
+
+    Bytes block;
+    try {
+        block.assign(blockSize, 0);
+    } catch (const std::bad_alloc&) {
+        image.block.clear();
+        image.colourRows = image.maskRows = 0;
+        return false;
+    }
+    std::memcpy(block.data(), converted->data(), kInfoHeaderSize + tableBytes);
+    header.height *= 2; // colour rows plus mask rows
+    StoreI32(block, dibfmt::kHeight, header.height);
+    const std::size_t colourRows = DibBits(header);
+    std::memcpy(block.data() + colourRows, converted->data() + colourRows, rowBytes * rows);
+    // The mask rows stay zero: every pixel opaque.
+    image.block = std::move(block);
+    image.colourRows = colourRows;
+    image.maskRows = colourRows + rowBytes * rows;
+    image.png = false;
+    return true;
+}
+
+bool ImportBmpIntoImage(const std::string& path, IconImage& image, bool stretch,
+                        IMessageSink& messages) {
+    const auto dib = ReadBmpFile(path, messages);
+    if (!dib) {
+        return false;
+    }
+    return SetImageFromDib(image, *dib, stretch);
+}
+
+bool ImportBmpIntoSet(const std::string& path, IconSet& set, bool stretch, IMessageSink& messages) {
+    if (!set.images.empty()) {
+        return ImportBmpIntoImage(path, set.images.front(), stretch, messages);
+    }
+    const auto dib = ReadBmpFile(path, messages);
+    if (!dib) {
+        return false;
+    }
+    const DibHeader header = *ParseDibHeader(*dib);
+    if (header.width <= 0 || header.height == 0 || !dibfmt::IsSupportedBitCount(header.bitCount)) {
+        return false;
+    }
+    std::uint64_t w = static_cast<std::uint64_t>(header.width);
+    std::uint64_t h = header.height < 0 ? static_cast<std::uint64_t>(-std::int64_t{header.height})
+                                        : static_cast<std::uint64_t>(header.height);
+    constexpr std::uint64_t kLargest = 256;
+    if (w > kLargest || h > kLargest) {
+        const std::uint64_t longest = std::max(w, h);
+        w = std::max<std::uint64_t>(1, w * kLargest / longest);
+        h = std::max<std::uint64_t>(1, h * kLargest / longest);
+    }
+    IconImage image;
+    image.width = static_cast<std::uint32_t>(w);
+    image.height = static_cast<std::uint32_t>(h);
+    image.colourBits = header.bitCount;
+    if (!SetImageFromDib(image, *dib, stretch)) {
+        return false;
+    }
+    set.images.push_back(std::move(image));
+    return true;
+}
+
+std::optional<Bytes> MakeClipboardDib(const IconImage& image, IPngDecoder* png) {
+    if (image.block.empty()) {
+        return std::nullopt;
+    }
+    if (IsPngStream(image.block)) {
+        return DecodePngAsDib(image, png, true);
+    }
+    if (image.block.size() < kInfoHeaderSize) {
+        return std::nullopt;
+    }
+    Bytes item = image.block;
+    const std::int32_t height = *LoadI32(item, dibfmt::kHeight);
+    StoreI32(item, dibfmt::kHeight, height / 2); // the colour rows; the mask trails
+    return item;
+}
+
+bool CopyImageToClipboard(const IconImage& image, IClipboard& clipboard, IPngDecoder* png) {
+    if (!clipboard.Open()) {
+        return false;
+    }
+    bool ok = false;
+    if (clipboard.Empty() && image.BlockSize() != 0) {
+        if (auto item = MakeClipboardDib(image, png)) {
+            ok = clipboard.SetDib(std::move(*item));
+        }
+    }
+    clipboard.Close();
+    return ok;
+}
+
+} // namespace carvel

@@ -1,0 +1,221 @@
+#include "icon_render.h"
+
+#include "byte_io.h"
+#include "dib.h"
+#include "dib_constants.h"
+#include "ico_constants.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+namespace carvel {
+
+std::optional<std::size_t> ChooseBestImage(std::span<const ImageShape> candidates, int standardSize,
+                                           int displayBits) {
+    std::optional<std::size_t> best;
+    const auto distance = [&](const ImageShape& s) {
+        return std::llabs(static_cast<long long>(s.width) - standardSize) +
+               std::llabs(static_cast<long long>(s.height) - standardSize);
+    };
+    const auto fits = [&](const ImageShape& s) {
+        return static_cast<long long>(s.bits) <= displayBits;
+    };
+    // Whether a is a better choice than b.
+    const auto better = [&](const ImageShape& a, const ImageShape& b) {
+        if (distance(a) != distance(b)) {
+            return distance(a) < distance(b);
+        }
+        if (fits(a) != fits(b)) {
+            return fits(a);
+        }
+        if (a.bits != b.bits) {
+            // The deepest colour the display shows; above it, the least deep.
+            return fits(a) ? a.bits > b.bits : a.bits < b.bits;
+        }
+        // Equally far, equally deep: shrinking a larger image looks better than
+        // enlarging a smaller one.
+        return std::uint64_t{a.width} * a.height > std::uint64_t{b.width} * b.height;
+    };
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (!best || better(candidates[i], candidates[*best])) {
+            best = i;
+        }
+    }
+    return best;
+}
+
+namespace {
+
+constexpr std::uint32_t Argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+std::optional<RgbaImage> RenderPng(const IconImage& image, IPngDecoder* png) {
+    if (png == nullptr) {
+        return std::nullopt;
+    }
+    auto picture = png->DecodePng(image.block);
+    if (!picture || picture->width <= 0 || picture->height <= 0 ||
+        picture->width > dibfmt::kMaxDimension || picture->height > dibfmt::kMaxDimension ||
+        picture->pixels.size() !=
+            static_cast<std::size_t>(picture->width) * static_cast<std::size_t>(picture->height)) {
+        return std::nullopt;
+    }
+    return picture;
+}
+
+std::optional<RgbaImage> RenderDib(ByteView block) {
+    const auto layout = MeasureIconBlock(block);
+    if (!layout || layout->header.compression != dibfmt::kCompressionRgb) {
+        return std::nullopt;
+    }
+    const DibHeader& h = layout->header;
+    const std::size_t w = layout->width;
+    const std::size_t rows = layout->height;
+    const std::size_t rowBytes = DibRowBytes(h);
+    const std::size_t maskRowBytes = MaskRowBytes(layout->width);
+    const std::size_t colours = DibColorCount(h); // at most 256 for a measured block
+    const std::uint8_t* table = block.data() + h.size;
+
+    RgbaImage out;
+    out.width = static_cast<int>(w);
+    out.height = static_cast<int>(rows);
+    out.pixels.assign(w * rows, 0);
+
+    bool anyAlpha = false;
+    for (std::size_t y = 0; y < rows; ++y) {
+        const std::uint8_t* row = block.data() + layout->colourRows + (rows - 1 - y) * rowBytes;
+        for (std::size_t x = 0; x < w; ++x) {
+            std::uint32_t rgb = 0;
+            std::uint32_t alpha = 0;
+            std::uint32_t index = 0;
+            switch (h.bitCount) {
+            case 1:
+                index = (row[x / 8] >> (7 - x % 8)) & 1u;
+                break;
+            case 4:
+                index = (row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xFu;
+                break;
+            case 8:
+                index = row[x];
+                break;
+            case 16: {
+                const unsigned v = row[2 * x] | (unsigned{row[2 * x + 1]} << 8);
+                const auto expand = [](unsigned c) { return (c << 3) | (c >> 2); };
+                rgb = Argb(0, expand((v >> 10) & 31), expand((v >> 5) & 31), expand(v & 31));
+                break;
+            }
+            case 24:
+                rgb = Argb(0, row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+                break;
+            case 32:
+                rgb = Argb(0, row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+                alpha = row[4 * x + 3];
+                anyAlpha = anyAlpha || alpha != 0;
+                break;
+            default:
+                break;
+            }
+            if (h.bitCount <= 8) {
+                // An index past the colour table shows black.
+                rgb = index < colours
+                          ? Argb(0, table[4 * index + 2], table[4 * index + 1], table[4 * index])
+                          : 0;
+            }
+            out.pixels[y * w + x] = (alpha << 24) | rgb;
+        }
+    }
+    if (h.bitCount == 32 && anyAlpha) {
+        return out; // the alpha channel decides; the mask is ignored
+    }
+    // No alpha anywhere: opaque where the AND mask is clear, transparent where set.
+    for (std::size_t y = 0; y < rows; ++y) {
+        const std::uint8_t* mask = block.data() + layout->maskRows + (rows - 1 - y) * maskRowBytes;
+        for (std::size_t x = 0; x < w; ++x) {
+            const bool transparent = ((mask[x / 8] >> (7 - x % 8)) & 1u) != 0;
+            std::uint32_t& p = out.pixels[y * w + x];
+            p = (p & 0x00FFFFFFu) | (transparent ? 0u : 0xFF000000u);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<RgbaImage> MakeIconHandle(const IconImage& image, IPngDecoder* png) {
+    if (image.block.empty()) {
+        return std::nullopt;
+    }
+    if (IsPngStream(image.block)) {
+        return RenderPng(image, png);
+    }
+    return RenderDib(image.block);
+}
+
+namespace {
+
+// What the system's first-icon extraction does with an icon file: take what the
+// file holds, skip what is broken, pick the best fit and show it. It does not stop
+// where the reader would.
+std::optional<RgbaImage> ExtractFrom(ByteSource& file, IPngDecoder* png) {
+    using namespace icofmt;
+    std::array<std::uint8_t, kHeaderSize> header{};
+    if (file.ReadAt(0, header) != header.size() || *LoadU16(header, 0) != kReserved ||
+        *LoadU16(header, 2) != kTypeIcon) {
+        return std::nullopt;
+    }
+    const std::uint64_t size = file.Size();
+    const std::uint64_t present = (size - kHeaderSize) / kEntrySize;
+    const auto count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(*LoadU16(header, 4), present));
+    Bytes directory(count * kEntrySize);
+    if (file.ReadAt(kHeaderSize, directory) != directory.size()) {
+        return std::nullopt;
+    }
+    std::vector<IconImage> images;
+    std::vector<ImageShape> shapes;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t bytes = *LoadU32(directory, i * kEntrySize + kEntryBytesInRes);
+        const std::uint32_t offset = *LoadU32(directory, i * kEntrySize + kEntryImageOffset);
+        if (std::uint64_t{offset} + bytes > size) {
+            continue;
+        }
+        IconImage image;
+        image.block.resize(bytes);
+        if (file.ReadAt(offset, image.block) != bytes || !LinkIconImage(image)) {
+            continue;
+        }
+        shapes.push_back(ImageShape{image.width, image.height, image.colourBits});
+        images.push_back(std::move(image));
+    }
+    while (!images.empty()) {
+        const std::size_t best = *ChooseBestImage(shapes);
+        if (auto picture = MakeIconHandle(images[best], png)) {
+            return picture;
+        }
+        // Not showable (a PNG without decoder, a compressed DIB): try the next best.
+        images.erase(images.begin() + static_cast<std::ptrdiff_t>(best));
+        shapes.erase(shapes.begin() + static_cast<std::ptrdiff_t>(best));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<RgbaImage> ExtractFirstIcon(const std::string& path, IPngDecoder* png) {
+    auto file = FileSource::Open(path);
+    if (!file) {
+        return std::nullopt;
+    }
+    return ExtractFrom(*file, png);
+}
+
+std::optional<RgbaImage> ExtractFirstIconFromBytes(ByteView file, IPngDecoder* png) {
+    MemorySource source(file);
+    return ExtractFrom(source, png);
+}
+
+} // namespace carvel
