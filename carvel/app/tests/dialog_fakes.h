@@ -1,0 +1,136 @@
+// Scripted stand-ins for everything the capture dialog asks of the outside world, and
+// small icon and bitmap files built in code.
+#pragma once
+
+#include "carvel/app/dialog_ports.h"
+#include "carvel/formats/bytes.h"
+#include "carvel/formats/messages.h"
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace carvel::test {
+
+struct Message {
+    std::string text;
+    std::string caption;
+    friend bool operator==(const Message&, const Message&) = default;
+};
+
+class RecordingMessages : public IMessageSink {
+public:
+    void ShowMessage(const std::string& text, const std::string& caption) override {
+        shown.push_back({text, caption});
+    }
+    std::vector<Message> shown;
+};
+
+// Answers each dialog with the next queued path; an empty queue or nullopt cancels.
+class ScriptedFileDialogs : public IFileDialogs {
+public:
+    std::optional<std::string> AskOpenPath(const std::string& filter,
+                                           const std::string& defaultExtension) override {
+        openFilter = filter;
+        openDefault = defaultExtension;
+        return Next(openAnswers);
+    }
+    std::optional<std::string> AskSavePath(const std::string& filter,
+                                           const std::string& defaultExtension) override {
+        saveFilter = filter;
+        saveDefault = defaultExtension;
+        return Next(saveAnswers);
+    }
+
+    std::deque<std::optional<std::string>> openAnswers;
+    std::deque<std::optional<std::string>> saveAnswers;
+    std::string openFilter, openDefault, saveFilter, saveDefault;
+
+private:
+    static std::optional<std::string> Next(std::deque<std::optional<std::string>>& queue) {
+        if (queue.empty()) {
+            return std::nullopt;
+        }
+        auto answer = queue.front();
+        queue.pop_front();
+        return answer;
+    }
+};
+
+class RecordingClipboard : public IClipboard {
+public:
+    bool Open() override {
+        calls.push_back("open");
+        return true;
+    }
+    bool Empty() override {
+        calls.push_back("empty");
+        dibs.clear();
+        return true;
+    }
+    bool SetDib(Bytes dib) override {
+        calls.push_back("set");
+        dibs.push_back(std::move(dib));
+        return true;
+    }
+    void Close() override { calls.push_back("close"); }
+
+    std::vector<std::string> calls;
+    std::vector<Bytes> dibs;
+};
+
+class CountingAbout : public IAboutLauncher {
+public:
+    void ShowAboutBox() override { ++shown; }
+    int shown = 0;
+};
+
+class CountingWaitCursor : public IWaitCursor {
+public:
+    void Begin() override { ++depth, ++begun; }
+    void End() override { --depth; }
+    int depth = 0;
+    int begun = 0;
+};
+
+class FixedBitmaps : public IBitmapResources {
+public:
+    std::optional<RgbaImage> LoadBitmap(int id) override {
+        requested.push_back(id);
+        return strip;
+    }
+    std::optional<RgbaImage> strip;
+    std::vector<int> requested;
+};
+
+// A strip of `frames` frames, each filled with one colour (0x00RRGGBB) of `colours`.
+RgbaImage MakeStrip(int frameWidth, int height, const std::vector<std::uint32_t>& colours);
+
+// A 32-bit icon image block: colour rows filled with `argb`, mask rows clear.
+Bytes MakeIconImageBlock(std::uint32_t width, std::uint32_t height, std::uint32_t argb);
+// An .ICO file of the given blocks, each block's directory entry taken from its header.
+Bytes MakeIcoFile(const std::vector<Bytes>& blocks);
+// A 24-bit bottom-up .BMP of one colour.
+Bytes MakeBmpFile(std::int32_t width, std::int32_t height, std::uint32_t rgb);
+
+Bytes ReadWholeFile(const std::filesystem::path& path);
+void WriteWholeFile(const std::filesystem::path& path, const Bytes& bytes);
+
+// A fresh directory under the system's temporary directory, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace carvel::test
