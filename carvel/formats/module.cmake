@@ -2,6 +2,7 @@
 # through seeks on the open file.
 add_library(carvel_modules STATIC
   ${CMAKE_CURRENT_LIST_DIR}/module.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/module_preview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/module_source.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pe_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ne_reader.cpp

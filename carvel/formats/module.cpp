@@ -1,6 +1,5 @@
 #include "module.h"
 
-#include "icon_render.h"
 #include "module_constants.h"
 #include "module_source.h"
 #include "ne_reader.h"
@@ -54,18 +53,6 @@ std::u32string DecodeUtf16(const std::u16string& text) {
         }
     }
     return out;
-}
-
-std::uint32_t EntryBits(const GroupEntry& e) {
-    if (e.bitCount != 0) {
-        return std::uint32_t{e.bitCount} * std::max<std::uint32_t>(e.planes, 1);
-    }
-    // Old groups leave the bit count 0 and give the colour count only.
-    std::uint32_t bits = 0;
-    for (std::uint32_t colours = e.colourCount; colours > 1; colours >>= 1) {
-        ++bits;
-    }
-    return e.colourCount == 0 ? 8 : bits;
 }
 
 std::variant<std::unique_ptr<ModuleFile>, ModuleFailure>
@@ -210,38 +197,6 @@ std::unique_ptr<IconSet> ReadModuleIconGroup(const std::string& modulePath, cons
         set->images.push_back(std::move(image));
     }
     return set;
-}
-
-std::optional<RgbaImage> LoadModulePreviewIcon(ModuleFile& module, const GroupKey& key,
-                                               IPngDecoder* png) {
-    const auto group = module.LoadGroupIcon(key);
-    if (!group) {
-        return std::nullopt;
-    }
-    const auto entries = ParseGroupDirectory(*group);
-    if (!entries) {
-        return std::nullopt;
-    }
-    std::vector<ImageShape> shapes;
-    shapes.reserve(entries->size());
-    for (const GroupEntry& e : *entries) {
-        shapes.push_back(ImageShape{e.width == 0 ? 256u : e.width, e.height == 0 ? 256u : e.height,
-                                    EntryBits(e)});
-    }
-    const auto chosen = ChooseBestImage(shapes);
-    if (!chosen) {
-        return std::nullopt;
-    }
-    auto bytes = module.LoadIcon((*entries)[*chosen].iconId, key);
-    if (!bytes) {
-        return std::nullopt;
-    }
-    IconImage image;
-    image.block = std::move(*bytes);
-    if (!LinkIconImage(image)) {
-        return std::nullopt;
-    }
-    return MakeIconHandle(image, png);
 }
 
 } // namespace carvel
