@@ -179,6 +179,7 @@ bool CCaptureDlg::OpenModuleSource() {
     module_ = std::move(*module);
     if (!EnumGroupIconNames(*module_, list_)) {
         list_.Clear();
+        module_.reset();
         Error(kEnumerationFailed);
         return false;
     }
@@ -225,7 +226,7 @@ void CCaptureDlg::OnSaveIcon() {
     }
     WaitCursorScope wait(ports_.wait);
     if (bmp) {
-        SaveImageAsBmp(savePath_, current_->images.front(), ports_.messages);
+        SaveImageAsBmp(savePath_, current_->images.front(), ports_.messages, ports_.png);
     } else {
         WriteIcoFile(*current_, savePath_, ports_.messages);
     }
