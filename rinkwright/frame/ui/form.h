@@ -18,6 +18,7 @@ enum class EventKind {
     DragDrop, // something dropped onto a control
     KeyEnter, // Enter pressed in a text box
     Menu,     // a menu command
+    Close,    // the window frame's close button
 };
 
 struct Event {
@@ -34,6 +35,7 @@ Event SpinUp(std::string source);
 Event SpinDown(std::string source);
 Event DroppedOn(std::string source);
 Event EnterIn(std::string source);
+Event CloseRequest();
 
 // One window: its caption, place and controls as data, and its handlers. Windows derive
 // from it and give every event of their own a method; OnEvent only routes to them.
@@ -70,10 +72,13 @@ public:
     virtual void OnActivate() {}
     virtual void OnUnload() {}
 
-protected:
-    WindowSystem& System() { return system_; }
+    // Building a window: its constructor (or a layout function) adds every control and
+    // menu item once; containers before what they contain.
     Control& AddControl(Control control);
     MenuItem& AddMenu(std::string name, std::string parent, std::string caption);
+
+protected:
+    WindowSystem& System() { return system_; }
 
     virtual void OnEvent(const Event& event);
 
