@@ -1,0 +1,461 @@
+#include "carvel/formats/bmp_file.h"
+#include "carvel/formats/dib.h"
+#include "test_support.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace carvel {
+namespace {
+
+using test::I32At;
+using test::MessageLog;
+using test::Shown;
+using test::U16At;
+using test::U32At;
+
+IconImage LinkedImage(Bytes block) {
+    IconImage image;
+    image.block = std::move(block);
+    EXPECT_TRUE(LinkIconImage(image));
+    return image;
+}
+
+IconImage Image32x4() {
+    return LinkedImage(test::IconBlock(
+        32, 32, 4, test::DistinctTable(16),
+        [](int x, int y) { return static_cast<std::uint32_t>((x + y) % 16); },
+        [](int x, int y) { return x == y; }));
+}
+
+TEST(BmpWrite, ThirtyTwoByFourBitImageGivesA630ByteFile) {
+    const IconImage image = Image32x4();
+    const auto bmp = SerializeImageAsBmp(image);
+    ASSERT_TRUE(bmp);
+    ASSERT_EQ(bmp->size(), 630u);
+    EXPECT_EQ((*bmp)[0], 'B');
+    EXPECT_EQ((*bmp)[1], 'M');
+    EXPECT_EQ(U32At(*bmp, 2), 630u);
+    EXPECT_EQ(U16At(*bmp, 6), 0);
+    EXPECT_EQ(U16At(*bmp, 8), 0);
+    EXPECT_EQ(U32At(*bmp, 10), 118u);
+    EXPECT_EQ(U32At(*bmp, 14), 40u);
+    EXPECT_EQ(I32At(*bmp, 18), 32);
+    EXPECT_EQ(I32At(*bmp, 22), 32); // the image height, not the block's 64
+    EXPECT_EQ(U16At(*bmp, 26), 1);
+    EXPECT_EQ(U16At(*bmp, 28), 4);
+    // 16 table entries, then 32 rows of 16 bytes: the block's colour part.
+    EXPECT_TRUE(std::equal(image.block.begin() + 40, image.block.begin() + 40 + 64 + 512,
+                           bmp->begin() + 54));
+    EXPECT_EQ(I32At(image.block, 8), 64) << "the image itself is unchanged";
+}
+
+TEST(BmpWrite, SixteenBy24BitImageGivesAn822ByteFile) {
+    const IconImage image = LinkedImage(test::IconBlock(16, 16, 24, {}, [](int x, int y) {
+        return static_cast<std::uint32_t>(x * 16 + y) * 0x010203u;
+    }));
+    const auto bmp = SerializeImageAsBmp(image);
+    ASSERT_TRUE(bmp);
+    ASSERT_EQ(bmp->size(), 822u);
+    EXPECT_EQ(U32At(*bmp, 2), 822u);
+    EXPECT_EQ(U32At(*bmp, 10), 54u);
+    EXPECT_EQ(I32At(*bmp, 22), 16);
+    EXPECT_EQ(U16At(*bmp, 28), 24);
+    EXPECT_TRUE(
+        std::equal(image.block.begin() + 40, image.block.begin() + 40 + 768, bmp->begin() + 54));
+}
+
+TEST(BmpWrite, FileOnDiskIsTheSerializedImage) {
+    const IconImage image = Image32x4();
+    test::TempDir dir;
+    MessageLog log;
+    const std::string path = dir.Path("out.bmp");
+    ASSERT_TRUE(SaveImageAsBmp(path, image, log));
+    EXPECT_TRUE(log.shown.empty());
+    EXPECT_EQ(test::LoadFile(path), *SerializeImageAsBmp(image));
+    // And the reader takes it back as the image's colour part.
+    const auto dib = ReadBmpFile(path, log);
+    ASSERT_TRUE(dib);
+    EXPECT_EQ(dib->size(), 40u + 64u + 512u);
+    EXPECT_EQ(I32At(*dib, 8), 32);
+}
+
+TEST(BmpWrite, PngImageIsDecodedIntoA32BitBitmap) {
+    IconImage image = LinkedImage(test::FakePng(256, 256));
+    test::ScriptedPng png;
+    png.picture = RgbaImage{2, 2, {0x80112233u, 0xFF445566u, 0x00778899u, 0x01AABBCCu}};
+    const auto bmp = SerializeImageAsBmp(image, &png);
+    ASSERT_TRUE(bmp);
+    ASSERT_EQ(bmp->size(), 54u + 16u);
+    EXPECT_EQ(png.lastInput, image.block);
+    EXPECT_EQ(U32At(*bmp, 10), 54u);
+    EXPECT_EQ(I32At(*bmp, 18), 2);
+    EXPECT_EQ(I32At(*bmp, 22), 2);
+    EXPECT_EQ(U16At(*bmp, 28), 32);
+    // Bottom row first, BGRA.
+    EXPECT_EQ(U32At(*bmp, 54), 0x00778899u);
+    EXPECT_EQ(U32At(*bmp, 58), 0x01AABBCCu);
+    EXPECT_EQ(U32At(*bmp, 62), 0x80112233u);
+    EXPECT_EQ(U32At(*bmp, 66), 0xFF445566u);
+}
+
+TEST(BmpWrite, NothingWritableLeavesTheFileAloneAndSaysSo) {
+    const IconImage image = LinkedImage(test::FakePng(256, 256));
+    test::TempDir dir;
+    const std::string path = dir.Write("keep.bmp", Bytes{1, 2, 3});
+    MessageLog log;
+    EXPECT_FALSE(WriteBmpFile(path, image, log)); // no decoder
+    EXPECT_EQ(log.shown, (std::vector<Shown>{{"写位图文件出错!", path}}));
+    EXPECT_EQ(test::LoadFile(path), (Bytes{1, 2, 3}));
+}
+
+TEST(BmpWrite, EveryWriteFailureShowsItsMessage) {
+    const IconImage image = Image32x4();
+    test::TempDir dir;
+    {
+        MessageLog log;
+        const std::string path = dir.Path("missing/dir/x.bmp");
+        EXPECT_FALSE(WriteBmpFile(path, image, log));
+        EXPECT_EQ(log.shown, (std::vector<Shown>{{"位图文件建立失败！", path}}));
+    }
+    const Bytes bmp = *SerializeImageAsBmp(image);
+    {
+        MessageLog log;
+        test::FailingSink sink(0);
+        EXPECT_FALSE(WriteBmp(bmp, sink, "x.bmp", log));
+        EXPECT_EQ(log.shown, (std::vector<Shown>{{"写位图文件头出错!", "x.bmp"}}));
+    }
+    {
+        MessageLog log;
+        test::FailingSink sink(1);
+        EXPECT_FALSE(WriteBmp(bmp, sink, "x.bmp", log));
+        EXPECT_EQ(log.shown, (std::vector<Shown>{{"写位图文件出错!", "x.bmp"}}));
+        EXPECT_EQ(sink.written.size(), 14u);
+    }
+    if (std::filesystem::exists("/dev/full")) {
+        MessageLog log;
+        EXPECT_FALSE(WriteBmpFile("/dev/full", image, log));
+        EXPECT_EQ(log.shown, (std::vector<Shown>{{"写位图文件头出错!", "/dev/full"}}));
+    }
+    EXPECT_EQ(I32At(image.block, 8), 64);
+}
+
+// A 4-bit 5 x 3 bitmap with a distinct table: 40 + 64 + 3 x 4 bytes of DIB.
+Bytes SmallDib() {
+    return test::PackedDib(5, 3, 4, test::DistinctTable(16),
+                           [](int x, int y) { return static_cast<std::uint32_t>(x + 5 * y); });
+}
+
+TEST(BmpRead, ReturnsThePackedDib) {
+    const Bytes dib = SmallDib();
+    const auto result = ParseBmp(test::BmpFile(dib, 64));
+    ASSERT_TRUE(std::holds_alternative<Bytes>(result));
+    EXPECT_EQ(std::get<Bytes>(result), dib);
+}
+
+TEST(BmpRead, BitsOffsetZeroMeansRowsFollowTheTable) {
+    const Bytes dib = SmallDib();
+    Bytes file = test::BmpFile(dib, 64);
+    file[10] = file[11] = 0;
+    const auto result = ParseBmp(file);
+    ASSERT_TRUE(std::holds_alternative<Bytes>(result));
+    EXPECT_EQ(std::get<Bytes>(result), dib);
+}
+
+TEST(BmpRead, BitsOffsetIsFollowedPastAGap) {
+    const Bytes dib = SmallDib();
+    Bytes file = test::BmpFile(dib, 64);
+    file.insert(file.begin() + 118, {0xEE, 0xEE, 0xEE, 0xEE}); // 4 bytes nobody reads
+    file[10] = 122;
+    const auto result = ParseBmp(file);
+    ASSERT_TRUE(std::holds_alternative<Bytes>(result));
+    EXPECT_EQ(std::get<Bytes>(result), dib);
+}
+
+TEST(BmpRead, TwentyFourBitWithThreeColoursUsedKeepsItsTable) {
+    test::InfoHeader h;
+    h.width = 1;
+    h.height = 1;
+    h.bitCount = 24;
+    h.coloursUsed = 3;
+    Bytes dib = test::HeaderBytes(h);
+    for (int i = 0; i < 12; ++i) {
+        dib.push_back(static_cast<std::uint8_t>(i));
+    }
+    dib.insert(dib.end(), {0x10, 0x20, 0x30, 0});
+    const auto result = ParseBmp(test::BmpFile(dib, 12));
+    ASSERT_TRUE(std::holds_alternative<Bytes>(result));
+    EXPECT_EQ(std::get<Bytes>(result), dib);
+    EXPECT_EQ(DibBits(*ParseDibHeader(dib)), 52u);
+}
+
+TEST(BmpRead, TopDownBitmapIsAccepted) {
+    test::InfoHeader h;
+    h.width = 2;
+    h.height = -2;
+    h.bitCount = 24;
+    Bytes dib = test::HeaderBytes(h);
+    dib.resize(40 + 16, 0x5A);
+    const auto result = ParseBmp(test::BmpFile(dib, 0));
+    ASSERT_TRUE(std::holds_alternative<Bytes>(result));
+    EXPECT_EQ(std::get<Bytes>(result), dib);
+}
+
+struct BmpFailureCase {
+    const char* what;
+    std::function<Bytes()> file;
+    const char* message;
+    int failAllocation = -1;
+};
+
+Bytes Patched(Bytes b, std::size_t at, std::uint32_t v, int bytes = 4) {
+    for (int i = 0; i < bytes; ++i) {
+        b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+    return b;
+}
+
+TEST(BmpRead, EveryFailureShowsItsMessageWithThePathAsCaption) {
+    const auto good = [] { return test::BmpFile(SmallDib(), 64); };
+    // File header at 0, info header at 14, table at 54, rows at 118.
+    const BmpFailureCase cases[] = {
+        {"empty file", [] { return Bytes{}; }, "读位图文件头出错!"},
+        {"13-byte file",
+         [&] {
+             Bytes b = good();
+             b.resize(13);
+             return b;
+         },
+         "读位图文件头出错!"},
+        {"not BM", [&] { return Patched(good(), 0, 'B' | 'A' << 8, 2); }, "未知的位图格式文件!"},
+        {"an icon", [] { return Bytes{0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 4, 0}; },
+         "未知的位图格式文件!"},
+        {"reserved 1", [&] { return Patched(good(), 6, 1, 2); }, "未知的位图格式文件!"},
+        {"reserved 2", [&] { return Patched(good(), 8, 1, 2); }, "未知的位图格式文件!"},
+        {"info header cut",
+         [&] {
+             Bytes b = good();
+             b.resize(14 + 39);
+             return b;
+         },
+         "读位图文件信息头出错!"},
+        {"OS/2 header", [&] { return Patched(good(), 14, 12); }, "OS/2风格的位图不支持!"},
+        {"V5 header", [&] { return Patched(good(), 14, 124); }, "OS/2风格的位图不支持!"},
+        {"table cut",
+         [&] {
+             Bytes b = good();
+             b.resize(54 + 63);
+             return b;
+         },
+         "读位图颜色表出错!"},
+        {"absurd colours used", [&] { return Patched(good(), 14 + 32, 0xFFFFFFFFu); },
+         "读位图颜色表出错!"},
+        {"bits offset with top bit set", [&] { return Patched(good(), 10, 0x80000000u); },
+         "位图文件大小定位出错!"},
+        {"rows cut",
+         [&] {
+             Bytes b = good();
+             b.pop_back();
+             return b;
+         },
+         "读位图文件出错!"},
+        {"bits offset past the end", [&] { return Patched(good(), 10, 5000); }, "读位图文件出错!"},
+        {"absurd height", [&] { return Patched(good(), 14 + 8, 0x7FFFFFFF); }, "读位图文件出错!"},
+        {"absurd width", [&] { return Patched(good(), 14 + 4, 0x7FFFFFFF); }, "读位图文件出错!"},
+        {"run-length compressed",
+         [] {
+             // A 4-bit RLE bitmap of 16 x 16: 2 bytes per row of runs and an end
+             // marker, far less than the 128 bytes of uncompressed rows.
+             test::InfoHeader h;
+             h.width = 16;
+             h.height = 16;
+             h.bitCount = 4;
+             h.compression = 2;
+             Bytes dib = test::HeaderBytes(h);
+             for (const auto& e : test::DistinctTable(16)) {
+                 dib.insert(dib.end(), {e.b, e.g, e.r, e.a});
+             }
+             for (int row = 0; row < 16; ++row) {
+                 dib.insert(dib.end(), {16, 0x12, 0, 0});
+             }
+             dib.insert(dib.end(), {0, 1});
+             return test::BmpFile(dib, 64);
+         },
+         "读位图文件出错!"},
+        {"no memory for the header", good, "位图内存重新分配出错!", 0},
+        {"no memory for table and rows", good, "重新分配位图信息头所需内存失败!", 1},
+    };
+    test::TempDir dir;
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string path = dir.Write("case" + std::to_string(n++) + ".bmp", c.file());
+        MessageLog log;
+        BmpReadOptions options;
+        options.failAllocation = c.failAllocation;
+        EXPECT_FALSE(ReadBmpFile(path, log, options)) << c.what;
+        EXPECT_EQ(log.shown, (std::vector<Shown>{{c.message, path}})) << c.what;
+    }
+    MessageLog log;
+    const std::string missing = dir.Path("missing.bmp");
+    EXPECT_FALSE(ReadBmpFile(missing, log));
+    EXPECT_EQ(log.shown, (std::vector<Shown>{{"打开位图文件出错!", missing}}));
+}
+
+TEST(BmpRead, EveryTruncationFailsCleanly) {
+    const Bytes file = test::BmpFile(SmallDib(), 64);
+    for (std::size_t n = 0; n < file.size(); ++n) {
+        ASSERT_TRUE(std::holds_alternative<BmpReadFailure>(ParseBmp(ByteView(file).first(n)))) << n;
+    }
+}
+
+// 24-bit 100 x 50: red = x, green = y.
+Bytes Bitmap100x50() {
+    return test::BmpFile(
+        test::PackedDib(100, 50, 24, {},
+                        [](int x, int y) { return static_cast<std::uint32_t>(x << 16 | y << 8); }),
+        0);
+}
+
+TEST(BmpImport, TwentyFourBitBitmapIntoA32x32FourBitImage) {
+    test::TempDir dir;
+    const std::string path = dir.Write("in.bmp", Bitmap100x50());
+    IconImage image = Image32x4();
+    MessageLog log;
+    ASSERT_TRUE(ImportBmpIntoImage(path, image, true, log));
+    EXPECT_TRUE(log.shown.empty());
+    const Bytes& b = image.block;
+    ASSERT_EQ(b.size(), 744u); // 40 + 64 + 512 + 128
+    EXPECT_EQ(U32At(b, 0), 40u);
+    EXPECT_EQ(I32At(b, 4), 32);
+    EXPECT_EQ(I32At(b, 8), 64);
+    EXPECT_EQ(U16At(b, 12), 1);
+    EXPECT_EQ(U16At(b, 14), 4);
+    EXPECT_EQ(U32At(b, 20), 0u); // image size
+    EXPECT_EQ(U32At(b, 32), 0u); // colours used
+    for (std::size_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(b[40 + 4 * i], DefaultPalette16()[i].blue);
+        EXPECT_EQ(b[40 + 4 * i + 1], DefaultPalette16()[i].green);
+        EXPECT_EQ(b[40 + 4 * i + 2], DefaultPalette16()[i].red);
+    }
+    EXPECT_TRUE(std::all_of(b.begin() + 616, b.end(), [](std::uint8_t v) { return v == 0; }))
+        << "every pixel opaque";
+    EXPECT_EQ(image.width, 32u);
+    EXPECT_EQ(image.height, 32u);
+    EXPECT_EQ(image.colourBits, 4u);
+    EXPECT_EQ(image.colourRows, 104u);
+    EXPECT_EQ(image.maskRows, 616u);
+    IconImage relinked;
+    relinked.block = b;
+    EXPECT_TRUE(LinkIconImage(relinked));
+}
+
+TEST(BmpImport, FailedReadLeavesTheImageAsItWas) {
+    IconImage image = Image32x4();
+    const Bytes before = image.block;
+    test::TempDir dir;
+    MessageLog log;
+    const std::string missing = dir.Path("none.bmp");
+    EXPECT_FALSE(ImportBmpIntoImage(missing, image, true, log));
+    EXPECT_EQ(image.block, before);
+    EXPECT_EQ(log.shown, (std::vector<Shown>{{"打开位图文件出错!", missing}}));
+    // A bitmap that reads but cannot be converted (2 bits) leaves it too.
+    test::InfoHeader h;
+    h.width = 4;
+    h.height = 1;
+    h.bitCount = 2;
+    Bytes dib = test::HeaderBytes(h);
+    dib.resize(44 + 16, 0);
+    const std::string odd = dir.Write("odd.bmp", test::BmpFile(dib, 16));
+    EXPECT_FALSE(ImportBmpIntoImage(odd, image, true, log));
+    EXPECT_EQ(image.block, before);
+    EXPECT_FALSE(SetImageFromDib(image, {}, true));
+    EXPECT_EQ(image.block, before);
+}
+
+TEST(BmpImport, EmptySetGetsAnImageInTheBitmapsOwnFormat) {
+    test::TempDir dir;
+    MessageLog log;
+    IconSet set = MakeUntitledSet();
+    ASSERT_TRUE(ImportBmpIntoSet(dir.Write("in.bmp", Bitmap100x50()), set, true, log));
+    ASSERT_EQ(set.ImageCount(), 1u);
+    EXPECT_EQ(set.images[0].width, 100u);
+    EXPECT_EQ(set.images[0].height, 50u);
+    EXPECT_EQ(set.images[0].colourBits, 24u);
+    EXPECT_EQ(set.images[0].BlockSize(), 40u + (300u + 16u) * 50u);
+    // Too big for an icon: scaled to fit 256 keeping its proportions.
+    IconSet big = MakeUntitledSet();
+    const Bytes wide =
+        test::BmpFile(test::PackedDib(600, 300, 8, test::DistinctTable(256), {}), 1024);
+    ASSERT_TRUE(ImportBmpIntoSet(dir.Write("wide.bmp", wide), big, true, log));
+    EXPECT_EQ(big.images[0].width, 256u);
+    EXPECT_EQ(big.images[0].height, 128u);
+    EXPECT_EQ(big.images[0].colourBits, 8u);
+    // A set with images imports into its first one.
+    IconSet two;
+    two.images = {Image32x4(), Image32x4()};
+    ASSERT_TRUE(ImportBmpIntoSet(dir.Write("in2.bmp", Bitmap100x50()), two, true, log));
+    EXPECT_EQ(two.ImageCount(), 2u);
+    EXPECT_EQ(two.images[0].BlockSize(), 744u);
+    EXPECT_TRUE(log.shown.empty());
+}
+
+TEST(Clipboard, ItemIsTheBlockWithItsHeightHalved) {
+    const IconImage image = Image32x4();
+    test::ScriptedClipboard clipboard;
+    ASSERT_TRUE(CopyImageToClipboard(image, clipboard, nullptr));
+    ASSERT_EQ(clipboard.items.size(), 1u);
+    const Bytes& item = clipboard.items[0];
+    ASSERT_EQ(item.size(), 744u);
+    EXPECT_EQ(I32At(item, 8), 32);
+    Bytes expected = image.block;
+    expected[8] = 32;
+    EXPECT_EQ(item, expected);
+    EXPECT_EQ(clipboard.opens, 1);
+    EXPECT_EQ(clipboard.closes, 1);
+    EXPECT_EQ(I32At(image.block, 8), 64);
+}
+
+TEST(Clipboard, FailuresCloseWhatWasOpened) {
+    const IconImage image = Image32x4();
+    {
+        test::ScriptedClipboard c;
+        c.openSucceeds = false;
+        EXPECT_FALSE(CopyImageToClipboard(image, c, nullptr));
+        EXPECT_EQ(c.closes, 0);
+        EXPECT_FALSE(c.emptied);
+    }
+    {
+        test::ScriptedClipboard c;
+        c.emptySucceeds = false;
+        EXPECT_FALSE(CopyImageToClipboard(image, c, nullptr));
+        EXPECT_EQ(c.closes, 1);
+        EXPECT_TRUE(c.items.empty());
+    }
+    {
+        test::ScriptedClipboard c;
+        c.items.push_back(Bytes{1});
+        EXPECT_FALSE(CopyImageToClipboard(IconImage{}, c, nullptr));
+        EXPECT_TRUE(c.emptied) << "emptied before the image is looked at";
+        EXPECT_TRUE(c.items.empty());
+        EXPECT_EQ(c.closes, 1);
+    }
+}
+
+TEST(Clipboard, PngImageGoesAsA32BitDib) {
+    const IconImage image = LinkedImage(test::FakePng(256, 256));
+    test::ScriptedPng png;
+    png.picture = RgbaImage{2, 2, {0xFF000001u, 0xFF000002u, 0xFF000003u, 0xFF000004u}};
+    test::ScriptedClipboard c;
+    ASSERT_TRUE(CopyImageToClipboard(image, c, &png));
+    const Bytes& item = c.items.at(0);
+    ASSERT_EQ(item.size(), 40u + 16u + 8u); // header, 2 rows of 8, 2 opaque mask rows
+    EXPECT_EQ(I32At(item, 4), 2);
+    EXPECT_EQ(I32At(item, 8), 2);
+    EXPECT_EQ(U16At(item, 14), 32);
+    EXPECT_EQ(U32At(item, 40), 0xFF000003u);
+    EXPECT_EQ(U32At(item, 52), 0xFF000002u);
+    EXPECT_FALSE(CopyImageToClipboard(image, c, nullptr));
+}
+
+} // namespace
+} // namespace carvel

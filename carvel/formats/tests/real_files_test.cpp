@@ -1,0 +1,202 @@
+// Round trips of real files, and the fuzzers' regression folders read as plain tests.
+#include "carvel/formats/bmp_file.h"
+#include "carvel/formats/ico_file.h"
+#include "carvel/formats/icon_render.h"
+#include "test_support.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace carvel {
+namespace {
+
+using test::I32At;
+using test::U16At;
+using test::U32At;
+
+void PutU16(Bytes& b, std::size_t at, std::uint32_t v) {
+    b[at] = static_cast<std::uint8_t>(v);
+    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+void PutU32(Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+}
+
+// What the writer must produce from an original file: see data/README.md.
+Bytes ExpectedRewrite(const Bytes& original) {
+    Bytes expected = original;
+    const std::size_t count = U16At(original, 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t entry = 6 + 16 * i;
+        const std::size_t offset = U32At(original, entry + 12);
+        const bool png = original[offset] == 0x89 && original[offset + 1] == 'P';
+        if (png) {
+            // RGBA at 8 bits per sample (IHDR colour type 6, depth 8).
+            EXPECT_EQ(original[offset + 25], 6);
+            EXPECT_EQ(original[offset + 24], 8);
+            PutU16(expected, entry + 4, 1);
+            PutU16(expected, entry + 6, 32);
+        } else {
+            PutU16(expected, entry + 4, U16At(original, offset + 12));
+            PutU16(expected, entry + 6, U16At(original, offset + 14));
+            PutU32(expected, offset + 20, 0);
+        }
+    }
+    return expected;
+}
+
+class RealIcoFile : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RealIcoFile, ReadsAndWritesBackAsExpected) {
+    const std::string path = test::DataPath(GetParam());
+    const Bytes original = test::LoadFile(path);
+    test::MessageLog log;
+    const auto set = ReadIcoFile(path, log);
+    ASSERT_TRUE(set) << (log.shown.empty() ? "" : log.shown[0].text);
+    EXPECT_EQ(set->ImageCount(), U16At(original, 4));
+    EXPECT_EQ(SerializeIco(*set), ExpectedRewrite(original));
+
+    test::TempDir dir;
+    const std::string out = dir.Path("copy.ico");
+    ASSERT_TRUE(WriteIcoFile(*set, out, log));
+    EXPECT_EQ(test::LoadFile(out), ExpectedRewrite(original));
+    EXPECT_TRUE(log.shown.empty());
+    // A second round changes nothing more.
+    const auto again = ReadIcoFile(out, log);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(SerializeIco(*again), ExpectedRewrite(original));
+    EXPECT_TRUE(ExtractFirstIcon(path, nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, RealIcoFile,
+                         ::testing::Values("classic-install.ico", "nsis3-install.ico",
+                                           "bugcatcher.ico"));
+
+TEST(RealIcoFiles, PngImageOfNsis3IsKeptWhole) {
+    const std::string path = test::DataPath("nsis3-install.ico");
+    const Bytes original = test::LoadFile(path);
+    const auto set = ParseIco(original, path);
+    const IconSet& s = std::get<IconSet>(set);
+    ASSERT_EQ(s.ImageCount(), 6u);
+    const IconImage& png = s.images[2];
+    EXPECT_TRUE(png.png);
+    EXPECT_EQ(png.width, 256u);
+    EXPECT_EQ(png.height, 256u);
+    EXPECT_EQ(png.BlockSize(), U32At(original, 6 + 32 + 8));
+    EXPECT_TRUE(std::equal(png.block.begin(), png.block.end(),
+                           original.begin() + U32At(original, 6 + 32 + 12)));
+    // The best fit for the preview: 32 x 32 at 8 bits, the file's fifth image.
+    std::vector<ImageShape> shapes;
+    for (const auto& image : s.images) {
+        shapes.push_back({image.width, image.height, image.colourBits});
+    }
+    EXPECT_EQ(ChooseBestImage(shapes), 4u);
+}
+
+TEST(RealBmpFiles, ReadGivesThePackedDibOfTheFile) {
+    for (const auto& [name, dibBytes] :
+         {std::pair{"classic.bmp", 40u + 64u + 768u}, std::pair{"modern.bmp", 40u + 60u + 1536u}}) {
+        const std::string path = test::DataPath(name);
+        const Bytes original = test::LoadFile(path);
+        test::MessageLog log;
+        const auto dib = ReadBmpFile(path, log);
+        ASSERT_TRUE(dib) << name;
+        EXPECT_EQ(dib->size(), dibBytes);
+        EXPECT_TRUE(std::equal(dib->begin(), dib->end(), original.begin() + 14)) << name;
+    }
+}
+
+TEST(RealBmpFiles, FourBitBitmapSurvivesImportAndSave) {
+    // Imported into a 96 x 16 x 4 image and saved again, the file comes back with its
+    // pixels and table; only the header fields the import resets differ.
+    const std::string path = test::DataPath("classic.bmp");
+    const Bytes original = test::LoadFile(path);
+    IconImage image;
+    image.width = 96;
+    image.height = 16;
+    image.colourBits = 4;
+    test::MessageLog log;
+    ASSERT_TRUE(ImportBmpIntoImage(path, image, true, log));
+    const auto bmp = SerializeImageAsBmp(image);
+    ASSERT_TRUE(bmp);
+    Bytes expected = original;
+    PutU32(expected, 14 + 20, 0); // image size
+    PutU32(expected, 14 + 24, 0); // resolutions
+    PutU32(expected, 14 + 28, 0);
+    EXPECT_EQ(*bmp, expected);
+}
+
+TEST(RealBmpFiles, EightBitBitmapKeepsItsIndicesAndOwnColours) {
+    const std::string path = test::DataPath("modern.bmp");
+    const Bytes original = test::LoadFile(path);
+    IconImage image;
+    image.width = 96;
+    image.height = 16;
+    image.colourBits = 8;
+    test::MessageLog log;
+    ASSERT_TRUE(ImportBmpIntoImage(path, image, true, log));
+    const auto bmp = SerializeImageAsBmp(image);
+    ASSERT_TRUE(bmp);
+    ASSERT_EQ(bmp->size(), 54u + 1024u + 1536u);
+    // Its 15 colours, then black for the entries it does not have.
+    EXPECT_TRUE(std::equal(original.begin() + 54, original.begin() + 114, bmp->begin() + 54));
+    EXPECT_TRUE(std::all_of(bmp->begin() + 114, bmp->begin() + 1078,
+                            [](std::uint8_t v) { return v == 0; }));
+    EXPECT_TRUE(
+        std::equal(original.begin() + 114, original.begin() + 114 + 1536, bmp->begin() + 1078));
+}
+
+// Every file of a regression folder is read the way the fuzz target reads it; what
+// must hold is that it fails or succeeds cleanly (the sanitizer build checks the rest).
+std::vector<std::filesystem::path> CorpusFiles(const char* folder) {
+    std::vector<std::filesystem::path> files;
+    const std::filesystem::path dir = std::filesystem::path(CARVEL_FUZZ_CORPUS) / folder;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.is_regular_file()) {
+            files.push_back(entry.path());
+        }
+    }
+    return files;
+}
+
+TEST(FuzzRegressions, IcoCorpusReadsCleanly) {
+    const auto files = CorpusFiles("ico");
+    EXPECT_FALSE(files.empty());
+    for (const auto& file : files) {
+        const Bytes bytes = test::LoadFile(file.string());
+        auto result = ParseIco(bytes, file.string());
+        if (auto* set = std::get_if<IconSet>(&result)) {
+            for (const auto& image : set->images) {
+                (void)MakeIconHandle(image, nullptr);
+                (void)SerializeImageAsBmp(image);
+                (void)MakeClipboardDib(image, nullptr);
+            }
+            const Bytes out = SerializeIco(*set);
+            EXPECT_TRUE(std::holds_alternative<IconSet>(ParseIco(out, "again"))) << file;
+        }
+        (void)ExtractFirstIconFromBytes(bytes, nullptr);
+    }
+}
+
+TEST(FuzzRegressions, BmpCorpusReadsCleanly) {
+    const auto files = CorpusFiles("bmp");
+    EXPECT_FALSE(files.empty());
+    for (const auto& file : files) {
+        const Bytes bytes = test::LoadFile(file.string());
+        auto result = ParseBmp(bytes);
+        if (auto* dib = std::get_if<Bytes>(&result)) {
+            IconImage image;
+            image.width = 32;
+            image.height = 32;
+            image.colourBits = 4;
+            if (SetImageFromDib(image, *dib, true)) {
+                EXPECT_TRUE(LinkIconImage(image)) << file;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace carvel
