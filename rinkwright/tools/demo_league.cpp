@@ -58,7 +58,7 @@ constexpr std::array<int, 13> kWestTeams = {0, 3, 4, 5, 6, 7, 10, 18, 19, 20, 22
 
 // Squad lines by position (0-based): six centres, six left wings, five right wings,
 // eight defencemen, three goalies.
-constexpr int kCentres = 0, kLefts = 6, kRights = 12, kDefence = 17, kGoalies = 25;
+constexpr int kGoalies = 25;
 constexpr std::array<std::uint8_t, 28> kSquadPositions = {
     'C', 'C', 'C', 'C', 'C', 'C', 'L', 'L', 'L', 'L', 'L', 'L', 'R', 'R',
     'R', 'R', 'R', 'D', 'D', 'D', 'D', 'D', 'D', 'D', 'D', 'G', 'G', 'G'};
