@@ -65,6 +65,10 @@ std::uint32_t DibPaletteBytes(const DibHeader& header) {
     return 4u * DibColorCount(header);
 }
 
+std::uint32_t DibTableEntries(const DibHeader& header) {
+    return DibPaletteBytes(header) % kPaletteModulo / 4;
+}
+
 std::uint32_t DibRowBytes(const DibHeader& header) {
     if (header.width <= 0) {
         return 0;
@@ -155,7 +159,7 @@ void PutEntry(std::span<std::uint8_t> out, std::size_t offset, const PaletteEntr
 // full table); the rest stay black.
 void CopySourceTable(std::span<std::uint8_t> target, std::size_t at, std::size_t entries,
                      ByteView source, const DibHeader& sourceHeader) {
-    const std::size_t own = std::min<std::size_t>(entries, DibColorCount(sourceHeader));
+    const std::size_t own = std::min<std::size_t>(entries, DibTableEntries(sourceHeader));
     const std::size_t from = sourceHeader.size;
     for (std::size_t i = 0; i < entries; ++i) {
         const std::size_t src = from + 4 * i;
@@ -212,7 +216,7 @@ class PixelReader {
 public:
     PixelReader(ByteView dib, const DibHeader& h)
         : dib_(dib), h_(h), rowBytes_(DibRowBytes(h)), bits_(DibBits(h)),
-          colours_(std::min<std::size_t>(DibColorCount(h), 256)),
+          colours_(std::min<std::size_t>(DibTableEntries(h), 256)),
           rows_(static_cast<std::size_t>(h.height < 0 ? -static_cast<std::int64_t>(h.height)
                                                       : h.height)) {}
 

@@ -37,6 +37,9 @@ void WriteDibHeader(std::span<std::uint8_t> out, const DibHeader& header); // 40
 
 std::uint32_t DibColorCount(const DibHeader& header);
 std::uint32_t DibPaletteBytes(const DibHeader& header);
+// Entries that really lie between the header and the rows: DibPaletteBytes modulo
+// 65536, over 4. Differs from DibColorCount only for absurd colours-used values.
+std::uint32_t DibTableEntries(const DibHeader& header);
 // Bytes per pixel row, padded to whole 32-bit words; 0 when it does not fit.
 std::uint32_t DibRowBytes(const DibHeader& header);
 // Offset of the first pixel row from the start of the block: header size +

@@ -77,7 +77,7 @@ std::optional<RgbaImage> RenderDib(ByteView block) {
     const std::size_t rows = layout->height;
     const std::size_t rowBytes = DibRowBytes(h);
     const std::size_t maskRowBytes = MaskRowBytes(layout->width);
-    const std::size_t colours = DibColorCount(h); // at most 256 for a measured block
+    const std::size_t colours = DibTableEntries(h); // at most 256 for a measured block
     const std::uint8_t* table = block.data() + h.size;
 
     RgbaImage out;

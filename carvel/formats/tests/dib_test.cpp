@@ -299,6 +299,36 @@ TEST(ConvertDib, TopDownSourceIsReadFromTheTop) {
     EXPECT_EQ(Rgb24At(*out, 0, 2), (2u << 8) | 200u);
 }
 
+TEST(ConvertDib, ColoursUsedThatWrapsTakesOnlyTheTableThatIsThere) {
+    // 65541 entries are 262164 bytes, 20 modulo 65536: five entries, then the rows.
+    // (Once read past the end of the source, found by fuzz_bmp.)
+    test::InfoHeader h;
+    h.width = 3;
+    h.height = 1;
+    h.bitCount = 8;
+    h.coloursUsed = 65541;
+    Bytes src = test::HeaderBytes(h);
+    for (const auto& e : test::DistinctTable(5)) {
+        src.insert(src.end(), {e.b, e.g, e.r, e.a});
+    }
+    src.insert(src.end(), {1, 4, 7, 0});
+    ASSERT_EQ(DibBits(*ParseDibHeader(src)), 60u);
+    const auto out = ConvertDib(src, 3, 1, 24, false);
+    ASSERT_TRUE(out);
+    const Bgra one = test::DistinctTable(5)[1];
+    const Bgra four = test::DistinctTable(5)[4];
+    EXPECT_EQ(Rgb24At(*out, 0, 0), std::uint32_t{one.r} << 16 | std::uint32_t{one.g} << 8 | one.b);
+    EXPECT_EQ(Rgb24At(*out, 1, 0),
+              std::uint32_t{four.r} << 16 | std::uint32_t{four.g} << 8 | four.b);
+    EXPECT_EQ(Rgb24At(*out, 2, 0), 0u) << "an index past the real table is black";
+    // To 8 bits the real table is copied and the rest of the 256 entries are black.
+    const auto same = ConvertDib(src, 3, 1, 8, false);
+    ASSERT_TRUE(same);
+    EXPECT_TRUE(std::equal(src.begin() + 40, src.begin() + 60, same->begin() + 40));
+    EXPECT_TRUE(std::all_of(same->begin() + 60, same->begin() + 1064,
+                            [](std::uint8_t v) { return v == 0; }));
+}
+
 TEST(ConvertDib, RefusesMalformedOrShortSources) {
     const Bytes good = CoordinateDib(4, 4);
     EXPECT_TRUE(ConvertDib(good, 2, 2, 8, true));

@@ -1,0 +1,45 @@
+// Feeds arbitrary bytes to the bitmap reader, converts what it accepts into icon
+// images of several formats and checks that they are well-formed and save again.
+// Seeds in corpus/bmp: tiny generated bitmaps of 1, 4, 8 (colours used 3, bits
+// offset 0), 16 (top-down), 24 and 32 bits.
+#include "carvel/formats/bmp_file.h"
+#include "carvel/formats/dib.h"
+#include "carvel/formats/icon_render.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <variant>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace carvel;
+    auto result = ParseBmp(ByteView(data, size));
+    auto* dib = std::get_if<Bytes>(&result);
+    if (dib == nullptr) {
+        return 0;
+    }
+    // The target format comes from the last input byte, so the fuzzer steers it too.
+    const std::uint8_t pick = size != 0 ? data[size - 1] : 0;
+    static constexpr std::uint16_t kBits[] = {1, 4, 8, 16, 24, 32};
+    IconImage image;
+    image.width = 1u + pick % 48u;
+    image.height = 1u + (pick / 48u) % 48u;
+    image.colourBits = kBits[pick % 6];
+    const bool stretch = (pick & 0x80) != 0;
+    if (!SetImageFromDib(image, *dib, stretch)) {
+        return 0;
+    }
+    IconImage relinked;
+    relinked.block = image.block;
+    if (!LinkIconImage(relinked) || relinked.width != image.width ||
+        relinked.height != image.height || relinked.colourBits != image.colourBits) {
+        __builtin_trap();
+    }
+    if (!MakeIconHandle(image, nullptr)) {
+        __builtin_trap();
+    }
+    const auto bmp = SerializeImageAsBmp(image);
+    if (!bmp || !std::holds_alternative<Bytes>(ParseBmp(*bmp))) {
+        __builtin_trap();
+    }
+    return 0;
+}
