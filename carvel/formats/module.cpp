@@ -160,10 +160,15 @@ std::unique_ptr<IconSet> ReadModuleIconGroup(const std::string& modulePath, cons
     }
     // The module is released when `module` goes out of scope, on every path.
     std::unique_ptr<ModuleFile> module = std::move(std::get<std::unique_ptr<ModuleFile>>(opened));
+    return ReadModuleIconGroup(*module, modulePath, key, messages);
+}
+
+std::unique_ptr<IconSet> ReadModuleIconGroup(ModuleFile& module, const std::string& modulePath,
+                                             const GroupKey* key, IMessageSink& messages) {
     if (key == nullptr) {
         return nullptr;
     }
-    const auto group = module->LoadGroupIcon(*key);
+    const auto group = module.LoadGroupIcon(*key);
     if (!group) {
         return nullptr;
     }
@@ -184,7 +189,7 @@ std::unique_ptr<IconSet> ReadModuleIconGroup(const std::string& modulePath, cons
     set->modulePath = modulePath;
     set->iconFilePath.clear();
     for (const GroupEntry& entry : *entries) {
-        auto bytes = module->LoadIcon(entry.iconId, *key);
+        auto bytes = module.LoadIcon(entry.iconId, *key);
         if (!bytes) {
             return nullptr;
         }

@@ -95,6 +95,11 @@ bool EnumGroupIconNames(ModuleFile& module, IGroupIconList& list);
 // before returning. Messages have the module path as caption.
 std::unique_ptr<IconSet> ReadModuleIconGroup(const std::string& modulePath, const GroupKey* key,
                                              IMessageSink& messages);
+// The same over a module that is already open (the command line extracts every group
+// of one module without reopening it); `modulePath` is the set's module path and the
+// messages' caption.
+std::unique_ptr<IconSet> ReadModuleIconGroup(ModuleFile& module, const std::string& modulePath,
+                                             const GroupKey* key, IMessageSink& messages);
 
 // The preview: the group's best-fit image (ChooseBestImage over the group directory),
 // rendered. No messages.

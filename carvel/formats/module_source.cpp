@@ -1,6 +1,7 @@
 #include "module_source.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -42,11 +43,13 @@ private:
     Bytes bytes_;
 };
 
-// Directory walks make many small reads close together; one window of the file kept
-// in memory turns them into a handful of real reads while keeping the footprint fixed.
+// Directory walks make many small reads close together, and loading an icon goes back
+// and forth between the directory and the data. A few windows of the file kept in
+// memory turn that into a handful of real reads while keeping the footprint fixed.
 class FileSource final : public ModuleSource {
 public:
-    static constexpr std::size_t kWindow = 64 * 1024;
+    static constexpr std::size_t kWindow = 32 * 1024;
+    static constexpr std::size_t kWindows = 4;
 
     FileSource(std::ifstream file, std::uint64_t size) : file_(std::move(file)), size_(size) {}
     std::uint64_t Size() const override { return size_; }
@@ -58,20 +61,30 @@ public:
         if (out.size() > kWindow / 2) {
             return ReadDirect(offset, out);
         }
-        if (offset < windowStart_ || offset + out.size() > windowStart_ + window_.size()) {
+        ++clock_;
+        Window* slot = nullptr;
+        for (Window& w : windows_) {
+            if (offset >= w.start && offset + out.size() <= w.start + w.bytes.size()) {
+                slot = &w;
+                break;
+            }
+        }
+        if (slot == nullptr) {
+            slot = &*std::min_element(
+                windows_.begin(), windows_.end(),
+                [](const Window& a, const Window& b) { return a.used < b.used; });
             // Start a little before the request: readers often step back to a header.
-            const std::uint64_t start = offset - std::min<std::uint64_t>(offset, 4096);
-            const auto length =
-                static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size_ - start));
-            window_.resize(length);
-            if (!ReadDirect(start, window_)) {
-                window_.clear();
+            const std::uint64_t start = offset - std::min<std::uint64_t>(offset, 1024);
+            slot->bytes.resize(
+                static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size_ - start)));
+            if (!ReadDirect(start, slot->bytes)) {
+                slot->bytes.clear();
                 return false;
             }
-            windowStart_ = start;
+            slot->start = start;
         }
-        const auto at = static_cast<std::size_t>(offset - windowStart_);
-        std::memcpy(out.data(), window_.data() + at, out.size());
+        slot->used = clock_;
+        std::memcpy(out.data(), slot->bytes.data() + (offset - slot->start), out.size());
         return true;
     }
 
@@ -86,10 +99,16 @@ private:
         return file_.gcount() == static_cast<std::streamsize>(out.size());
     }
 
+    struct Window {
+        std::uint64_t start = 0;
+        Bytes bytes;
+        std::uint64_t used = 0;
+    };
+
     std::ifstream file_;
     std::uint64_t size_;
-    Bytes window_;
-    std::uint64_t windowStart_ = 0;
+    std::array<Window, kWindows> windows_{};
+    std::uint64_t clock_ = 0;
 };
 
 } // namespace

@@ -17,7 +17,6 @@ struct Base {
         {{14, u"ICON", 0, group}, {14, std::uint16_t{1}, 0, group}, {3, std::uint16_t{1}, 0, icon}},
         false);
     // Resources in the order given above.
-    static constexpr std::size_t kNamedGroup = 0;
     static constexpr std::size_t kGroup = 1;
     static constexpr std::size_t kIcon = 2;
 

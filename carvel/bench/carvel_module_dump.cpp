@@ -1,0 +1,125 @@
+// carvel-module-dump: the command line's module work through the module reader, for
+// timing against other tools. `list FILE` prints one line per group icon in directory
+// order; `extract FILE --all -o DIR` writes every group as DIR/<id or name>.ico;
+// `build-sample GROUPS OUT` writes a module with that many groups (the benchmark's).
+#include "carvel/formats/ico_file.h"
+#include "carvel/formats/module.h"
+#include "carvel/formats/tests/module_builder.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class StderrMessages final : public carvel::IMessageSink {
+public:
+    void ShowMessage(const std::string& text, const std::string& caption) override {
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    }
+};
+
+// Ids as decimal, names with anything but letters, digits, '-', '_' and '.' replaced.
+std::string SafeFileName(const carvel::GroupKey& key) {
+    if (key.IsId()) {
+        return std::to_string(std::get<std::uint16_t>(key.value));
+    }
+    std::string name;
+    for (const char16_t c : std::get<std::u16string>(key.value)) {
+        const bool plain = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+                           (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' || c == u'.';
+        name.push_back(plain ? static_cast<char>(c) : '_');
+    }
+    return name.empty() || name.front() == '.' ? "_" + name : name;
+}
+
+std::unique_ptr<carvel::ModuleFile> Open(const std::string& path) {
+    auto opened = carvel::OpenModule(path);
+    if (auto* failure = std::get_if<carvel::ModuleFailure>(&opened)) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), failure->detail.c_str());
+        return nullptr;
+    }
+    return std::move(std::get<std::unique_ptr<carvel::ModuleFile>>(opened));
+}
+
+int List(const std::string& path) {
+    auto module = Open(path);
+    if (!module) {
+        return 1;
+    }
+    std::string out;
+    for (const carvel::GroupKey& key : module->GroupIcons()) {
+        out += carvel::GroupItemText(key);
+        out += '\t';
+        const auto group = module->LoadGroupIcon(key);
+        const auto entries = group ? carvel::ParseGroupDirectory(*group) : std::nullopt;
+        if (entries) {
+            for (const carvel::GroupEntry& e : *entries) {
+                out += ' ' + std::to_string(e.width == 0 ? 256 : e.width) + 'x' +
+                       std::to_string(e.height == 0 ? 256 : e.height) + '/' +
+                       std::to_string(e.bitCount);
+            }
+        }
+        out += '\n';
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+}
+
+int Extract(const std::string& path, const std::string& dir) {
+    auto module = Open(path);
+    if (!module) {
+        return 1;
+    }
+    std::filesystem::create_directories(dir);
+    StderrMessages messages;
+    int failures = 0;
+    for (const carvel::GroupKey& key : module->GroupIcons()) {
+        auto set = carvel::ReadModuleIconGroup(*module, path, &key, messages);
+        if (!set || !carvel::WriteIcoFile(*set, dir + "/" + SafeFileName(key) + ".ico", messages)) {
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 2;
+}
+
+int BuildSample(std::size_t groups, const std::string& out) {
+    std::vector<carvel::test::PeResource> resources;
+    for (std::size_t i = 0; i < groups; ++i) {
+        const auto id = static_cast<std::uint16_t>(i + 1);
+        const auto small = static_cast<std::uint16_t>(2 * i + 1);
+        const auto large = static_cast<std::uint16_t>(2 * i + 2);
+        resources.push_back({14, id, 0x409,
+                             carvel::test::MakeGroupDirectory(
+                                 {{16, 16, 4, 296, small}, {32, 32, 8, 3240, large}})});
+        resources.push_back({3, small, 0x409, carvel::test::MakeIconBlock(16, 16, 4, 0x12)});
+        resources.push_back({3, large, 0x409,
+                             carvel::test::MakeIconBlock(32, 32, 8, static_cast<std::uint8_t>(i))});
+    }
+    const carvel::Bytes bytes = carvel::test::BuildPe(resources, true).bytes;
+    std::ofstream file(out, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return file ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "list") == 0) {
+        return List(argv[2]);
+    }
+    if (argc == 6 && std::strcmp(argv[1], "extract") == 0 && std::strcmp(argv[3], "--all") == 0 &&
+        std::strcmp(argv[4], "-o") == 0) {
+        return Extract(argv[2], argv[5]);
+    }
+    if (argc == 4 && std::strcmp(argv[1], "build-sample") == 0) {
+        return BuildSample(std::stoul(argv[2]), argv[3]);
+    }
+    std::fprintf(stderr, "usage: carvel-module-dump list FILE\n"
+                         "       carvel-module-dump extract FILE --all -o DIR\n"
+                         "       carvel-module-dump build-sample GROUPS OUT\n");
+    return 64;
+}
