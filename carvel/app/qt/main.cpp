@@ -1,0 +1,49 @@
+// CCaptureApp: one instance at a time, then the capture dialog until it closes.
+#include "carvel/app/qt/capture_view.h"
+#include "carvel/app/single_instance.h"
+
+#include <QApplication>
+#include <climits>
+#include <string>
+#include <unistd.h>
+
+namespace carvel {
+
+class CCaptureApp {
+public:
+    int InitInstance(int argc, char** argv);
+};
+
+namespace {
+
+std::string ExecutablePath(const char* argv0) {
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length > 0) {
+        return std::string(buffer, static_cast<std::size_t>(length));
+    }
+    return argv0 != nullptr ? argv0 : "carvel";
+}
+
+} // namespace
+
+int CCaptureApp::InitInstance(int argc, char** argv) {
+    // Before anything shows: a second start leaves quietly, without a word.
+    const auto lock = SingleInstanceLock::Acquire(
+        LockFilePath(ApplicationName(ExecutablePath(argc > 0 ? argv[0] : nullptr))));
+    if (lock.AnotherInstanceRuns()) {
+        return 0;
+    }
+    QApplication app(argc, argv);
+    ApplyDialogColours(app);
+    CaptureView dialog;
+    dialog.exec();
+    return 0;
+}
+
+} // namespace carvel
+
+int main(int argc, char** argv) {
+    carvel::CCaptureApp theApp;
+    return theApp.InitInstance(argc, argv);
+}

@@ -1,0 +1,292 @@
+// carvel-cli: the capture dialog's list and save from the command line.
+//
+//   carvel-cli list FILE
+//   carvel-cli extract FILE [--item N] -o OUT.ico|OUT.bmp
+//   carvel-cli extract FILE --all -o DIR [--png]
+//
+// The dialog's own logic does the work (with 16-bit modules accepted), so the items,
+// their order and what is written are exactly what the dialog would give.
+#include "carvel/app/capture_dlg.h"
+#include "carvel/formats/ico_file.h"
+#include "carvel/formats/icon_render.h"
+#include "carvel/tools/png_writer.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace carvel;
+
+class StderrMessages : public IMessageSink {
+public:
+    void ShowMessage(const std::string& text, const std::string& caption) override {
+        std::cerr << caption << ": " << text << '\n';
+        ++count;
+    }
+    int count = 0;
+};
+
+class GivenPaths : public IFileDialogs {
+public:
+    std::optional<std::string> AskOpenPath(const std::string&, const std::string&) override {
+        return open;
+    }
+    std::optional<std::string> AskSavePath(const std::string&, const std::string&) override {
+        return save;
+    }
+    std::optional<std::string> open;
+    std::optional<std::string> save;
+};
+
+class NoClipboard : public IClipboard {
+public:
+    bool Open() override { return false; }
+    bool Empty() override { return false; }
+    bool SetDib(Bytes) override { return false; }
+    void Close() override {}
+};
+
+class NoAbout : public IAboutLauncher {
+public:
+    void ShowAboutBox() override {}
+};
+
+class NoCursor : public IWaitCursor {
+public:
+    void Begin() override {}
+    void End() override {}
+};
+
+class NoBitmaps : public IBitmapResources {
+public:
+    std::optional<RgbaImage> LoadBitmap(int) override { return std::nullopt; }
+};
+
+int Usage() {
+    std::cerr << "usage: carvel-cli list FILE\n"
+                 "       carvel-cli extract FILE [--item N] -o OUT.ico|OUT.bmp\n"
+                 "       carvel-cli extract FILE --all -o DIR [--png]\n";
+    return 2;
+}
+
+std::string Describe(const IconSet* set) {
+    std::string images;
+    if (set == nullptr) {
+        return images;
+    }
+    for (const auto& image : set->images) {
+        if (!images.empty()) {
+            images += ' ';
+        }
+        images += std::to_string(image.width) + "x" + std::to_string(image.height) + "x" +
+                  std::to_string(image.colourBits);
+        if (image.png) {
+            images += " png";
+        }
+    }
+    return images;
+}
+
+// A group's id, its name, or the source file's own name, as a file name that every
+// file system takes.
+std::string SafeFileName(std::string name) {
+    for (char& c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos) {
+            c = '_';
+        }
+    }
+    if (name.size() > 200) {
+        name.resize(200);
+        // Do not leave half a UTF-8 sequence at the end.
+        while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80) {
+            name.pop_back();
+        }
+        if (!name.empty() && (static_cast<unsigned char>(name.back()) & 0x80) != 0) {
+            name.pop_back();
+        }
+    }
+    if (name.empty() || name == "." || name == "..") {
+        name = "_" + name;
+    }
+    return name;
+}
+
+std::string BaseNameFor(const ListItem& item, const std::string& source) {
+    if (!item.key) {
+        return std::filesystem::path(source).stem().string();
+    }
+    // "Icon [NAME]": the part between the brackets.
+    const std::string& text = item.text;
+    const auto open = text.find('[');
+    const auto close = text.rfind(']');
+    if (open == std::string::npos || close == std::string::npos || close <= open) {
+        return text;
+    }
+    return text.substr(open + 1, close - open - 1);
+}
+
+bool WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+struct Arguments {
+    std::string command;
+    std::string file;
+    int item = 0;
+    bool all = false;
+    bool png = false;
+    std::string out;
+};
+
+std::optional<Arguments> Parse(int argc, char** argv) {
+    if (argc < 3) {
+        return std::nullopt;
+    }
+    Arguments args;
+    args.command = argv[1];
+    args.file = argv[2];
+    for (int i = 3; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--item" && i + 1 < argc) {
+            try {
+                std::size_t used = 0;
+                args.item = std::stoi(argv[++i], &used);
+                if (used != std::string(argv[i]).size() || args.item < 0) {
+                    return std::nullopt;
+                }
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        } else if (arg == "-o" && i + 1 < argc) {
+            args.out = argv[++i];
+        } else if (arg == "--all") {
+            args.all = true;
+        } else if (arg == "--png") {
+            args.png = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (args.command == "list") {
+        return argc == 3 ? std::optional(args) : std::nullopt;
+    }
+    if (args.command != "extract" || args.out.empty() || (args.png && !args.all)) {
+        return std::nullopt;
+    }
+    return args;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto args = Parse(argc, argv);
+    if (!args) {
+        return Usage();
+    }
+
+    StderrMessages messages;
+    GivenPaths paths;
+    NoClipboard clipboard;
+    NoAbout about;
+    NoCursor cursor;
+    NoBitmaps bitmaps;
+    CCaptureDlg dlg({paths, messages, clipboard, nullptr, about, cursor, bitmaps}, {6, 12},
+                    {.accept16BitModules = true});
+    dlg.OnInitDialog();
+    paths.open = args->file;
+    dlg.OnOK();
+    const int count = static_cast<int>(dlg.Items().size());
+    if (count == 0) {
+        return 1;
+    }
+
+    if (args->command == "list") {
+        for (int i = 0; i < count; ++i) {
+            dlg.OnSelChangeIconList(i);
+            const IconSet* set = dlg.PrepareCommandSet();
+            std::cout << dlg.Items()[static_cast<std::size_t>(i)].text << '\t' << Describe(set)
+                      << '\n';
+        }
+        return messages.count == 0 ? 0 : 1;
+    }
+
+    if (!args->all) {
+        if (args->item >= count) {
+            std::cerr << "carvel-cli: " << args->file << " lists " << count
+                      << " item(s); there is no item " << args->item << '\n';
+            return 2;
+        }
+        const std::string out = WithDefaultExtension(args->out, kDefaultExtension);
+        const std::string extension = LowerExtension(out);
+        if (extension != "ico" && extension != "bmp") {
+            std::cerr << "carvel-cli: " << out << ": the output must end in .ico or .bmp\n";
+            return 2;
+        }
+        dlg.OnSelChangeIconList(args->item);
+        paths.save = out;
+        dlg.OnSaveIcon();
+        return messages.count == 0 ? 0 : 1;
+    }
+
+    const std::filesystem::path dir(args->out);
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (!std::filesystem::is_directory(dir)) {
+        std::cerr << "carvel-cli: cannot create the directory " << args->out << '\n';
+        return 1;
+    }
+    std::set<std::string> used;
+    bool ok = true;
+    for (int i = 0; i < count; ++i) {
+        dlg.OnSelChangeIconList(i);
+        const ListItem item = dlg.Items()[static_cast<std::size_t>(i)];
+        const IconSet* set = dlg.PrepareCommandSet();
+        if (set == nullptr || set->images.empty()) {
+            std::cerr << "carvel-cli: " << item.text << ": 没有可保存的图标资源!\n";
+            ok = false;
+            continue;
+        }
+        // Names that differ only in characters a file name cannot hold get numbered.
+        const std::string base = SafeFileName(BaseNameFor(item, args->file));
+        std::string unique = base;
+        for (int n = 2; used.count(unique) != 0; ++n) {
+            unique = base + "-" + std::to_string(n);
+        }
+        used.insert(unique);
+        ok = WriteIcoFile(*set, (dir / (unique + ".ico")).string(), messages) && ok;
+        if (!args->png) {
+            continue;
+        }
+        for (std::size_t j = 0; j < set->images.size(); ++j) {
+            const IconImage& image = set->images[j];
+            const auto path = dir / (unique + "-" + std::to_string(j) + ".png");
+            if (image.png) {
+                // Already a PNG stream: kept byte for byte.
+                ok = WriteBytes(path, image.block) && ok;
+                continue;
+            }
+            const auto picture = MakeIconHandle(image, nullptr);
+            if (!picture) {
+                std::cerr << "carvel-cli: " << item.text << ": image " << j << " cannot be drawn\n";
+                ok = false;
+                continue;
+            }
+            if (!WriteBytes(path, EncodePng(*picture))) {
+                std::cerr << "carvel-cli: cannot write " << path.string() << '\n';
+                ok = false;
+            }
+        }
+    }
+    return ok && messages.count == 0 ? 0 : 1;
+}
