@@ -1,0 +1,165 @@
+// The real dialog widgets, driven by clicks, with the file choice and the message boxes
+// scripted.
+#include "carvel/app/qt/about_view.h"
+#include "carvel/app/qt/capture_view.h"
+#include "carvel/formats/bmp_file.h"
+#include "carvel/formats/ico_file.h"
+#include "dialog_fakes.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QtTest>
+#ifdef CARVEL_HAVE_MODULE_BUILDER
+#include "module_builder.h"
+#endif
+
+namespace carvel {
+
+class CaptureViewTest : public QObject {
+    Q_OBJECT
+
+private:
+    template <typename T> static T* Find(QWidget& parent, const char* name) {
+        auto* widget = parent.findChild<T*>(QString::fromLatin1(name));
+        if (widget == nullptr) {
+            qFatal("no widget %s", name);
+        }
+        return widget;
+    }
+
+private slots:
+    void initTestCase() { ApplyDialogColours(*qApp); }
+
+    void opensAnIconFileThroughTheDialog() {
+        test::TempDir dir;
+        const std::string path = (dir / "two.ico").string();
+        test::WriteWholeFile(path,
+                             test::MakeIcoFile({test::MakeIconImageBlock(32, 32, 0xFFFF0000u),
+                                                test::MakeIconImageBlock(16, 16, 0xFF00FF00u)}));
+        test::ScriptedFileDialogs files;
+        test::RecordingMessages messages;
+        files.openAnswers.push_back(path);
+        CaptureView view({&files, &messages});
+        view.show();
+
+        auto* list = Find<QListWidget>(view, "IDC_ICON_LIST");
+        auto* preview = Find<QLabel>(view, "IDC_PREVIEW");
+        auto* save = Find<QPushButton>(view, "IDC_SAVE_ICON");
+        auto* copy = Find<QPushButton>(view, "IDC_COPY_ICON");
+        QCOMPARE(view.windowTitle(), QStringLiteral("Carvel 1.0版"));
+        QVERIFY(!save->isEnabled());
+        QVERIFY(!copy->isEnabled());
+        QCOMPARE(list->count(), 0);
+
+        // The widgets stand where the template puts them.
+        const FontMetrics font = MeasureDialogFont(DialogFont());
+        const PixelRect ok = DuToPixels(CaptureTemplate().Find(IDOK)->rect, font);
+        auto* open = Find<QPushButton>(view, "IDOK");
+        QCOMPARE(open->geometry(), QRect(ok.x, ok.y, ok.width, ok.height));
+        QVERIFY(open->isDefault());
+
+        QTest::mouseClick(open, Qt::LeftButton);
+        QVERIFY(messages.shown.empty());
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), QString::fromStdString(path));
+        QCOMPARE(list->currentRow(), 0);
+        QVERIFY(save->isEnabled());
+        QVERIFY(copy->isEnabled());
+        // The 32 x 32 image at its real size, opaque red.
+        const QImage shown = preview->pixmap().toImage();
+        QCOMPARE(shown.size(), QSize(32, 32));
+        QCOMPARE(shown.pixel(5, 5), qRgba(255, 0, 0, 255));
+
+        // Copy goes to the system clipboard as the DIB item and as a PNG picture.
+        QTest::mouseClick(copy, Qt::LeftButton);
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(mime != nullptr);
+        const QByteArray dib = mime->data(QString::fromLatin1(QtClipboard::kDibMime));
+        QCOMPARE(dib.size(), 40 + 32 * 32 * 4 + 4 * 32);
+        QImage png;
+        QVERIFY(png.loadFromData(mime->data(QStringLiteral("image/png")), "PNG"));
+        QCOMPARE(png.size(), QSize(32, 32));
+        QCOMPARE(QColor(png.pixel(3, 3)), QColor(255, 0, 0));
+    }
+
+    void filtersMatchEitherCaseAndKeepTheirDescriptions() {
+        QCOMPARE(ToQtNameFilters(kSaveFilter),
+                 (QStringList{QStringLiteral("图标文件(*.ICO) (*.[Ii][Cc][Oo])"),
+                              QStringLiteral("位图文件(*.BMP) (*.[Bb][Mm][Pp])")}));
+        QCOMPARE(ToQtNameFilters(kOpenFilter).size(), 1);
+    }
+
+    void aboutBoxClosesFromItsButton() {
+        AboutView about;
+        about.show();
+        QCOMPARE(about.windowTitle(), QStringLiteral("关于 Carvel"));
+        auto* version = Find<QLabel>(about, "IDC_VERSION");
+        QCOMPARE(version->text(), QStringLiteral("Carvel 1.0 版"));
+        QTest::mouseClick(Find<QPushButton>(about, "IDC_ABOUT_CLOSE"), Qt::LeftButton);
+        QVERIFY(about.isHidden());
+        QCOMPARE(about.result(), int(QDialog::Rejected));
+    }
+
+#ifdef CARVEL_HAVE_MODULE_BUILDER
+    void opensAModuleChangesTheSelectionAndSaves() {
+        test::TempDir dir;
+        const Bytes small = test::MakeIconBlock(16, 16, 4, 0x11);
+        const Bytes large = test::MakeIconBlock(32, 32, 8, 0x22);
+        const auto entry = [](std::uint8_t size, std::uint16_t bits, const Bytes& block,
+                              std::uint16_t id) {
+            return test::GroupEntrySpec{size, size, bits, static_cast<std::uint32_t>(block.size()),
+                                        id};
+        };
+        const std::string path = (dir / "lib.dll").string();
+        test::WriteWholeFile(
+            path,
+            test::BuildPe(
+                {{14, std::uint16_t{2}, 0, test::MakeGroupDirectory({entry(16, 4, small, 1)})},
+                 {14, std::uint16_t{10}, 0, test::MakeGroupDirectory({entry(32, 8, large, 2)})},
+                 {3, std::uint16_t{1}, 0, small},
+                 {3, std::uint16_t{2}, 0, large}},
+                false)
+                .bytes);
+        test::ScriptedFileDialogs files;
+        test::RecordingMessages messages;
+        files.openAnswers.push_back(path);
+        const std::string saved = (dir / "chosen").string(); // gets .ICO
+        files.saveAnswers.push_back(saved);
+        CaptureView view({&files, &messages});
+        view.show();
+
+        QTest::mouseClick(Find<QPushButton>(view, "IDOK"), Qt::LeftButton);
+        auto* list = Find<QListWidget>(view, "IDC_ICON_LIST");
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("Icon [10]"));
+        QCOMPARE(list->item(1)->text(), QStringLiteral("Icon [2]"));
+        auto* preview = Find<QLabel>(view, "IDC_PREVIEW");
+        QCOMPARE(preview->pixmap().size(), QSize(32, 32));
+
+        const QRect second = list->visualItemRect(list->item(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(list->currentRow(), 1);
+        QCOMPARE(preview->pixmap().size(), QSize(16, 16));
+
+        QTest::mouseClick(Find<QPushButton>(view, "IDC_SAVE_ICON"), Qt::LeftButton);
+        QVERIFY(messages.shown.empty());
+        const Bytes written = test::ReadWholeFile(saved + ".ICO");
+        auto parsed = ParseIco(written, saved);
+        QVERIFY(std::holds_alternative<IconSet>(parsed));
+        const IconSet& set = std::get<IconSet>(parsed);
+        QCOMPARE(set.ImageCount(), std::size_t{1});
+        QCOMPARE(set.images[0].width, 16u);
+        // The colour rows of the group's only icon, byte for byte.
+        QVERIFY(std::equal(small.begin() + 40, small.end(), set.images[0].block.begin() + 40));
+    }
+#endif
+};
+
+} // namespace carvel
+
+QTEST_MAIN(carvel::CaptureViewTest)
+#include "capture_view_test.moc"
