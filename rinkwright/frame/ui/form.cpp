@@ -47,7 +47,9 @@ Event EnterIn(std::string source) {
     return MakeEvent(std::move(source), EventKind::KeyEnter);
 }
 
-Event CloseRequest() { return MakeEvent({}, EventKind::Close); }
+Event CloseRequest() {
+    return MakeEvent({}, EventKind::Close);
+}
 
 Form::Form(WindowSystem& system, std::string name, std::string caption_, Rect place_)
     : caption(std::move(caption_)), place(place_), system_(system), name_(std::move(name)) {}

@@ -17,8 +17,8 @@ TempDirectory::TempDirectory() {
     static std::atomic<int> counter{0};
     const auto base = fs::temp_directory_path();
     for (;;) {
-        path_ = base / ("rinkwright-ui-" + std::to_string(std::rand()) + "-" +
-                        std::to_string(counter++));
+        path_ = base /
+                ("rinkwright-ui-" + std::to_string(std::rand()) + "-" + std::to_string(counter++));
         std::error_code error;
         if (fs::create_directories(path_, error)) {
             return;
@@ -62,8 +62,7 @@ fs::path WriteLeague(const fs::path& setDirectory, const std::optional<fs::path>
 
 std::unique_ptr<Program> StartAndOpen(ScriptedWorld& world,
                                       const std::optional<fs::path>& keyFile) {
-    world.dialogs.QueueFile(keyFile ? std::optional<std::string>(keyFile->string())
-                                    : std::nullopt);
+    world.dialogs.QueueFile(keyFile ? std::optional<std::string>(keyFile->string()) : std::nullopt);
     auto program = std::make_unique<Program>(world.services, 19200, 14400);
     program->Start();
     program->Windows().Dispatch(FRONTPG_NAME, ClickOn(""));

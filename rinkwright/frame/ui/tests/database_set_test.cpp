@@ -2,9 +2,8 @@
 #include "rinkwright/frame/ui/windows/database_set.h"
 #include "rinkwright/frame/ui/windows/mainmenu.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 #include <set>
@@ -24,16 +23,16 @@ using Records = std::vector<DialogRecord>;
 constexpr char Sep = static_cast<char>(fs::path::preferred_separator);
 
 const DialogRecord OpenDialog = OpenFileRecord("?????key.db", "Open Database");
-const DialogRecord FarmError = MessageRecord(
-    "An error has occured. The editor can't find the farm-team-files.", "Error",
-    MessageStyle::OkStop);
+const DialogRecord FarmError =
+    MessageRecord("An error has occured. The editor can't find the farm-team-files.", "Error",
+                  MessageStyle::OkStop);
 const DialogRecord UndoQuestion = MessageRecord(
     "This will erase all changes that you have made since loading the database. Are you sure "
     "you want to undo your changes?",
     "Undo changes", MessageStyle::YesNoQuestion);
 const DialogRecord DefaultQuestion =
-    MessageRecord("Are you sure you want to use this database as your default?",
-                  "Use as default", MessageStyle::YesNoQuestion);
+    MessageRecord("Are you sure you want to use this database as your default?", "Use as default",
+                  MessageStyle::YesNoQuestion);
 const DialogRecord SeasonsQuestion =
     MessageRecord("Do you want to use this years stats as historical data?", "Multiple seasons",
                   MessageStyle::YesNoQuestion);
@@ -154,9 +153,9 @@ TEST_P(SetFlows, OpeningTakesTheSevenWorkingCopies) {
             EXPECT_EQ(bytes, files.at(original)) << name;
         }
     }
-    EXPECT_EQ(copies, (std::set<std::string>{"demo1att.tmp", "demo1car.tmp", "demo1frm.tmp",
-                                             "demo1key.tmp", "demo1pnt.tmp", "demo1sea.tmp",
-                                             "demo1tem.tmp"}));
+    EXPECT_EQ(copies,
+              (std::set<std::string>{"demo1att.tmp", "demo1car.tmp", "demo1frm.tmp", "demo1key.tmp",
+                                     "demo1pnt.tmp", "demo1sea.tmp", "demo1tem.tmp"}));
     if (GetParam()) {
         EXPECT_TRUE(fs::exists(setDir / "DEMO1ATT.TMP")); // spelled like the set's own files
     }
@@ -208,9 +207,9 @@ TEST_P(SetFlows, UseAsDefaultWithoutRollOverCopiesNineFiles) {
     const auto set = Snapshot(setDir);
     const auto defaults = Snapshot(dataDir);
     const std::pair<const char*, const char*> copies[] = {
-        {"att.db", "att"},       {"stats95.db", "car"}, {"carteams.db", "crt"},
-        {"farm.db", "frm"},      {"key.db", "key"},     {"pointer.db", "pnt"},
-        {"schedule.db", "sch"},  {"season.db", "sea"},  {"teams.db", "tem"}};
+        {"att.db", "att"},      {"stats95.db", "car"}, {"carteams.db", "crt"},
+        {"farm.db", "frm"},     {"key.db", "key"},     {"pointer.db", "pnt"},
+        {"schedule.db", "sch"}, {"season.db", "sea"},  {"teams.db", "tem"}};
     for (const auto& [target, suffix] : copies) {
         ASSERT_TRUE(defaults.count(target)) << target;
         EXPECT_EQ(defaults.at(target), set.at("demo1" + std::string(suffix) + ".db")) << target;
@@ -237,9 +236,11 @@ TEST_P(SetFlows, UseAsDefaultWithRollOverCopiesEightFilesAndKeepsTheSchedule) {
          {std::pair{"att.db", "att"}, {"farm.db", "frm"}, {"pointer.db", "pnt"}}) {
         EXPECT_EQ(defaults.at(target), set.at("demo1" + std::string(suffix) + ".db"));
     }
-    for (const auto& [target, suffix] :
-         {std::pair{"season.db", "sea"}, {"key.db", "key"}, {"teams.db", "tem"},
-          {"stats95.db", "car"}, {"carteams.db", "crt"}}) {
+    for (const auto& [target, suffix] : {std::pair{"season.db", "sea"},
+                                         {"key.db", "key"},
+                                         {"teams.db", "tem"},
+                                         {"stats95.db", "car"},
+                                         {"carteams.db", "crt"}}) {
         EXPECT_NE(defaults.at(target), set.at("demo1" + std::string(suffix) + ".db")) << target;
         EXPECT_EQ(defaults.at(target).size(), set.at("demo1" + std::string(suffix) + ".db").size());
     }
@@ -273,8 +274,9 @@ TEST_P(SetFlows, AFailedCopyIntoTheDefaultSetSaysWhichFile) {
     ASSERT_EQ(world.dialogs.Records().size(), 4u);
     const DialogRecord& error = world.dialogs.Records()[3];
     EXPECT_EQ(error.title, "Error");
-    EXPECT_NE(error.text.find("Use as default stopped: " + Spelled("att.db") + " could not be copied"),
-              std::string::npos)
+    EXPECT_NE(
+        error.text.find("Use as default stopped: " + Spelled("att.db") + " could not be copied"),
+        std::string::npos)
         << error.text;
 }
 

@@ -4,7 +4,6 @@
 #include "rinkwright/frame/ui/windows/mainmenu.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -165,8 +164,8 @@ TEST_F(MainMenuTest, OpeningFillsTheTeamListsAndShowsTeamZerosSquad) {
     EXPECT_EQ(squad.listIndex, 0);
     EXPECT_EQ(main->State().CurrentRow, expected.squad[1]);
     EXPECT_EQ(main->State().StatsView, 3); // ten games played
-    for (const char* hidden : {"Label42", "Label43", "List2", "List3", "List4", "Combo2",
-                               "Combo4", "Image1", "Image2"}) {
+    for (const char* hidden : {"Label42", "Label43", "List2", "List3", "List4", "Combo2", "Combo4",
+                               "Image1", "Image2"}) {
         EXPECT_FALSE(main->Ctl(hidden).visible) << hidden;
     }
 }
@@ -192,11 +191,10 @@ TEST_F(MainMenuTest, TradeModeAndBackChangeEveryControlAndMenu) {
     const char* tradeControls[] = {"Label42", "Label43", "List2",  "List3", "List4",
                                    "Combo2",  "Combo4",  "Image1", "Image2"};
     const char* panels[] = {"Frame3D2", "Frame3D3", "Frame3D4"};
-    const char* editorItems[] = {"File",          "View",         "Control",     "Auto",
-                                 "About",         "Option_print", "Sort_by_position",
-                                 "Edit_Stats",    "Send_to_farm", "Promote",     "All_Star",
-                                 "Add_Player",    "Delete_Player", "Calc_Injury",
-                                 "Reset_Injury"};
+    const char* editorItems[] = {"File",          "View",         "Control",          "Auto",
+                                 "About",         "Option_print", "Sort_by_position", "Edit_Stats",
+                                 "Send_to_farm",  "Promote",      "All_Star",         "Add_Player",
+                                 "Delete_Player", "Calc_Injury",  "Reset_Injury"};
     for (const char* name : tradeControls) {
         EXPECT_TRUE(main->Ctl(name).visible) << name;
     }
@@ -242,8 +240,8 @@ TEST_F(MainMenuTest, TheLastLeagueTeamTradesWithTheFirst) {
 }
 
 TEST_F(MainMenuTest, AllStarTeamsDropTheFarmAndTheLeagueOnlyCommands) {
-    const char* leagueOnly[] = {"Promote",       "All_Star",    "Add_Player",  "Delete_Player",
-                                "Calc_Injury",   "Reset_Injury", "Edit_Stats"};
+    const char* leagueOnly[] = {"Promote",     "All_Star",     "Add_Player", "Delete_Player",
+                                "Calc_Injury", "Reset_Injury", "Edit_Stats"};
     struct Case {
         int team;
         bool allStar;

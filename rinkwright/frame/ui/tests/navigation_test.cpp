@@ -2,7 +2,6 @@
 #include "rinkwright/frame/ui/windows/mainmenu.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -60,7 +59,7 @@ TEST_F(Navigation, LeavingAndReturningActivatesAgainButOpensTheSetOnlyOnce) {
         EXPECT_FALSE(Windows().IsLoaded(STATS_NAME));
     }
     EXPECT_EQ(world.dialogs.Records().size(), 1u); // the one open dialog at start-up
-    EXPECT_EQ(world.random.Seeds().size(), 4u);     // reseeded at every activation
+    EXPECT_EQ(world.random.Seeds().size(), 4u);    // reseeded at every activation
     EXPECT_EQ(main->Ctl("Combo1").items.size(), 28u);
 }
 
@@ -95,8 +94,8 @@ TEST_F(Navigation, EachSecondaryWindowOpensFromItsItemAndReturnsToTheMainWindow)
         }
         EXPECT_EQ(Windows().VisibleWindows(), visible) << trip.item;
 
-        Windows().Dispatch(trip.window, *trip.returnCommand ? MenuCommand(trip.returnCommand)
-                                                            : CloseRequest());
+        Windows().Dispatch(trip.window,
+                           *trip.returnCommand ? MenuCommand(trip.returnCommand) : CloseRequest());
         EXPECT_FALSE(Windows().IsLoaded(trip.window)) << trip.item;
         EXPECT_EQ(Windows().VisibleWindows(), Names{MAINMENU_NAME}) << trip.item;
     }
@@ -130,8 +129,8 @@ TEST_F(Navigation, TheOpenedWindowFindsTheSharedValues) {
 TEST_F(Navigation, EveryWayOutOfTheAboutWindowBringsBackTheMainWindowUnchanged) {
     Windows().Dispatch(MAINMENU_NAME, ClickOn("Combo1", 7));
     const std::vector<std::string> squad = main->Ctl("List1").items;
-    const Event ways[] = {ClickOn(""),       ClickOn("Image1"), ClickOn("Label1"),
-                          ClickOn("Label2"), ClickOn("Label3"), ClickOn("Label6"),
+    const Event ways[] = {ClickOn(""),       ClickOn("Image1"),    ClickOn("Label1"),
+                          ClickOn("Label2"), ClickOn("Label3"),    ClickOn("Label6"),
                           ClickOn("Label9"), DroppedOn("Panel3D1")};
     std::vector<std::string> firstTexts;
     for (const Event& way : ways) {

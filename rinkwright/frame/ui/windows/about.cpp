@@ -24,17 +24,22 @@ ABOUT::ABOUT(WindowSystem& system)
         AddControl(MakeControl("Image1", ControlKind::Picture, {2340, 120, 720, 720}, "Panel3D1"));
     picture.picture = "window-icon";
     picture.stretch = true;
-    SetText(AddControl(MakeControl("Label1", ControlKind::Label, {120, 960, 5160, 312}, "Panel3D1")),
-            "This is an editor for EA Sports NHL Hockey 96.", 12.0);
-    SetText(AddControl(MakeControl("Label3", ControlKind::Label, {120, 1440, 5160, 480}, "Panel3D1")),
-            "Rinkwright is an independent program. It is not made, endorsed or supported by the "
-            "publisher of the game.");
-    SetText(AddControl(MakeControl("Label6", ControlKind::Label, {120, 2040, 5160, 252}, "Panel3D1")),
-            "Keep a copy of your database set before you edit it.");
-    SetText(AddControl(MakeControl("Label9", ControlKind::Label, {120, 2400, 5160, 252}, "Panel3D1")),
-            "Every change since opening can be undone with File, Undo changes.");
-    SetText(AddControl(MakeControl("Label2", ControlKind::Label, {120, 2880, 5160, 252}, "Panel3D1")),
-            "Click anywhere to return to the editor.");
+    SetText(
+        AddControl(MakeControl("Label1", ControlKind::Label, {120, 960, 5160, 312}, "Panel3D1")),
+        "This is an editor for EA Sports NHL Hockey 96.", 9.6);
+    SetText(
+        AddControl(MakeControl("Label3", ControlKind::Label, {120, 1440, 5160, 480}, "Panel3D1")),
+        "Rinkwright is an independent program. It is not made, endorsed or supported by the "
+        "publisher of the game.");
+    SetText(
+        AddControl(MakeControl("Label6", ControlKind::Label, {120, 2040, 5160, 252}, "Panel3D1")),
+        "Keep a copy of your database set before you edit it.");
+    SetText(
+        AddControl(MakeControl("Label9", ControlKind::Label, {120, 2400, 5160, 252}, "Panel3D1")),
+        "Every change since opening can be undone with File, Undo changes.");
+    SetText(
+        AddControl(MakeControl("Label2", ControlKind::Label, {120, 2880, 5160, 252}, "Panel3D1")),
+        "Click anywhere to return to the editor.");
 }
 
 void ABOUT::Centre() {
@@ -44,7 +49,9 @@ void ABOUT::Centre() {
     place.top = (System().ScreenHeight() - MainMenuHeight) / 2;
 }
 
-void ABOUT::OnLoad() { Centre(); }
+void ABOUT::OnLoad() {
+    Centre();
+}
 
 void ABOUT::Form_Click() {
     Centre();

@@ -42,8 +42,8 @@ std::string SuggestedDefaultPath(const std::string& databasePath, const std::str
 
 std::string DefaultSetPrefix(const std::string& answer) {
     std::error_code error;
-    const bool closed = !answer.empty() && (answer.back() == fs::path::preferred_separator ||
-                                            answer.back() == '/');
+    const bool closed =
+        !answer.empty() && (answer.back() == fs::path::preferred_separator || answer.back() == '/');
     if (!closed && fs::is_directory(fs::path(answer), error)) {
         return answer + static_cast<char>(fs::path::preferred_separator);
     }
@@ -106,18 +106,17 @@ bool DatabaseSet::RecoverFarmFiles(const LoadIntoEditor& load) {
         }
         const std::string prefix = DefaultSetPrefix(*answer);
         bool copied = true;
-        for (SetFile file : {SetFile::Attribute, SetFile::Career, SetFile::Key, SetFile::Season,
-                             SetFile::Team}) {
+        for (SetFile file :
+             {SetFile::Attribute, SetFile::Career, SetFile::Key, SetFile::Season, SetFile::Team}) {
             copied = copied && files_->TakeWorkingCopy(file).ok();
         }
         const std::array<std::pair<SetFile, std::string_view>, 2> farmFiles = {
             {{SetFile::Farm, "farm.db"}, {SetFile::Pointer, "pointer.db"}}};
         for (const auto& [file, defaultName] : farmFiles) {
             if (copied && !files.Exists(files_->Path(file))) {
-                copied = files
-                             .CopyOver(DefaultSetPath(files, prefix, defaultName),
-                                       files_->Path(file))
-                             .ok();
+                copied =
+                    files.CopyOver(DefaultSetPath(files, prefix, defaultName), files_->Path(file))
+                        .ok();
             }
         }
         copied = copied && files_->TakeWorkingCopy(SetFile::Farm).ok() &&
@@ -196,8 +195,8 @@ Status DatabaseSet::CopyIntoDefaultSet(const std::string& prefix, bool rollOver)
     if (rollOver) {
         for (SetFile file : {SetFile::Key, SetFile::TeamHistory, SetFile::Career, SetFile::Team,
                              SetFile::Season}) {
-            scratch.push_back({file, fs::path(databasePath_ + std::string(SetFileSuffix(file)) +
-                                              ".rol")});
+            scratch.push_back(
+                {file, fs::path(databasePath_ + std::string(SetFileSuffix(file)) + ".rol")});
         }
     }
     auto removeScratch = [&] {
@@ -219,8 +218,7 @@ Status DatabaseSet::CopyIntoDefaultSet(const std::string& prefix, bool rollOver)
             removeScratch();
             return Fail(WithReason("Use as default stopped: " + files_->DisplayName(s.file) +
                                        " could not be copied for the new season.",
-                                   copied.error())
-                            );
+                                   copied.error()));
         }
     }
     if (rollOver) {
@@ -233,8 +231,7 @@ Status DatabaseSet::CopyIntoDefaultSet(const std::string& prefix, bool rollOver)
             removeScratch();
             return Fail(WithReason("Use as default stopped: the season could not be rolled over. "
                                    "Nothing has been copied.",
-                                   rolled.error())
-                            );
+                                   rolled.error()));
         }
     }
     for (const DefaultSetName& target : kDefaultSetNames) {
@@ -249,8 +246,7 @@ Status DatabaseSet::CopyIntoDefaultSet(const std::string& prefix, bool rollOver)
             return Fail(WithReason("Use as default stopped: " + files_->DisplayName(target.file) +
                                        " could not be copied to " + to.string() +
                                        ". The files before it have been copied.",
-                                   copied.error())
-                            );
+                                   copied.error()));
         }
     }
     removeScratch();

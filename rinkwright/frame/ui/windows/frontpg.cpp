@@ -14,13 +14,13 @@ FRONTPG::FRONTPG(WindowSystem& system)
     : Form(system, FRONTPG_NAME, "Editor v1.0", {0, 0, Width, Height}) {
     icon = "window-icon";
     AddControl(MakeControl("Panel3D1", ControlKind::Panel3D, {120, 120, 5880, 2880}));
-    Control& title = AddControl(MakeControl("Image1", ControlKind::Picture, {60, 60, 5760, 2760},
-                                            "Panel3D1"));
+    Control& title =
+        AddControl(MakeControl("Image1", ControlKind::Picture, {60, 60, 5760, 2760}, "Panel3D1"));
     title.picture = "frontpg-title";
     title.stretch = true;
     AddControl(MakeControl("Panel3D2", ControlKind::Panel3D, {120, 3120, 5880, 1020}));
-    Control& band = AddControl(MakeControl("Image2", ControlKind::Picture, {60, 60, 5760, 900},
-                                           "Panel3D2"));
+    Control& band =
+        AddControl(MakeControl("Image2", ControlKind::Picture, {60, 60, 5760, 900}, "Panel3D2"));
     band.picture = "frontpg-band";
     band.stretch = true;
 }

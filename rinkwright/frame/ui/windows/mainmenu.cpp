@@ -20,11 +20,12 @@ constexpr const char* TradeControls[] = {"Label42", "Label43", "List2",  "List3"
 constexpr const char* PlayerPanels[] = {"Frame3D2", "Frame3D3", "Frame3D4"};
 // Menu items trade mode hides: no window can be opened and no file command given there.
 constexpr const char* EditorOnlyItems[] = {
-    "File",         "View",         "Control",      "Auto",     "About",
-    "Option_print", "Sort_by_position", "Edit_Stats", "Send_to_farm", "Promote",
-    "All_Star",     "Add_Player",   "Delete_Player", "Calc_Injury", "Reset_Injury"};
+    "File",          "View",         "Control",          "Auto",
+    "About",         "Option_print", "Sort_by_position", "Edit_Stats",
+    "Send_to_farm",  "Promote",      "All_Star",         "Add_Player",
+    "Delete_Player", "Calc_Injury",  "Reset_Injury"};
 // Items an all-star team has no use for.
-constexpr const char* LeagueOnlyItems[] = {"Promote",     "All_Star",     "Add_Player",
+constexpr const char* LeagueOnlyItems[] = {"Promote",       "All_Star",    "Add_Player",
                                            "Delete_Player", "Calc_Injury", "Reset_Injury",
                                            "Edit_Stats"};
 
@@ -308,8 +309,7 @@ void MAINMENU::Option_Editor_Click() {
 
 void MAINMENU::File_New_Click() {
     if (!SetLoaded()) {
-        services_.dialogs.Message("Open a database first.", "Use as default",
-                                  MessageStyle::OkStop);
+        services_.dialogs.Message("Open a database first.", "Use as default", MessageStyle::OkStop);
         return;
     }
     set_.UseAsDefault();
@@ -330,7 +330,9 @@ void MAINMENU::Quit_Click() {
     System().End();
 }
 
-void MAINMENU::Form_Close() { System().End(); }
+void MAINMENU::Form_Close() {
+    System().End();
+}
 
 void MAINMENU::View_Lines_Click() {
     slots_.DatabasePath = set_.DatabasePath();

@@ -22,8 +22,8 @@ constexpr double NumberPoints = 24.0;
 
 constexpr const char* Outer = "Frame3D1";
 
-Control& Add(Form& form, const char* name, ControlKind kind, Rect rect,
-             const char* parent = Outer, double points = SmallPoints) {
+Control& Add(Form& form, const char* name, ControlKind kind, Rect rect, const char* parent = Outer,
+             double points = SmallPoints) {
     Control control = MakeControl(name, kind, rect, parent);
     control.font.points = points;
     return form.AddControl(std::move(control));
@@ -72,8 +72,7 @@ void StatisticsAndNoticePanels(Form& form) {
     Control& notice = Add(form, "Frame3D5", ControlKind::Frame3D, {2700, 180, 5292, 1092});
     notice.caption = "This number is retired";
     notice.visible = false;
-    Label(form, "Label46", {240, 360, 4812, 492}, "Frame3D5", "", Alignment::Center,
-          MediumPoints);
+    Label(form, "Label46", {240, 360, 4812, 492}, "Frame3D5", "", Alignment::Center, MediumPoints);
 }
 
 void IdentityPanel(Form& form) {
@@ -85,12 +84,11 @@ void IdentityPanel(Form& form) {
     Add(form, "Frame3D6", ControlKind::Frame3D, {1440, 180, 1752, 732}, "Frame3D2");
     Label(form, "Label47", {60, 180, 1632, CaptionHeight}, "Frame3D6", "", Alignment::Center);
     Label(form, "Label48", {60, 420, 1632, CaptionHeight}, "Frame3D6", "", Alignment::Center);
-    Label(form, "Label1", {3240, 480, 1032, CaptionHeight}, "Frame3D2", "Position:",
-          Alignment::Right);
+    Label(form, "Label1", {3240, 480, 1032, CaptionHeight}, "Frame3D2",
+          "Position:", Alignment::Right);
     Label(form, "Label39", {4320, 420, 552, ValueHeight}, "Frame3D2", "", Alignment::Center,
           ValuePoints);
-    Label(form, "Label2", {3360, 600, 1752, 312}, "Frame3D2", "", Alignment::Center,
-          MediumPoints)
+    Label(form, "Label2", {3360, 600, 1752, 312}, "Frame3D2", "", Alignment::Center, MediumPoints)
         .visible = false;
 }
 
@@ -146,8 +144,8 @@ void AttributePanel(Form& form) {
         AttributeCell(form, row.left, row.top, 300, 1620, 2220);
         AttributeCell(form, row.right, row.top, 2640, 3960, 4560);
     }
-    Label(form, "Label44", {300, 3600, 1272, CaptionHeight}, "Frame3D3", "Status:",
-          Alignment::Right);
+    Label(form, "Label44", {300, 3600, 1272, CaptionHeight}, "Frame3D3",
+          "Status:", Alignment::Right);
     // Two lines of availability text fit the 432-twip height only at the small size.
     Label(form, "Label45", {1620, 3540, 3192, 432}, "Frame3D3", "", Alignment::Left);
 }

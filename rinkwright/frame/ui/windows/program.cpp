@@ -29,6 +29,8 @@ void Program::Start() {
     windows_.Show(FRONTPG_NAME);
 }
 
-MAINMENU* Program::MainMenu() { return windows_.FindAs<MAINMENU>(MAINMENU_NAME); }
+MAINMENU* Program::MainMenu() {
+    return windows_.FindAs<MAINMENU>(MAINMENU_NAME);
+}
 
 } // namespace rinkwright::ui

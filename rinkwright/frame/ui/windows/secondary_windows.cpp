@@ -35,7 +35,9 @@ void SecondaryWindow::Centre() {
     }
 }
 
-void SecondaryWindow::OnLoad() { Centre(); }
+void SecondaryWindow::OnLoad() {
+    Centre();
+}
 
 void SecondaryWindow::OnActivate() {
     // EDITOR and TEAMSTAT take MAINMENU's place, STATS centres again: a main window the
@@ -64,10 +66,9 @@ void SecondaryWindow::OnEvent(const Event& event) {
 }
 
 std::unique_ptr<Form> MakeEDITOR(WindowSystem& system) {
-    return std::make_unique<SecondaryWindow>(system, EDITOR_NAME, "Even Strength",
-                                             Rect{0, 0, MainMenuWidth, MainMenuHeight},
-                                             SecondaryWindow::Placement::CoverMainMenu, "Cancel",
-                                             "&Cancel");
+    return std::make_unique<SecondaryWindow>(
+        system, EDITOR_NAME, "Even Strength", Rect{0, 0, MainMenuWidth, MainMenuHeight},
+        SecondaryWindow::Placement::CoverMainMenu, "Cancel", "&Cancel");
 }
 
 std::unique_ptr<Form> MakeSTATS(WindowSystem& system) {
@@ -77,17 +78,15 @@ std::unique_ptr<Form> MakeSTATS(WindowSystem& system) {
 }
 
 std::unique_ptr<Form> MakeTEAMSTAT(WindowSystem& system) {
-    return std::make_unique<SecondaryWindow>(system, TEAMSTAT_NAME, "Current NHL Standings",
-                                             Rect{0, 0, MainMenuWidth, MainMenuHeight},
-                                             SecondaryWindow::Placement::CoverMainMenu,
-                                             "Main_Menu", "&Main Menu");
+    return std::make_unique<SecondaryWindow>(
+        system, TEAMSTAT_NAME, "Current NHL Standings", Rect{0, 0, MainMenuWidth, MainMenuHeight},
+        SecondaryWindow::Placement::CoverMainMenu, "Main_Menu", "&Main Menu");
 }
 
 std::unique_ptr<Form> MakeINJURY(WindowSystem& system) {
-    return std::make_unique<SecondaryWindow>(system, INJURY_NAME, "Injury Report",
-                                             Rect{0, 0, 6000, 4800},
-                                             SecondaryWindow::Placement::OverMainMenu,
-                                             "Main_Menu", "&Main Menu");
+    return std::make_unique<SecondaryWindow>(
+        system, INJURY_NAME, "Injury Report", Rect{0, 0, 6000, 4800},
+        SecondaryWindow::Placement::OverMainMenu, "Main_Menu", "&Main Menu");
 }
 
 } // namespace rinkwright::ui

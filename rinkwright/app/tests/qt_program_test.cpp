@@ -1,0 +1,110 @@
+// The real program logic on a generated league, driven through its Qt widgets.
+
+#include "rinkwright/app/shell.h"
+#include "rinkwright/frame/ui/testing/program_fixture.h"
+#include "rinkwright/frame/ui/windows/mainmenu.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <memory>
+
+using namespace rinkwright;
+
+class QtProgramTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        dir = std::make_unique<ui::testing::TempDirectory>();
+        keyFile = ui::testing::WriteLeague(dir->Path(), std::nullopt).string();
+        world = std::make_unique<ui::testing::ScriptedWorld>();
+        program = std::make_unique<ui::Program>(world->services, 19200, 14400, keyFile);
+        shell = std::make_unique<qt::Shell>(program->Windows(), 96.0);
+        program->Start();
+    }
+    void cleanup() {
+        shell.reset();
+        program.reset();
+        world.reset();
+        dir.reset();
+    }
+
+    void clickingTheStartUpWindowShowsTheMainWindowsLists() {
+        qt::FormView* front = shell->View("FRONTPG");
+        QVERIFY(front != nullptr);
+        QCOMPARE(front->windowTitle(), QString("Editor v1.0"));
+        auto* picture = front->findChild<QLabel*>("Image1");
+        QVERIFY(picture != nullptr);
+        QVERIFY(!picture->pixmap().isNull());
+        QTest::mouseClick(picture, Qt::LeftButton);
+        QVERIFY(shell->View("FRONTPG") == nullptr);
+
+        qt::FormView* main = shell->View("MAINMENU");
+        QVERIFY(main != nullptr);
+        QVERIFY(main->isVisible());
+        QCOMPARE(main->windowTitle(), QString("Main Menu"));
+        const ui::MAINMENU& logic = *program->MainMenu();
+        auto* teams = main->findChild<QComboBox*>("Combo1");
+        auto* squad = main->findChild<QListWidget*>("List1");
+        auto* farm = main->findChild<QComboBox*>("Combo3");
+        QVERIFY(teams && squad && farm);
+        QCOMPARE(teams->count(), 28);
+        QCOMPARE(teams->itemText(0), qt::FromWindows1252(logic.Ctl("Combo1").items[0]));
+        QCOMPARE(squad->count(), 28);
+        QCOMPARE(farm->count(), 64);
+        QCOMPARE(squad->currentRow(), 0);
+        QCOMPARE(squad->item(0)->text(), qt::FromWindows1252(logic.Ctl("List1").items[0]));
+        QVERIFY(!squad->item(0)->text().isEmpty());
+        QVERIFY(main->findChild<QListWidget*>("List2")->isHidden());
+        QVERIFY(world->dialogs.Records().empty());
+    }
+
+    void choosingATeamAndAPlayerGoesThroughTheLogic() {
+        QTest::mouseClick(shell->View("FRONTPG")->ClientArea(), Qt::LeftButton);
+        qt::FormView* main = shell->View("MAINMENU");
+        auto* teams = main->findChild<QComboBox*>("Combo1");
+        const QString firstPlayerOfTeam0 = main->findChild<QListWidget*>("List1")->item(0)->text();
+        teams->setFocus();
+        QTest::keyClick(teams, Qt::Key_Down); // the user picks the next team
+        QCOMPARE(program->MainMenu()->State().CurrentTeam, 1);
+        auto* squad = main->findChild<QListWidget*>("List1");
+        QVERIFY(squad->item(0)->text() != firstPlayerOfTeam0);
+
+        const QRect line3 = squad->visualItemRect(squad->item(2));
+        QTest::mouseClick(squad->viewport(), Qt::LeftButton, {}, line3.center());
+        QCOMPARE(program->MainMenu()->State().CurrentRow, program->MainMenu()->Team().squad[3]);
+
+        main->findChild<QAction*>("Option_Trade")->trigger();
+        QCOMPARE(teams->count(), 26);
+        QVERIFY(!main->findChild<QListWidget*>("List2")->isHidden());
+        QCOMPARE(main->findChild<QLabel*>("Label43")->text(),
+                 qt::FromWindows1252(program->MainMenu()->Ctl("Label43").caption));
+        QVERIFY(!main->findChild<QAction*>("File")->isVisible());
+    }
+
+    void theAboutWindowClosesOnAClickAndTheMainWindowComesBack() {
+        QTest::mouseClick(shell->View("FRONTPG")->ClientArea(), Qt::LeftButton);
+        shell->View("MAINMENU")->findChild<QAction*>("About_the_editor")->trigger();
+        qt::FormView* about = shell->View("ABOUT");
+        QVERIFY(about != nullptr);
+        QVERIFY(shell->View("MAINMENU")->isHidden());
+        QCOMPARE(about->findChild<QLabel*>("Label1")->text(),
+                 QString("This is an editor for EA Sports NHL Hockey 96."));
+        QTest::mouseClick(about->findChild<QLabel*>("Label6"), Qt::LeftButton);
+        QVERIFY(shell->View("ABOUT") == nullptr);
+        QVERIFY(shell->View("MAINMENU")->isVisible());
+    }
+
+private:
+    std::unique_ptr<ui::testing::TempDirectory> dir;
+    std::string keyFile;
+    std::unique_ptr<ui::testing::ScriptedWorld> world;
+    std::unique_ptr<ui::Program> program;
+    std::unique_ptr<qt::Shell> shell;
+};
+
+QTEST_MAIN(QtProgramTest)
+#include "qt_program_test.moc"

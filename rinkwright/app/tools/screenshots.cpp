@@ -1,0 +1,70 @@
+// rinkwright-screenshots OUTDIR: starts the program on a generated league and saves
+// pictures of FRONTPG, MAINMENU and ABOUT as OUTDIR/rinkwright-*.png.
+
+#include "rinkwright/app/shell.h"
+#include "rinkwright/frame/set_files.h"
+#include "rinkwright/frame/ui/random.h"
+#include "rinkwright/frame/ui/windows/program.h"
+#include "rinkwright/tools/demo_league.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+bool Save(rinkwright::qt::Shell& shell, const char* window, const QString& path) {
+    rinkwright::qt::FormView* view = shell.View(window);
+    if (view == nullptr) {
+        std::fprintf(stderr, "%s is not loaded\n", window);
+        return false;
+    }
+    QApplication::processEvents();
+    return view->grab().save(path);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: rinkwright-screenshots OUTDIR\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    QTemporaryDir league;
+    rinkwright::DiskFiles files;
+    rinkwright::DemoLeagueOptions options;
+    options.gamesPlayed = 20;
+    if (!rinkwright::WriteDemoLeague(files, league.path().toStdString(), options)) {
+        std::fprintf(stderr, "could not write the demo league\n");
+        return 1;
+    }
+    const std::string keyFile = league.filePath("DEMO1key.db").toStdString();
+
+    rinkwright::qt::QtDialogs dialogs;
+    rinkwright::qt::QtBusyPointer pointer;
+    rinkwright::ui::MersenneRandom random;
+    rinkwright::ui::SystemClock clock;
+    rinkwright::ui::Services services{dialogs, pointer, random, clock, files};
+    const rinkwright::qt::ScreenMetrics screen = rinkwright::qt::PrimaryScreen();
+    rinkwright::ui::Program program(services, screen.widthTwips, screen.heightTwips, keyFile);
+    rinkwright::qt::Shell shell(program.Windows(), screen.dotsPerInch);
+    dialogs.SetShell(&shell);
+
+    program.Start();
+    bool ok = Save(shell, "FRONTPG", out + "/rinkwright-frontpg.png");
+    program.Windows().Dispatch("FRONTPG", rinkwright::ui::ClickOn(""));
+    ok = Save(shell, "MAINMENU", out + "/rinkwright-mainmenu.png") && ok;
+    program.Windows().Dispatch("MAINMENU", rinkwright::ui::MenuCommand("Option_Trade"));
+    ok = Save(shell, "MAINMENU", out + "/rinkwright-mainmenu-trade.png") && ok;
+    program.Windows().Dispatch("MAINMENU", rinkwright::ui::MenuCommand("Option_Editor"));
+    program.Windows().Dispatch("MAINMENU", rinkwright::ui::MenuCommand("About_the_editor"));
+    ok = Save(shell, "ABOUT", out + "/rinkwright-about.png") && ok;
+    program.Windows().Dispatch("ABOUT", rinkwright::ui::ClickOn(""));
+    program.Windows().Dispatch("MAINMENU", rinkwright::ui::MenuCommand("Quit"));
+    return ok ? 0 : 1;
+}
