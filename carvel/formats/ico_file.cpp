@@ -234,10 +234,23 @@ Bytes SerializeIco(const IconSet& set) {
     if (!IsIcoWritable(set)) {
         return {};
     }
-    MemorySink sink;
-    sink.Write(HeaderBytes(static_cast<std::uint16_t>(set.ImageCount())));
-    WriteBody(set, sink);
-    return sink.Data();
+    // One allocation of the final size: blocks go in place, not through copies.
+    Bytes out;
+    out.reserve(ImageFileOffset(set, set.ImageCount()));
+    const auto header = HeaderBytes(static_cast<std::uint16_t>(set.ImageCount()));
+    out.insert(out.end(), header.begin(), header.end());
+    for (std::size_t i = 0; i < set.ImageCount(); ++i) {
+        const auto entry = EntryBytes(set, i);
+        out.insert(out.end(), entry.begin(), entry.end());
+    }
+    for (const auto& image : set.images) {
+        const std::size_t at = out.size();
+        out.insert(out.end(), image.block.begin(), image.block.end());
+        if (!image.png && image.BlockSize() >= dibfmt::kImageSize + 4) {
+            StoreU32(std::span<std::uint8_t>(out).subspan(at), dibfmt::kImageSize, 0);
+        }
+    }
+    return out;
 }
 
 bool WriteIco(const IconSet& set, ByteSink& file, const std::string& path, IMessageSink& messages) {
