@@ -102,7 +102,9 @@ std::variant<Bytes, BmpReadFailure> ReadBmp(ByteSource& file, const BmpReadOptio
                                    ? static_cast<std::uint64_t>(-std::int64_t{header.height})
                                    : static_cast<std::uint64_t>(header.height);
     const std::uint64_t pixelBytes = std::uint64_t{DibRowBytes(header)} * rows;
-    if (rowsAt > size || pixelBytes > size - rowsAt) {
+    // DibRowBytes gives 0 for a row of 4 GiB or more: no file holds one.
+    const bool rowTooLong = header.width > 0 && rows != 0 && DibRowBytes(header) == 0;
+    if (rowTooLong || rowsAt > size || pixelBytes > size - rowsAt) {
         return Fail(BmpReadError::PixelsShort,
                     std::to_string(pixelBytes) + " pixel bytes at " + std::to_string(rowsAt) +
                         " run past the end of a " + std::to_string(size) + "-byte file");
@@ -270,10 +272,9 @@ bool SaveImageAsBmp(const std::string& path, const IconImage& image, IMessageSin
 }
 
 bool SetImageFromDib(IconImage& image, ByteView dib, bool stretch) {
-    if (dib.empty() || image.width == 0 || image.height == 0 ||
-        image.width > static_cast<std::uint32_t>(dibfmt::kMaxDimension) ||
-        image.height > static_cast<std::uint32_t>(dibfmt::kMaxDimension) ||
-        !dibfmt::IsSupportedBitCount(image.colourBits)) {
+    // Only what LinkIconImage accepts as an icon image is built.
+    if (dib.empty() || image.width == 0 || image.height == 0 || image.width > kMaxIconDimension ||
+        image.height > kMaxIconDimension || !dibfmt::IsSupportedBitCount(image.colourBits)) {
         return false;
     }
     const auto converted = ConvertDib(dib, static_cast<std::int32_t>(image.width),

@@ -363,7 +363,11 @@ std::optional<std::size_t> DibRequiredSize(const DibHeader& h) {
     }
     const auto rows =
         static_cast<std::size_t>(h.height < 0 ? -static_cast<std::int64_t>(h.height) : h.height);
-    const auto pixels = CheckedMul(DibRowBytes(h), rows);
+    const std::uint32_t rowBytes = DibRowBytes(h);
+    if (rowBytes == 0) {
+        return std::nullopt; // a row of 4 GiB or more
+    }
+    const auto pixels = CheckedMul(rowBytes, rows);
     if (!pixels) {
         return std::nullopt;
     }
@@ -373,8 +377,8 @@ std::optional<std::size_t> DibRequiredSize(const DibHeader& h) {
 std::optional<Bytes> ConvertDib(ByteView source, std::int32_t width, std::int32_t height,
                                 std::uint16_t bitCount, bool stretch) {
     const auto src = ParseDibHeader(source);
-    if (!src || src->compression != kCompressionRgb || src->width > kMaxDimension ||
-        src->height > kMaxDimension || src->height < -kMaxDimension) {
+    // The source is read where it lies, so its size needs no limit beyond fitting.
+    if (!src || src->compression != kCompressionRgb) {
         return std::nullopt;
     }
     const auto needed = DibRequiredSize(*src);

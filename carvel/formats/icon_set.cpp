@@ -12,10 +12,6 @@ namespace {
 
 constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
-// Icon images larger than this are not icons; the limit also keeps every size
-// computation of the block far from overflow.
-constexpr std::int32_t kMaxIconDimension = 4096;
-
 std::uint32_t LoadU32Be(ByteView data, std::size_t offset) {
     return (std::uint32_t{data[offset]} << 24) | (std::uint32_t{data[offset + 1]} << 16) |
            (std::uint32_t{data[offset + 2]} << 8) | std::uint32_t{data[offset + 3]};
@@ -36,26 +32,33 @@ bool LinkPngImage(IconImage& image) {
     const std::uint32_t height = LoadU32Be(block, 20);
     const std::uint32_t depth = block[24];
     std::uint32_t channels = 0;
+    bool depthAllowed = false;
     switch (block[25]) {
     case 0: // grey
+        channels = 1;
+        depthAllowed = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        break;
     case 3: // palette
         channels = 1;
+        depthAllowed = depth == 1 || depth == 2 || depth == 4 || depth == 8;
         break;
     case 2: // RGB
         channels = 3;
+        depthAllowed = depth == 8 || depth == 16;
         break;
     case 4: // grey + alpha
         channels = 2;
+        depthAllowed = depth == 8 || depth == 16;
         break;
     case 6: // RGBA
         channels = 4;
+        depthAllowed = depth == 8 || depth == 16;
         break;
     default:
         return false;
     }
-    if (width == 0 || height == 0 || width > static_cast<std::uint32_t>(dibfmt::kMaxDimension) ||
-        height > static_cast<std::uint32_t>(dibfmt::kMaxDimension) ||
-        (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16)) {
+    if (!depthAllowed || width == 0 || height == 0 || width > kMaxIconDimension ||
+        height > kMaxIconDimension) {
         return false;
     }
     image.width = width;
@@ -84,8 +87,8 @@ bool IsPngStream(ByteView block) {
 std::optional<IconBlockLayout> MeasureIconBlock(ByteView block) {
     const auto header = ParseDibHeader(block);
     if (!header || header->size != kInfoHeaderSize || header->width <= 0 ||
-        header->width > kMaxIconDimension || header->height < 2 ||
-        header->height / 2 > kMaxIconDimension || header->planes != 1 ||
+        header->width > static_cast<std::int32_t>(kMaxIconDimension) || header->height < 2 ||
+        header->height / 2 > static_cast<std::int32_t>(kMaxIconDimension) || header->planes != 1 ||
         !dibfmt::IsSupportedBitCount(header->bitCount) || header->coloursUsed > 256) {
         return std::nullopt;
     }

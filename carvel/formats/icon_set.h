@@ -36,6 +36,10 @@ struct IconSet {
     std::size_t ImageCount() const { return images.size(); }
 };
 
+// Icon images wider or taller than this are not icons; the limit also keeps every
+// size computation of a block far from overflow.
+inline constexpr std::uint32_t kMaxIconDimension = 4096;
+
 // The dialog's initial set: no images, icon-file path "Untitled".
 IconSet MakeUntitledSet();
 
@@ -49,7 +53,7 @@ IconSet MakeUntitledSet();
 // 2 to 8193 (so the image height is 1 to 4096); planes 1; bit count 1, 4, 8, 16, 24
 // or 32; colours used at most 256; and at least DibBits + height x (row bytes + mask
 // row bytes) bytes (longer blocks are fine). A PNG block needs a first IHDR chunk with
-// width and height 1 to 16384 and a valid depth and colour type; its colour bits are
+// width and height 1 to 4096 and a depth its colour type allows; its colour bits are
 // channels x sample depth (32 for RGBA at 8 bits).
 bool LinkIconImage(IconImage& image);
 

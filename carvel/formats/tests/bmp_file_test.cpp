@@ -262,6 +262,9 @@ TEST(BmpRead, EveryFailureShowsItsMessageWithThePathAsCaption) {
         {"bits offset past the end", [&] { return Patched(good(), 10, 5000); }, "读位图文件出错!"},
         {"absurd height", [&] { return Patched(good(), 14 + 8, 0x7FFFFFFF); }, "读位图文件出错!"},
         {"absurd width", [&] { return Patched(good(), 14 + 4, 0x7FFFFFFF); }, "读位图文件出错!"},
+        {"row of more than 4 GiB",
+         [&] { return Patched(Patched(good(), 14 + 4, 0x7FFFFFFF), 14 + 14, 24, 2); },
+         "读位图文件出错!"},
         {"run-length compressed",
          [] {
              // A 4-bit RLE bitmap of 16 x 16: 2 bytes per row of runs and an end
