@@ -101,6 +101,11 @@ std::variant<IconSet, IcoReadFailure> ReadIco(ByteSource& file, const std::strin
         return Fail(IcoReadError::DirectoryShort, "directory read came back short");
     }
 
+    // Blocks lie side by side after the directory, so together they cannot claim more
+    // than the bytes there; entries that all point at one large block would otherwise
+    // make the reader hold that block once per entry.
+    const std::uint64_t blockRoom = size - kHeaderSize - dirBytes;
+    std::uint64_t claimed = 0;
     for (std::size_t i = 0; i < *count; ++i) {
         const std::size_t entry = i * kEntrySize;
         const std::uint32_t bytes = *LoadU32(directory, entry + kEntryBytesInRes);
@@ -114,6 +119,13 @@ std::variant<IconSet, IcoReadFailure> ReadIco(ByteSource& file, const std::strin
             return Fail(IcoReadError::ImageShort,
                         which + std::to_string(bytes) + " bytes at " + std::to_string(offset) +
                             " run past the end of a " + std::to_string(size) + "-byte file");
+        }
+        claimed += bytes;
+        if (claimed > blockRoom) {
+            return Fail(IcoReadError::ImageShort,
+                        which + "the images claim " + std::to_string(claimed) +
+                            " bytes, the file holds " + std::to_string(blockRoom) +
+                            " after its directory");
         }
         IconImage image;
         if (!Allocate(3 + static_cast<int>(i), options, [&] { image.block.resize(bytes); })) {

@@ -47,8 +47,10 @@ std::optional<std::uint16_t> ReadIcoHeader(ByteSource& file);
 
 // The reader proper over any source. Every count, offset and size of the file is
 // checked against the source's real size before anything is allocated for it: a
-// directory or image that would lie beyond the end is a short read. An image offset
-// with its top bit set is a move before the start of the file (a seek failure).
+// directory or image that would lie beyond the end is a short read, and so are images
+// that together claim more bytes than the file holds after its directory (blocks that
+// overlap). An image offset with its top bit set is a move before the start of the
+// file (a seek failure).
 std::variant<IconSet, IcoReadFailure> ReadIco(ByteSource& file, const std::string& path,
                                               const IcoReadOptions& options = {});
 // The same over bytes already in memory (also the fuzz entry point).

@@ -177,12 +177,15 @@ std::optional<RgbaImage> ExtractFrom(ByteSource& file, IPngDecoder* png) {
     }
     std::vector<IconImage> images;
     std::vector<ImageShape> shapes;
+    // As in the reader: together the images hold no more than the file does.
+    std::uint64_t room = size;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t bytes = *LoadU32(directory, i * kEntrySize + kEntryBytesInRes);
         const std::uint32_t offset = *LoadU32(directory, i * kEntrySize + kEntryImageOffset);
-        if (std::uint64_t{offset} + bytes > size) {
+        if (std::uint64_t{offset} + bytes > size || bytes > room) {
             continue;
         }
+        room -= bytes;
         IconImage image;
         image.block.resize(bytes);
         if (file.ReadAt(offset, image.block) != bytes || !LinkIconImage(image)) {

@@ -289,6 +289,8 @@ TEST(IcoRead, EveryFailureShowsItsMessageWithThePathAsCaption) {
         {"offset past the end", [&] { return WithU32(good(), 34, 100000u); }, "读图标内容出错!"},
         {"size past the end", [&] { return WithU32(good(), 30, 2217u); }, "读图标内容出错!"},
         {"absurd size", [&] { return WithU32(good(), 14, 0xFFFFFFFFu); }, "读图标内容出错!"},
+        {"both entries on one block", [&] { return WithU32(WithU32(good(), 18, 334u), 14, 2216u); },
+         "读图标内容出错!"},
         {"last block cut short",
          [&] {
              Bytes b = good();
