@@ -78,7 +78,8 @@ bool WriteIcoFile(const IconSet& set, const std::string& path, IMessageSink& mes
 // then entries and blocks (a failure stops without a message).
 bool WriteIco(const IconSet& set, ByteSink& file, const std::string& path, IMessageSink& messages);
 
-// 6 + 16 x image count + the block sizes of the images before `index`.
+// 6 + 16 x image count + the block sizes of the images before `index` (exact for
+// IsIcoWritable sets, which are the only ones written).
 std::uint32_t ImageFileOffset(const IconSet& set, std::size_t index);
 
 } // namespace carvel
