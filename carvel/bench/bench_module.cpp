@@ -28,19 +28,7 @@ public:
 
 const std::string& LargeModule() {
     static const std::string path = [] {
-        std::vector<carvel::test::PeResource> resources;
-        for (std::uint16_t i = 0; i < 2000; ++i) {
-            const auto small = static_cast<std::uint16_t>(2 * i + 1);
-            const auto large = static_cast<std::uint16_t>(2 * i + 2);
-            resources.push_back({14, static_cast<std::uint16_t>(i + 1), 0x409,
-                                 carvel::test::MakeGroupDirectory(
-                                     {{16, 16, 4, 296, small}, {32, 32, 8, 3240, large}})});
-            resources.push_back({3, small, 0x409, carvel::test::MakeIconBlock(16, 16, 4, 1)});
-            resources.push_back(
-                {3, large, 0x409,
-                 carvel::test::MakeIconBlock(32, 32, 8, static_cast<std::uint8_t>(i))});
-        }
-        const carvel::Bytes bytes = carvel::test::BuildPe(resources, true).bytes;
+        const carvel::Bytes bytes = carvel::test::BuildManyGroupsPe(2000);
         const std::string out =
             (std::filesystem::temp_directory_path() / "carvel-bench-2000-groups.dll").string();
         std::ofstream(out, std::ios::binary)

@@ -86,19 +86,7 @@ int Extract(const std::string& path, const std::string& dir) {
 }
 
 int BuildSample(std::size_t groups, const std::string& out) {
-    std::vector<carvel::test::PeResource> resources;
-    for (std::size_t i = 0; i < groups; ++i) {
-        const auto id = static_cast<std::uint16_t>(i + 1);
-        const auto small = static_cast<std::uint16_t>(2 * i + 1);
-        const auto large = static_cast<std::uint16_t>(2 * i + 2);
-        resources.push_back({14, id, 0x409,
-                             carvel::test::MakeGroupDirectory(
-                                 {{16, 16, 4, 296, small}, {32, 32, 8, 3240, large}})});
-        resources.push_back({3, small, 0x409, carvel::test::MakeIconBlock(16, 16, 4, 0x12)});
-        resources.push_back({3, large, 0x409,
-                             carvel::test::MakeIconBlock(32, 32, 8, static_cast<std::uint8_t>(i))});
-    }
-    const carvel::Bytes bytes = carvel::test::BuildPe(resources, true).bytes;
+    const carvel::Bytes bytes = carvel::test::BuildManyGroupsPe(groups);
     std::ofstream file(out, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));

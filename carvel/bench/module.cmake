@@ -10,7 +10,7 @@ if(BUILD_BENCHMARKS)
     ${CMAKE_CURRENT_LIST_DIR}/carvel_module_dump.cpp
     ${CMAKE_SOURCE_DIR}/carvel/formats/tests/module_builder.cpp)
   target_link_libraries(carvel-module-dump PRIVATE carvel_modules project_options)
-  # A command-line tool starts once per file: linking the C++ runtime in keeps the
-  # dynamic loader's work (most of a short run) out of the figures.
-  target_link_options(carvel-module-dump PRIVATE -static-libstdc++ -static-libgcc)
+  # A command-line tool starts once per file: a static link keeps the dynamic
+  # loader's work (most of a short run) out of the figures.
+  target_link_options(carvel-module-dump PRIVATE -static)
 endif()

@@ -49,7 +49,7 @@ private:
 class FileSource final : public ModuleSource {
 public:
     static constexpr std::size_t kWindow = 32 * 1024;
-    static constexpr std::size_t kWindows = 4;
+    static constexpr std::size_t kWindows = 8;
 
     FileSource(std::ifstream file, std::uint64_t size) : file_(std::move(file)), size_(size) {}
     std::uint64_t Size() const override { return size_; }

@@ -52,11 +52,11 @@ public:
         if (!index) {
             return std::nullopt;
         }
-        const auto languages = ReadNode(groupLanguageDirs_[*index]);
-        if (languages.empty() || (languages.front().data & kResDataIsDirectory) != 0) {
+        const auto first = FirstEntry(groupLanguageDirs_[*index]);
+        if (!first || (first->data & kResDataIsDirectory) != 0) {
             return std::nullopt;
         }
-        return ReadData(languages.front().data);
+        return ReadData(first->data);
     }
 
     std::optional<Bytes> LoadIcon(std::uint16_t id, const GroupKey& group) override {
@@ -180,11 +180,11 @@ private:
         if (!index) {
             return std::nullopt;
         }
-        const auto languages = ReadNode(groupLanguageDirs_[*index]);
-        if (languages.empty()) {
+        const auto first = FirstEntry(groupLanguageDirs_[*index]);
+        if (!first) {
             return std::nullopt;
         }
-        return static_cast<std::uint16_t>(languages.front().name & 0xFFFF);
+        return static_cast<std::uint16_t>(first->name & 0xFFFF);
     }
 
     std::optional<Extent> Locate(std::uint64_t rva) const {
@@ -244,6 +244,20 @@ private:
                                    *LoadU32(*raw, i * kResDirEntrySize + 4)});
         }
         return true;
+    }
+
+    // The first entry of a node: a group's first language is all a lookup needs.
+    std::optional<DirEntry> FirstEntry(std::uint32_t dirOffset) {
+        const auto extent = Locate(std::uint64_t{rsrcRva_} + dirOffset);
+        std::uint8_t node[kResDirHeaderSize + kResDirEntrySize];
+        if (!extent || extent->available < sizeof node || !source_->ReadAt(extent->offset, node)) {
+            return std::nullopt;
+        }
+        const ByteView n(node);
+        if (*LoadU16(n, kResDirNamedCount) == 0 && *LoadU16(n, kResDirIdCount) == 0) {
+            return std::nullopt;
+        }
+        return DirEntry{*LoadU32(n, kResDirHeaderSize), *LoadU32(n, kResDirHeaderSize + 4)};
     }
 
     std::vector<DirEntry> ReadNode(std::uint32_t dirOffset) {

@@ -245,6 +245,23 @@ BuiltPe BuildPe(const std::vector<PeResource>& resources, bool pe32Plus) {
     return out;
 }
 
+Bytes BuildManyGroupsPe(std::size_t groups) {
+    std::vector<PeResource> icons;
+    std::vector<PeResource> directories;
+    for (std::size_t i = 0; i < groups; ++i) {
+        const auto id = static_cast<std::uint16_t>(i + 1);
+        const auto small = static_cast<std::uint16_t>(2 * i + 1);
+        const auto large = static_cast<std::uint16_t>(2 * i + 2);
+        directories.push_back(
+            {14, id, 0x409,
+             MakeGroupDirectory({{16, 16, 4, 296, small}, {32, 32, 8, 3240, large}})});
+        icons.push_back({3, small, 0x409, MakeIconBlock(16, 16, 4, 0x12)});
+        icons.push_back({3, large, 0x409, MakeIconBlock(32, 32, 8, static_cast<std::uint8_t>(i))});
+    }
+    icons.insert(icons.end(), directories.begin(), directories.end());
+    return BuildPe(icons, true).bytes;
+}
+
 Bytes BuildNe(const std::vector<NeResource>& resources) {
     constexpr std::size_t kNe = 0x40;
     constexpr std::size_t kTable = kNe + 0x40;

@@ -50,6 +50,10 @@ struct BuiltPe {
 
 BuiltPe BuildPe(const std::vector<PeResource>& resources, bool pe32Plus);
 
+// A PE32+ module with `groups` group icons (ids 1...), each a 16x16 4-bit and a 32x32
+// 8-bit image, laid out as linkers do: all icon data, then all group directories.
+Bytes BuildManyGroupsPe(std::size_t groups);
+
 struct NeResource {
     std::uint16_t type = 0x8003;
     std::variant<std::uint16_t, std::string> name; // an id gets the 0x8000 bit added
