@@ -1,6 +1,14 @@
-// rinkwright-cli: writes demo leagues and prints a team of a set as the editor loads it.
+// rinkwright-cli: writes demo leagues, prints a team of a set as the editor loads it, and
+// edits, saves and sorts a team without the window.
+#include "rinkwright/editing/field_names.h"
 #include "rinkwright/editing/load_team.h"
+#include "rinkwright/editing/save_team.h"
+#include "rinkwright/editing/sort_by_position.h"
+#include "rinkwright/editing/text_fit.h"
+#include "rinkwright/frame/records/key_layout.h"
+#include "rinkwright/frame/ui/dialogs.h"
 #include "rinkwright/frame/set_files.h"
+#include "rinkwright/tools/cp1252.h"
 #include "rinkwright/tools/demo_league.h"
 #include "rinkwright/tools/team_json.h"
 
@@ -18,7 +26,29 @@ using namespace rinkwright;
 constexpr std::string_view kUsage =
     "usage: rinkwright-cli new-league DIR [--prefix ABCDE] [--seed N] [--games-played N]\n"
     "                                     [--human K,K...] [--default-set DIR2]\n"
-    "       rinkwright-cli dump KEYFILE --team T\n";
+    "       rinkwright-cli dump KEYFILE --team T\n"
+    "       rinkwright-cli set KEYFILE --team T --line L FIELD=VALUE... [first=NAME] [last=NAME]\n"
+    "       rinkwright-cli sort KEYFILE --team T\n";
+
+// The save's messages go to stderr, one line each: "title: text", the set's names shown
+// in the terminal's UTF-8.
+class StderrDialogs final : public ui::Dialogs {
+public:
+    ui::Answer Message(const std::string& text, const std::string& title,
+                       ui::MessageStyle) override {
+        std::cerr << title << ": " << Cp1252ToUtf8(text) << "\n";
+        return ui::Answer::Ok;
+    }
+    std::optional<std::string> OpenFile(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+
+protected:
+    std::optional<std::string> AskLine(const std::string&, const std::string&,
+                                       const std::string&) override {
+        return std::nullopt;
+    }
+};
 
 std::optional<long long> Number(std::string_view text) {
     long long value = 0;
@@ -116,6 +146,154 @@ int Dump(const std::vector<std::string_view>& args) {
     return 0;
 }
 
+struct TeamArgs {
+    std::string keyFile;
+    int team = -1;
+    int line = 0;
+    std::vector<std::string_view> assignments;
+};
+
+// KEYFILE first, then --team, --line (when wanted) and FIELD=VALUE in any order.
+std::optional<TeamArgs> ParseTeamArgs(const std::vector<std::string_view>& args, bool wantLine,
+                                      std::string& problem) {
+    if (args.empty()) {
+        problem = "a KEYFILE is needed";
+        return std::nullopt;
+    }
+    TeamArgs out;
+    out.keyFile = std::string(args[0]);
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string_view a = args[i];
+        if (a == "--team" || (wantLine && a == "--line")) {
+            const auto n = i + 1 < args.size() ? Number(args[i + 1]) : std::nullopt;
+            ++i;
+            if (a == "--team") {
+                if (!n || *n < 0 || *n > 27) {
+                    problem = "--team needs a team from 0 to 27";
+                    return std::nullopt;
+                }
+                out.team = static_cast<int>(*n);
+            } else {
+                if (!n || *n < 1 || *n > 92) {
+                    problem = "--line needs a squad line 1 to 28 or a farm entry 29 to 92";
+                    return std::nullopt;
+                }
+                out.line = static_cast<int>(*n);
+            }
+        } else if (wantLine && a.find('=') != std::string_view::npos) {
+            out.assignments.push_back(a);
+        } else {
+            problem = "unexpected argument " + std::string(a);
+            return std::nullopt;
+        }
+    }
+    if (out.team < 0) {
+        problem = "--team is needed";
+        return std::nullopt;
+    }
+    if (wantLine && out.line == 0) {
+        problem = "--line is needed";
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<int> PositionCode(std::string_view v) {
+    std::string up;
+    for (char c : v) {
+        up.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    }
+    if (up == "C") {
+        return key_layout::kCentre;
+    }
+    if (up == "L" || up == "LW") {
+        return key_layout::kLeftWing;
+    }
+    if (up == "R" || up == "RW") {
+        return key_layout::kRightWing;
+    }
+    if (up == "D") {
+        return key_layout::kDefence;
+    }
+    if (up == "G") {
+        return key_layout::kGoalie;
+    }
+    return std::nullopt;
+}
+
+int Set(const std::vector<std::string_view>& args) {
+    std::string problem;
+    const auto parsed = ParseTeamArgs(args, true, problem);
+    if (!parsed) {
+        return Usage(problem);
+    }
+    DiskFiles files;
+    const SetFiles set(files, DatabasePathOf(std::filesystem::path(parsed->keyFile)));
+    LoadedTeam loaded;
+    if (auto st = LoadTeam(set, parsed->team, loaded); !st) {
+        std::cerr << "rinkwright-cli: " << st.error().message << "\n";
+        return 1;
+    }
+    const int line = parsed->line;
+    const int row = line <= 28 ? loaded.squad[line] : loaded.farm[line - 28];
+    if (row == kScratchRow) {
+        std::cerr << "rinkwright-cli: line " << line << " of team " << parsed->team
+                  << " holds no player\n";
+        return 1;
+    }
+    PlayerRow& player = loaded.table[row];
+    // Field names follow the player's kind as loaded, before any position is changed.
+    const bool goalie = player.IsGoalie();
+    for (std::string_view a : parsed->assignments) {
+        const std::size_t eq = a.find('=');
+        const std::string_view name = a.substr(0, eq);
+        const std::string_view value = a.substr(eq + 1);
+        if (name == "first" || name == "last") {
+            const auto text = Utf8ToWindows1252(value);
+            if (!text) {
+                return Usage(std::string(name) +
+                             " name has characters the database cannot store (Windows-1252)");
+            }
+            player.texts[name == "first" ? text::kFirstName : text::kLastName] = *text;
+            continue;
+        }
+        const auto f = FieldByName(name, goalie);
+        if (!f) {
+            return Usage("no field " + std::string(name) + " for a " +
+                         (goalie ? "goalie" : "skater") + "; use 0 to 75 or a field name");
+        }
+        auto n = Number(value);
+        if (!n && *f == field::kPosition) {
+            if (const auto code = PositionCode(value)) {
+                n = *code;
+            }
+        }
+        if (!n || *n < -1'000'000 || *n > 1'000'000) {
+            return Usage("the value of " + std::string(name) + " must be a whole number");
+        }
+        player.fields[static_cast<std::size_t>(*f)] = static_cast<int>(*n);
+    }
+    StderrDialogs dialogs;
+    return SaveTeam(set, parsed->team, loaded, {}, dialogs).written ? 0 : 1;
+}
+
+int Sort(const std::vector<std::string_view>& args) {
+    std::string problem;
+    const auto parsed = ParseTeamArgs(args, false, problem);
+    if (!parsed) {
+        return Usage(problem);
+    }
+    DiskFiles files;
+    const SetFiles set(files, DatabasePathOf(std::filesystem::path(parsed->keyFile)));
+    LoadedTeam loaded;
+    if (auto st = LoadTeam(set, parsed->team, loaded); !st) {
+        std::cerr << "rinkwright-cli: " << st.error().message << "\n";
+        return 1;
+    }
+    StderrDialogs dialogs;
+    return SortByPosition(set, parsed->team, loaded, {}, dialogs).saved ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -129,6 +307,12 @@ int main(int argc, char** argv) {
     }
     if (args[0] == "dump") {
         return Dump(rest);
+    }
+    if (args[0] == "set") {
+        return Set(rest);
+    }
+    if (args[0] == "sort") {
+        return Sort(rest);
     }
     return Usage("unknown command " + std::string(args[0]));
 }
