@@ -305,9 +305,9 @@ void ShowStatistics(const PlayerRow& row, int statsView, PlayerPanels& panels,
     const bool goalie = row.IsGoalie();
     SetLabel(panels, "Frame3D4", std::string(v.caption));
     const int first = goalie ? v.goalieFirst : v.skaterFirst;
-    const std::span<const std::size_t> widths =
-        goalie ? std::span<const std::size_t>(kGoalieWidths)
-               : std::span<const std::size_t>(kSkaterWidths);
+    const std::span<const std::size_t> widths = goalie
+                                                    ? std::span<const std::size_t>(kGoalieWidths)
+                                                    : std::span<const std::size_t>(kSkaterWidths);
     std::string line;
     bool invalid = false;
     for (std::size_t i = 0; i < widths.size(); ++i) {
@@ -369,8 +369,7 @@ void CheckNumber(const LoadedTeam& team, const DisplayState& state, PlayerPanels
     }
 }
 
-void ShowPlayer(LoadedTeam& team, DisplayState& state, PlayerPanels& panels,
-                ui::Dialogs& dialogs) {
+void ShowPlayer(LoadedTeam& team, DisplayState& state, PlayerPanels& panels, ui::Dialogs& dialogs) {
     PlayerRow& row = team.table[state.currentRow];
     if (F(row, field::kPosition) == 0) {
         row.texts[text::kFirstName].clear();

@@ -69,8 +69,7 @@ void ApplyLayout(bool goalie, PlayerPanels& panels);
 // Shows row state.currentRow in the panels, applying the corrections that change the row:
 // a position for an empty line, experience above 5, height and weight 0, an expired injury.
 // A statistics value too wide for its column is reported through `dialogs`.
-void ShowPlayer(LoadedTeam& team, DisplayState& state, PlayerPanels& panels,
-                ui::Dialogs& dialogs);
+void ShowPlayer(LoadedTeam& team, DisplayState& state, PlayerPanels& panels, ui::Dialogs& dialogs);
 
 // Rewrites the one value label that depends on `field` (and always the status word),
 // without any correction.

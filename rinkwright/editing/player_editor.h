@@ -33,8 +33,7 @@ int Step(SpinKind kind, int value, SpinDirection direction);
 
 class PlayerEditor {
 public:
-    PlayerEditor(LoadedTeam& team, DisplayState& state, PlayerPanels& panels,
-                 ui::Dialogs& dialogs)
+    PlayerEditor(LoadedTeam& team, DisplayState& state, PlayerPanels& panels, ui::Dialogs& dialogs)
         : team_(team), state_(state), panels_(panels), dialogs_(dialogs) {}
 
     // Spin1..Spin17: rating, weight, height and fighting spins.

@@ -119,9 +119,9 @@ struct RecordStarts {
     explicit RecordStarts(const Bytes& key) {
         for (std::size_t at = 0; at + key_layout::kRecordSize <= key.size();
              at += key_layout::kRecordSize) {
-            const KeyRecord r = DecodeKeyRecord(
-                std::span<const std::uint8_t, key_layout::kRecordSize>(key.data() + at,
-                                                                       key_layout::kRecordSize));
+            const KeyRecord r =
+                DecodeKeyRecord(std::span<const std::uint8_t, key_layout::kRecordSize>(
+                    key.data() + at, key_layout::kRecordSize));
             Add(attribute, r.attribute);
             Add(career, r.career);
             Add(season, r.season);
@@ -213,7 +213,8 @@ bool PlanPlayer(PlayerRow& row, int team, const Pointer& keyPointer, const Recor
     key.status = static_cast<std::uint8_t>(f(field::kStatus));
     key.injury = static_cast<std::uint8_t>(f(field::kInjury));
     const KeyRecordBytes keyBytes = EncodeKeyRecord(key);
-    writes.push_back({SetFile::Key, keyPointer.Position(), Bytes(keyBytes.begin(), keyBytes.end())});
+    writes.push_back(
+        {SetFile::Key, keyPointer.Position(), Bytes(keyBytes.begin(), keyBytes.end())});
 
     AttributeRecord a;
     for (std::size_t i = 0; i < AttributeRecordSize(goalie); ++i) {
@@ -221,8 +222,8 @@ bool PlanPlayer(PlayerRow& row, int team, const Pointer& keyPointer, const Recor
     }
     const std::size_t attributeSize = AttributeRecordSize(goalie);
     if (!AddRecord(writes, SetFile::Attribute, starts.attribute, *attribute,
-                   EncodeAttributeRecord(a, goalie), {"the attribute file", attributeSize, attributeSize},
-                   row, dialogs)) {
+                   EncodeAttributeRecord(a, goalie),
+                   {"the attribute file", attributeSize, attributeSize}, row, dialogs)) {
         return false;
     }
 
@@ -246,10 +247,10 @@ bool PlanPlayer(PlayerRow& row, int team, const Pointer& keyPointer, const Recor
                            statistics_layout::season::kGoalieSize}
                : RecordFit{"the season file", statistics_layout::season::kSkaterSize - 1,
                            statistics_layout::season::kSkaterSize};
-    return AddRecord(writes, SetFile::Career, starts.career, *career,
-                     EncodeCareerRecord(c, goalie), careerFit, row, dialogs) &&
-           AddRecord(writes, SetFile::Season, starts.season, *season,
-                     EncodeSeasonRecord(s, goalie), seasonFit, row, dialogs);
+    return AddRecord(writes, SetFile::Career, starts.career, *career, EncodeCareerRecord(c, goalie),
+                     careerFit, row, dialogs) &&
+           AddRecord(writes, SetFile::Season, starts.season, *season, EncodeSeasonRecord(s, goalie),
+                     seasonFit, row, dialogs);
 }
 
 } // namespace
@@ -319,8 +320,8 @@ std::optional<SavePlan> PlanSave(const Bytes& keyFile, int team, const LoadedTea
             keyText.clear();
             keyPointer.reset();
         }
-        if (keyPointer && !PlanPlayer(row, team, *keyPointer, starts, plan.writes,
-                                      plan.adjustments, dialogs)) {
+        if (keyPointer &&
+            !PlanPlayer(row, team, *keyPointer, starts, plan.writes, plan.adjustments, dialogs)) {
             return std::nullopt;
         }
     }
@@ -329,8 +330,8 @@ std::optional<SavePlan> PlanSave(const Bytes& keyFile, int team, const LoadedTea
         Refuse(dialogs, free.error().message + ".");
         return std::nullopt;
     }
-    plan.writes.push_back({SetFile::Pointer, key_layout::kFreePointerPosition,
-                           Bytes(free->begin(), free->end())});
+    plan.writes.push_back(
+        {SetFile::Pointer, key_layout::kFreePointerPosition, Bytes(free->begin(), free->end())});
     return plan;
 }
 

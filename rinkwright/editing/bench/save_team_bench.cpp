@@ -54,9 +54,8 @@ League& Shared() {
     return league;
 }
 
-constexpr SetFile kSaved[] = {SetFile::Pointer, SetFile::Team,      SetFile::Farm,
-                              SetFile::Key,     SetFile::Attribute, SetFile::Career,
-                              SetFile::Season};
+constexpr SetFile kSaved[] = {SetFile::Pointer,   SetFile::Team,   SetFile::Farm,  SetFile::Key,
+                              SetFile::Attribute, SetFile::Career, SetFile::Season};
 
 void CopyFiles(League& league) {
     for (SetFile f : kSaved) {

@@ -119,10 +119,10 @@ TEST(ShowPlayer, FillsIdentityAndAttributeLabels) {
     EXPECT_EQ(s.panels["Text5"].text, "4");
     EXPECT_EQ(s.Caption("Label39"), "D");
     EXPECT_EQ(s.Caption("Label4"), "Right");
-    EXPECT_EQ(s.Caption("Label6"), "25");  // field 9 = 0
-    EXPECT_EQ(s.Caption("Label12"), "40"); // skater: field 12 = 3
-    EXPECT_EQ(s.Caption("Label14"), "45"); // field 13
-    EXPECT_EQ(s.Caption("Label22"), "65"); // field 17 = 8
+    EXPECT_EQ(s.Caption("Label6"), "25");   // field 9 = 0
+    EXPECT_EQ(s.Caption("Label12"), "40");  // skater: field 12 = 3
+    EXPECT_EQ(s.Caption("Label14"), "45");  // field 13
+    EXPECT_EQ(s.Caption("Label22"), "65");  // field 17 = 8
     EXPECT_EQ(s.Caption("Label38"), "115"); // field 27 = 18, shown as it is
     EXPECT_EQ(s.Caption("Label10"), "190");
     EXPECT_EQ(s.Caption("Label20"), "6-1");
@@ -170,7 +170,7 @@ TEST(ShowPlayer, GoalieCaptionsHideSkaterCellsUntilASkaterIsShown) {
     Shown s;
     s.Show(26);
     const std::pair<const char*, const char*> goalie[] = {
-        {"Label3", "Catches:"},     {"Label5", "Glove Left:"}, {"Label7", "Glove Right:"},
+        {"Label3", "Catches:"},     {"Label5", "Glove Left:"},   {"Label7", "Glove Right:"},
         {"Label11", "Stick Left:"}, {"Label13", "Stick Right:"}, {"Label15", "Speed:"},
         {"Label17", "Agility:"},    {"Label21", "Puckcontrol:"}};
     for (const auto& [label, caption] : goalie) {
@@ -260,13 +260,12 @@ TEST(ShowStatistics, SkaterViewsCycleWithClicks) {
 TEST(ShowStatistics, GoalieAveragesAndPercentages) {
     struct Case {
         int gaa, save;
-        const char* gaaColumn; // 5 wide
+        const char* gaaColumn;  // 5 wide
         const char* saveColumn; // 6 wide
     };
     const Case cases[] = {
-        {300, 905, " 3.00", "  .905"}, {345, 900, " 3.45", "  .900"},
-        {50, 1000, " 0.50", " 1.000"}, {5, 0, " 0.05", "  .000"},
-        {350, 950, " 3.50", "  .950"}, {1000, 9, " 10.0", "  .009"},
+        {300, 905, " 3.00", "  .905"}, {345, 900, " 3.45", "  .900"}, {50, 1000, " 0.50", " 1.000"},
+        {5, 0, " 0.05", "  .000"},     {350, 950, " 3.50", "  .950"}, {1000, 9, " 10.0", "  .009"},
     };
     for (const Case& c : cases) {
         Shown s;

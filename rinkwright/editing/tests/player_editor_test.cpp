@@ -48,16 +48,11 @@ TEST(Spin, StepsAndWrapsEveryKindOfField) {
     };
     using enum SpinDirection;
     const Case cases[] = {
-        {1, 9, 15, Up, 0, "Label6", "25"},
-        {1, 9, 0, Down, 15, "Label6", "100"},
-        {17, 27, 7, Up, 8, "Label38", "65"},
-        {3, 5, 300, Up, 80, "Label10", "80"},
-        {3, 5, 80, Down, 300, "Label10", "300"},
-        {3, 5, 254, Up, 255, "Label10", "255"},
-        {8, 4, 90, Up, 60, "Label20", "5-0"},
-        {8, 4, 60, Down, 90, "Label20", "7-6"},
-        {16, 28, 13, Up, 0, "Label36", "0"},
-        {16, 28, 0, Down, 13, "Label36", "120"},
+        {1, 9, 15, Up, 0, "Label6", "25"},       {1, 9, 0, Down, 15, "Label6", "100"},
+        {17, 27, 7, Up, 8, "Label38", "65"},     {3, 5, 300, Up, 80, "Label10", "80"},
+        {3, 5, 80, Down, 300, "Label10", "300"}, {3, 5, 254, Up, 255, "Label10", "255"},
+        {8, 4, 90, Up, 60, "Label20", "5-0"},    {8, 4, 60, Down, 90, "Label20", "7-6"},
+        {16, 28, 13, Up, 0, "Label36", "0"},     {16, 28, 0, Down, 13, "Label36", "120"},
         {4, 12, 3, Up, 4, "Label12", "45"}, // a skater's Spin4 is Shot Power
         {9, 17, 3, Down, 2, "Label22", "35"},
     };
@@ -82,8 +77,9 @@ TEST(Spin, GoalieButtonsEditTheGoalieFields) {
 }
 
 TEST(NumberBox, SpinAndTypedNumbers) {
-    const std::tuple<const char*, SpinDirection, int> spins[] = {
-        {"99", SpinDirection::Up, 1}, {"1", SpinDirection::Down, 99}, {"12", SpinDirection::Up, 13}};
+    const std::tuple<const char*, SpinDirection, int> spins[] = {{"99", SpinDirection::Up, 1},
+                                                                 {"1", SpinDirection::Down, 99},
+                                                                 {"12", SpinDirection::Up, 13}};
     for (const auto& [box, direction, after] : spins) {
         Editing e;
         e.panels["Text5"].text = box;
@@ -133,7 +129,8 @@ TEST(WeightPrompt, HoldsTheReplyTo80Through300) {
         e.editor.Label10_Click();
         EXPECT_EQ(e.Field(field::kWeight), after) << reply.value_or("(cancel)");
         EXPECT_EQ(e.panels["Label10"].caption, std::to_string(after));
-        EXPECT_EQ(e.dialogs.Records().at(0), PromptRecord("Input the weight of the player:", "", ""));
+        EXPECT_EQ(e.dialogs.Records().at(0),
+                  PromptRecord("Input the weight of the player:", "", ""));
     }
 }
 
@@ -228,9 +225,10 @@ TEST(Names, LongNamesAreCutAndOthersRefused) {
     e.editor.Names_Click();
     EXPECT_EQ(e.Row().texts[text::kFirstName], "Abcdefghijklmnop");
     EXPECT_EQ(e.Row().texts[text::kLastName], "Abcdefghijklmnopq");
-    EXPECT_EQ(e.dialogs.Records()[1],
-              MessageRecord("The database holds 16 characters of a first name; the rest was cut off.",
-                            "Name shortened", MessageStyle::OkQuestion));
+    EXPECT_EQ(
+        e.dialogs.Records()[1],
+        MessageRecord("The database holds 16 characters of a first name; the rest was cut off.",
+                      "Name shortened", MessageStyle::OkQuestion));
 
     Editing refused;
     refused.dialogs.QueueLine("\xE6\x9D\x8E"); // a CJK character has no Windows-1252 byte

@@ -84,7 +84,8 @@ TEST(SaveTeam, UneditedTeamRewritesTheFilesByteForByte) {
     Bytes& farm = expected[SetFile::Farm];
     std::vector<std::uint8_t> packed;
     for (int slot = 1; slot <= 64; ++slot) {
-        const auto p = Slice(original.at(SetFile::Farm), farm_layout::SlotPosition(kBoston, slot), 4);
+        const auto p =
+            Slice(original.at(SetFile::Farm), farm_layout::SlotPosition(kBoston, slot), 4);
         if (p != std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}) {
             packed.insert(packed.end(), p.begin(), p.end());
         }
@@ -104,7 +105,8 @@ TEST(SaveTeam, SquadMinimumsRefuseWithoutChangingAByte) {
         const char* title;
     };
     const Case cases[] = {
-        {{1, 2, 3, 4, 5, 6, 7, 8}, "You can't have less than 18 skaters in your squad",
+        {{1, 2, 3, 4, 5, 6, 7, 8},
+         "You can't have less than 18 skaters in your squad",
          "Too few skaters"},
         {{26, 27}, "You can't have less than 2 goalies in your squad", "Too few goalies"},
     };
@@ -130,7 +132,8 @@ TEST(SaveTeam, AllStarTeamSavesWithoutMinimums) {
     EXPECT_TRUE(l.Save(26).written);
     EXPECT_TRUE(l.dialogs.Records().empty());
     const Bytes team = l.File(SetFile::Team);
-    EXPECT_EQ(Slice(team, 795 * 26 + 100 + 4 * 5, 4), (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(Slice(team, 795 * 26 + 100 + 4 * 5, 4),
+              (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
 TEST(SaveTeam, WritesRecordsAtThePlayersPointers) {
@@ -154,8 +157,8 @@ TEST(SaveTeam, WritesRecordsAtThePlayersPointers) {
     EXPECT_EQ(key[k - 1], kBoston);
     EXPECT_EQ(Slice(key, k + 3, 16),
               (std::vector<std::uint8_t>{'A', 'l', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(Slice(key, k + 19, 17), (std::vector<std::uint8_t>{'B', 'o', 'b', 0, 0, 0, 0, 0, 0,
-                                                                 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Slice(key, k + 19, 17),
+              (std::vector<std::uint8_t>{'B', 'o', 'b', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Slice(key, k + 52, 4), (std::vector<std::uint8_t>{'N', 'O', 'N', 'E'}));
     EXPECT_EQ(key[k + 58 - 2], 212); // byte 58: weight
     EXPECT_EQ(r.texts[text::kCarried7], "NONE");
@@ -258,8 +261,8 @@ TEST(SortByPosition, GroupsSkaterLinesAndTranslatesTheLinesBlock) {
         lines[i] = static_cast<std::uint8_t>(i % 30); // 25..29 name nobody who moves
     }
     SortSquadByPosition(t, lines);
-    const int expected[25] = {3, 9, 14, 23, 2, 8, 15, 22, 5, 10, 16, 21,
-                              1, 7, 11, 13, 17, 20, 24, 4, 6, 12, 18, 19, 25};
+    const int expected[25] = {3, 9,  14, 23, 2,  8,  15, 22, 5,  10, 16, 21, 1,
+                              7, 11, 13, 17, 20, 24, 4,  6,  12, 18, 19, 25};
     for (int line = 1; line <= 25; ++line) {
         const int row = expected[line - 1];
         const bool empty = row == 4 || row == 6 || row == 12 || row == 18 || row == 25;
@@ -269,9 +272,9 @@ TEST(SortByPosition, GroupsSkaterLinesAndTranslatesTheLinesBlock) {
     // Byte i named line i + 1; row 3 (a centre) is now line 1, row 1 (a defenceman) line 13.
     EXPECT_EQ(lines[2], 0);
     EXPECT_EQ(lines[0], 12);
-    EXPECT_EQ(lines[32], 0);   // 32 % 30 = 2: also row 3
-    EXPECT_EQ(lines[26], 26);  // goalie line 27 is not touched
-    EXPECT_EQ(lines[3], 3);    // row 4 was empty and stays nobody
+    EXPECT_EQ(lines[32], 0);  // 32 % 30 = 2: also row 3
+    EXPECT_EQ(lines[26], 26); // goalie line 27 is not touched
+    EXPECT_EQ(lines[3], 3);   // row 4 was empty and stays nobody
 }
 
 TEST(SortByPosition, KeepsAGoalieOnASkaterLine) {
