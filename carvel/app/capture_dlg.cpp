@@ -188,7 +188,8 @@ bool CCaptureDlg::OpenModuleSource() {
 
 void CCaptureDlg::OnPaint() {
     const ListItem* item = list_.At(selection_);
-    if (item != nullptr && item->key && module_ && Source() == SourceKind::Module) {
+    if (options_.paintPreview && item != nullptr && item->key && module_ &&
+        Source() == SourceKind::Module) {
         preview_ = LoadModulePreviewIcon(*module_, *item->key, ports_.png);
     }
 }
@@ -201,7 +202,9 @@ void CCaptureDlg::OnSelChangeIconList(int index) {
 IconSet* CCaptureDlg::PrepareCommandSet() {
     const ListItem* item = list_.At(selection_);
     if (Source() == SourceKind::Module && item != nullptr && item->key) {
-        current_ = ReadModuleIconGroup(openPath_, &*item->key, ports_.messages);
+        current_ = options_.reuseOpenModule && module_
+                       ? ReadModuleIconGroup(*module_, openPath_, &*item->key, ports_.messages)
+                       : ReadModuleIconGroup(openPath_, &*item->key, ports_.messages);
     }
     return current_.get();
 }

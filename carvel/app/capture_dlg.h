@@ -67,6 +67,10 @@ struct CaptureDlgPorts {
 struct CaptureDlgOptions {
     // The dialog accepts 32-bit modules only; the command line also reads 16-bit ones.
     bool accept16BitModules = false;
+    // A headless caller (the command line) has no preview to paint, and rebuilds groups
+    // from the module it already holds instead of loading the file again for each one.
+    bool paintPreview = true;
+    bool reuseOpenModule = false;
 };
 
 class CCaptureDlg {
@@ -93,7 +97,7 @@ public:
 
     const DialogTemplate& Template() const { return CaptureTemplate(); }
     const std::string& Caption() const { return Template().caption; }
-    const std::vector<ListItem>& Items() const { return list_.Items(); }
+    ListItems Items() const { return list_.Items(); }
     int Selection() const { return selection_; }
     const std::optional<RgbaImage>& Preview() const { return preview_; }
     const ButtonSlot& Button(int id) const;

@@ -27,16 +27,19 @@ bool ListTextLess(const std::string& a, const std::string& b) {
 }
 
 int SortedIconList::AddString(const std::string& text) {
-    const auto at = std::upper_bound(
-        items_.begin(), items_.end(), text,
-        [](const std::string& t, const ListItem& item) { return ListTextLess(t, item.text); });
-    const auto inserted = items_.insert(at, ListItem{text, std::nullopt});
+    const auto at =
+        std::upper_bound(items_.begin(), items_.end(), text,
+                         [](const std::string& t, const std::unique_ptr<ListItem>& item) {
+                             return ListTextLess(t, item->text);
+                         });
+    const auto inserted =
+        items_.insert(at, std::make_unique<ListItem>(ListItem{text, std::nullopt}));
     return static_cast<int>(inserted - items_.begin());
 }
 
 void SortedIconList::SetItemKey(int index, const GroupKey& key) {
     if (index >= 0 && index < Count()) {
-        items_[static_cast<std::size_t>(index)].key = key;
+        items_[static_cast<std::size_t>(index)]->key = key;
     }
 }
 
@@ -44,7 +47,7 @@ const ListItem* SortedIconList::At(int index) const {
     if (index < 0 || index >= Count()) {
         return nullptr;
     }
-    return &items_[static_cast<std::size_t>(index)];
+    return items_[static_cast<std::size_t>(index)].get();
 }
 
 } // namespace carvel

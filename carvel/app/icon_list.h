@@ -5,6 +5,9 @@
 
 #include "carvel/formats/module.h"
 
+#include <cstddef>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +24,44 @@ struct ListItem {
 // themselves so that the order is total.
 bool ListTextLess(const std::string& a, const std::string& b);
 
+// A read-only view of the items in list order.
+class ListItems {
+public:
+    using Slots = std::vector<std::unique_ptr<ListItem>>;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = ListItem;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const ListItem*;
+        using reference = const ListItem&;
+
+        const_iterator() = default;
+        explicit const_iterator(Slots::const_iterator at) : at_(at) {}
+        reference operator*() const { return **at_; }
+        pointer operator->() const { return at_->get(); }
+        const_iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        friend bool operator==(const const_iterator&, const const_iterator&) = default;
+
+    private:
+        Slots::const_iterator at_;
+    };
+
+    explicit ListItems(const Slots& items) : slots_(&items) {}
+    std::size_t size() const { return slots_->size(); }
+    bool empty() const { return slots_->empty(); }
+    const ListItem& operator[](std::size_t index) const { return *(*slots_)[index]; }
+    const_iterator begin() const { return const_iterator(slots_->begin()); }
+    const_iterator end() const { return const_iterator(slots_->end()); }
+
+private:
+    const Slots* slots_;
+};
+
 class SortedIconList : public IGroupIconList {
 public:
     // Inserts after any equal text, as a sorted list box does; returns the new index.
@@ -28,12 +69,14 @@ public:
     void SetItemKey(int index, const GroupKey& key) override;
 
     void Clear() { items_.clear(); }
-    const std::vector<ListItem>& Items() const { return items_; }
+    ListItems Items() const { return ListItems(items_); }
     int Count() const { return static_cast<int>(items_.size()); }
     const ListItem* At(int index) const;
 
 private:
-    std::vector<ListItem> items_;
+    // Items live behind pointers so that inserting into a long sorted list moves
+    // pointers, not texts and keys.
+    ListItems::Slots items_;
 };
 
 } // namespace carvel

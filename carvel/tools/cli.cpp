@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
     NoCursor cursor;
     NoBitmaps bitmaps;
     CCaptureDlg dlg({paths, messages, clipboard, nullptr, about, cursor, bitmaps}, {6, 12},
-                    {.accept16BitModules = true});
+                    {.accept16BitModules = true, .paintPreview = false, .reuseOpenModule = true});
     dlg.OnInitDialog();
     paths.open = args->file;
     dlg.OnOK();
