@@ -165,20 +165,22 @@ std::optional<TeamArgs> ParseTeamArgs(const std::vector<std::string_view>& args,
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string_view a = args[i];
         if (a == "--team" || (wantLine && a == "--line")) {
-            const auto n = i + 1 < args.size() ? Number(args[i + 1]) : std::nullopt;
+            // A missing or unreadable number reads as -1, which no range below admits.
+            const long long n =
+                (i + 1 < args.size() ? Number(args[i + 1]) : std::nullopt).value_or(-1);
             ++i;
             if (a == "--team") {
-                if (!n || *n < 0 || *n > 27) {
+                if (n < 0 || n > 27) {
                     problem = "--team needs a team from 0 to 27";
                     return std::nullopt;
                 }
-                out.team = static_cast<int>(*n);
+                out.team = static_cast<int>(n);
             } else {
-                if (!n || *n < 1 || *n > 92) {
+                if (n < 1 || n > 92) {
                     problem = "--line needs a squad line 1 to 28 or a farm entry 29 to 92";
                     return std::nullopt;
                 }
-                out.line = static_cast<int>(*n);
+                out.line = static_cast<int>(n);
             }
         } else if (wantLine && a.find('=') != std::string_view::npos) {
             out.assignments.push_back(a);
