@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang, ASan + UBSan) and runs one of them for a while.
+#   bash scripts/fuzz.sh TARGET [SECONDS]
+# TARGET: fuzz_ico, fuzz_bmp, fuzz_module or fuzz_team_load. New inputs go to
+# build/fuzz/TARGET-corpus; a crash is written to build/fuzz/ as crash-*: keep it in the
+# target's corpus folder (carvel/fuzz/corpus/..., rinkwright/fuzz/corpus/...) with the fix.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+target=${1:?usage: scripts/fuzz.sh TARGET [SECONDS]}
+seconds=${2:-600}
+CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_GUI=OFF \
+  -DBUILD_TESTS=OFF -DBUILD_FUZZERS=ON -DENABLE_SANITIZERS=ON >/dev/null
+cmake --build build/fuzz --target "$target"
+binary=$(find build/fuzz -type f -name "$target" -perm -u+x | head -1)
+case "$target" in
+  fuzz_ico) seeds=carvel/fuzz/corpus/ico ;;
+  fuzz_bmp) seeds=carvel/fuzz/corpus/bmp ;;
+  fuzz_module) seeds=carvel/fuzz/corpus/module ;;
+  fuzz_team_load) seeds=rinkwright/fuzz/corpus/team_load ;;
+  *) echo "unknown target $target" >&2; exit 2 ;;
+esac
+mkdir -p "build/fuzz/$target-corpus"
+cd build/fuzz
+"../../$binary" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+  "$target-corpus" "../../$seeds"
