@@ -45,18 +45,6 @@ BmpReadFailure Fail(BmpReadError error, std::string detail) {
     return BmpReadFailure{error, std::move(detail)};
 }
 
-template <typename F> bool Allocate(int number, const BmpReadOptions& options, F&& allocate) {
-    if (number == options.failAllocation) {
-        return false;
-    }
-    try {
-        allocate();
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::variant<Bytes, BmpReadFailure> ReadBmp(ByteSource& file, const BmpReadOptions& options) {
@@ -71,7 +59,7 @@ std::variant<Bytes, BmpReadFailure> ReadBmp(ByteSource& file, const BmpReadOptio
     const std::uint32_t bitsOffset = *LoadU32(fileHeader, kBitsOffset);
 
     Bytes dib;
-    if (!Allocate(0, options, [&] { dib.resize(kHeaderBufferSize); })) {
+    if (!TryAllocate(0, options.failAllocation, [&] { dib.resize(kHeaderBufferSize); })) {
         return Fail(BmpReadError::HeaderAllocFailed, "no memory for the info header");
     }
     const std::span<std::uint8_t> info(dib.data(), kInfoHeaderSize);
@@ -111,7 +99,7 @@ std::variant<Bytes, BmpReadFailure> ReadBmp(ByteSource& file, const BmpReadOptio
     }
     // Both now lie inside the file, so the sum is a real file size.
     const auto total = static_cast<std::size_t>(kInfoHeaderSize + tableBytes + pixelBytes);
-    if (!Allocate(1, options, [&] { dib.resize(total); })) {
+    if (!TryAllocate(1, options.failAllocation, [&] { dib.resize(total); })) {
         return Fail(BmpReadError::ResizeFailed, "no memory for colour table and rows");
     }
     const std::span<std::uint8_t> table(dib.data() + kInfoHeaderSize,

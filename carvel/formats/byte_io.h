@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 
@@ -85,5 +86,20 @@ private:
     explicit FileSink(std::FILE* file) : file_(file) {}
     std::FILE* file_;
 };
+
+// Runs one of a reader's numbered allocations: false when memory runs out, or when
+// `number` is the one a test asked to fail (failAt), so every allocation message can be
+// produced on purpose.
+template <typename F> bool TryAllocate(int number, int failAt, F&& allocate) {
+    if (number == failAt) {
+        return false;
+    }
+    try {
+        allocate();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
 
 } // namespace carvel

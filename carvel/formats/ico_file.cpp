@@ -54,26 +54,12 @@ IcoReadFailure Fail(IcoReadError error, std::string detail) {
     return IcoReadFailure{error, std::move(detail)};
 }
 
-// Runs one of the reader's numbered allocations; false when it fails, for real or
-// by injection.
-template <typename F> bool Allocate(int number, const IcoReadOptions& options, F&& allocate) {
-    if (number == options.failAllocation) {
-        return false;
-    }
-    try {
-        allocate();
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::variant<IconSet, IcoReadFailure> ReadIco(ByteSource& file, const std::string& path,
                                               const IcoReadOptions& options) {
     IconSet set;
-    if (!Allocate(0, options, [&] { set.images.reserve(1); })) {
+    if (!TryAllocate(0, options.failAllocation, [&] { set.images.reserve(1); })) {
         return Fail(IcoReadError::SetAllocFailed, "no memory for the set");
     }
     const auto count = ReadIcoHeader(file);
@@ -88,13 +74,14 @@ std::variant<IconSet, IcoReadFailure> ReadIco(ByteSource& file, const std::strin
                         std::to_string(dirBytes) + " bytes, file has " +
                         std::to_string(size - kHeaderSize) + " after the header");
     }
-    if (!Allocate(1, options, [&] { set.images.reserve(*count); })) {
+    if (!TryAllocate(1, options.failAllocation, [&] { set.images.reserve(*count); })) {
         return Fail(IcoReadError::SetResizeFailed, "no memory for the images");
     }
     set.iconFilePath = path;
     set.modulePath.clear();
     Bytes directory;
-    if (!Allocate(2, options, [&] { directory.resize(static_cast<std::size_t>(dirBytes)); })) {
+    if (!TryAllocate(2, options.failAllocation,
+                     [&] { directory.resize(static_cast<std::size_t>(dirBytes)); })) {
         return Fail(IcoReadError::DirAllocFailed, "no memory for the directory");
     }
     if (file.ReadAt(kHeaderSize, directory) != directory.size()) {
@@ -128,7 +115,8 @@ std::variant<IconSet, IcoReadFailure> ReadIco(ByteSource& file, const std::strin
                             " after its directory");
         }
         IconImage image;
-        if (!Allocate(3 + static_cast<int>(i), options, [&] { image.block.resize(bytes); })) {
+        if (!TryAllocate(3 + static_cast<int>(i), options.failAllocation,
+                         [&] { image.block.resize(bytes); })) {
             return Fail(IcoReadError::BlockAllocFailed, which + "no memory for the block");
         }
         if (file.ReadAt(offset, image.block) != image.block.size()) {
