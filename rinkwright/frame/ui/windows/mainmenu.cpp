@@ -17,7 +17,7 @@ constexpr int LastLeagueTeam = 25;
 
 constexpr const char* TradeControls[] = {"Label42", "Label43", "List2",  "List3", "List4",
                                          "Combo2",  "Combo4",  "Image1", "Image2"};
-constexpr const char* PlayerPanels[] = {"Frame3D2", "Frame3D3", "Frame3D4"};
+constexpr const char* PanelFrames[] = {"Frame3D2", "Frame3D3", "Frame3D4"};
 // Menu items trade mode hides: no window can be opened and no file command given there.
 constexpr const char* EditorOnlyItems[] = {
     "File",          "View",         "Control",          "Auto",
@@ -165,7 +165,7 @@ bool MAINMENU::LoadOwnTeam(int team) {
     return true;
 }
 
-void MAINMENU::RefreshOwnLists() {
+void MAINMENU::RefreshOwnLists(Selections selections) {
     auto entry = [this](int row) {
         if (row <= 0) {
             return std::string();
@@ -174,14 +174,22 @@ void MAINMENU::RefreshOwnLists() {
         return player.texts[text::kFirstName] + " " + player.texts[text::kLastName];
     };
     Control& squad = Ctl("List1");
+    Control& farm = Ctl("Combo3");
+    // The lists always have 28 and 64 entries, so a kept selection still means the same
+    // line or slot.
+    const int squadIndex = squad.listIndex;
+    const int farmIndex = farm.listIndex;
     squad.Clear();
     for (int line = 1; line <= SquadLines::size(); ++line) {
         squad.AddItem(entry(team_.squad[line]));
     }
-    Control& farm = Ctl("Combo3");
     farm.Clear();
     for (int slot = 1; slot <= FarmSlots::size(); ++slot) {
         farm.AddItem(entry(team_.farm[slot]));
+    }
+    if (selections == Selections::Keep) {
+        squad.listIndex = squadIndex;
+        farm.listIndex = farmIndex;
     }
     Control& outgoing = Ctl("List3");
     outgoing.Clear();
@@ -237,6 +245,7 @@ void MAINMENU::List1_Click() {
     state_.ActiveList = OwnList::Squad;
     state_.ActiveSide = Side::Own;
     state_.CurrentRow = team_.squad[line];
+    ShowCurrentPlayer();
 }
 
 void MAINMENU::Combo3_Click() {
@@ -250,13 +259,14 @@ void MAINMENU::Combo3_Click() {
     state_.ActiveList = OwnList::Farm;
     state_.ActiveSide = Side::Own;
     state_.CurrentRow = team_.farm[slot];
+    ShowCurrentPlayer();
 }
 
 void MAINMENU::ShowTradeView(bool trade) {
     for (const char* name : TradeControls) {
         Ctl(name).visible = trade;
     }
-    for (const char* name : PlayerPanels) {
+    for (const char* name : PanelFrames) {
         Ctl(name).visible = !trade;
     }
     for (const char* name : EditorOnlyItems) {
@@ -378,11 +388,13 @@ void MAINMENU::OnEvent(const Event& event) {
         using Handler = void (MAINMENU::*)();
         static const std::pair<const char*, Handler> commands[] = {
             {"Open_file", &MAINMENU::Open_file_Click},
+            {"Save_A", &MAINMENU::Save_A_Click},
             {"File_New", &MAINMENU::File_New_Click},
             {"File_undo", &MAINMENU::File_undo_Click},
             {"Quit", &MAINMENU::Quit_Click},
             {"Option_Editor", &MAINMENU::Option_Editor_Click},
             {"Option_Trade", &MAINMENU::Option_Trade_Click},
+            {"Sort_by_position", &MAINMENU::Sort_by_position_Click},
             {"View_Lines", &MAINMENU::View_Lines_Click},
             {"View_Stats", &MAINMENU::View_Stats_Click},
             {"View_Standings", &MAINMENU::View_Standings_Click},
@@ -397,7 +409,7 @@ void MAINMENU::OnEvent(const Event& event) {
         }
         return;
     }
-    if (event.kind != EventKind::Click) {
+    if (RoutePlayerEvent(event) || event.kind != EventKind::Click) {
         return;
     }
     if (event.source == "Combo1") {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "rinkwright/editing/player_display.h"
+#include "rinkwright/editing/player_editor.h"
 #include "rinkwright/editing/player_table.h"
+#include "rinkwright/editing/save_team.h"
 #include "rinkwright/frame/records/team_file.h"
 #include "rinkwright/frame/ui/form.h"
 #include "rinkwright/frame/ui/windows/database_set.h"
@@ -39,6 +42,8 @@ public:
     const MainMenuState& State() const { return state_; }
     const LoadedTeam& Team() const { return team_; }
     const DatabaseSet& Set() const { return set_; }
+    // What the player panels show, before it is copied onto the window's controls.
+    const PlayerPanels& Panels() const { return panels_; }
     const std::array<CoachEntry, 26>& Coaches() const { return coaches_; }
 
     void OnLoad() override;
@@ -63,6 +68,19 @@ public:
     void Combo2_Click();
     void List1_Click();
     void Combo3_Click();
+    // The shown player's editors and the statistics panel (mainmenu_editing.cpp).
+    void Spin_Change(int spin, SpinDirection direction);
+    void Spin18_Change(SpinDirection direction);
+    void Text5_KeyEnter();
+    void Hand_Click();
+    void Label10_Click();
+    void Label39_Click();
+    void Label34_Click();
+    void Label2_Click();
+    void Names_Click();
+    void StatsPanel_Click();
+    void Save_A_Click();
+    void Sort_by_position_Click();
     // The window frame's close button: ends at once, the working copies stay on disk.
     void Form_Close();
 
@@ -74,7 +92,19 @@ private:
     bool LoadOwnTeam(int team);
     void ApplyAllStarAdjustments();
     void SelectSquadLine1();
-    void RefreshOwnLists();
+    // Rebuilding after an edit keeps the selections; loading a team starts without any.
+    enum class Selections { Clear, Keep };
+    void RefreshOwnLists(Selections selections = Selections::Clear);
+    // The view of the window state the player display works on, and what it changed.
+    DisplayState Display() const;
+    void Adopt(const DisplayState& display);
+    void ShowCurrentPlayer();
+    // Copies the panels onto the controls of the same names.
+    void MirrorPanels();
+    // The number box as the user left it, so that the editors read what the box shows.
+    PlayerEditor Editor(DisplayState& display);
+    SaveSelection CurrentSelection() const;
+    bool RoutePlayerEvent(const Event& event);
     void RefreshPartnerLists();
     void ShowTradeView(bool trade);
     bool SetLoaded() const { return !Ctl("Combo1").items.empty(); }
@@ -85,6 +115,7 @@ private:
     DatabaseSet set_;
     MainMenuState state_;
     LoadedTeam team_;
+    PlayerPanels panels_;
     std::array<CoachEntry, 26> coaches_{};
 };
 
