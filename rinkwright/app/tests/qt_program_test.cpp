@@ -9,7 +9,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
+#include <QToolButton>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 using namespace rinkwright;
 
@@ -85,6 +89,41 @@ private slots:
         QVERIFY(!main->findChild<QAction*>("File")->isVisible());
     }
 
+    void aSpinEditShowsAtOnceAndTheSaveWritesItsByte() {
+        QTest::mouseClick(shell->View("FRONTPG")->ClientArea(), Qt::LeftButton);
+        qt::FormView* main = shell->View("MAINMENU");
+        auto* teams = main->findChild<QComboBox*>("Combo1");
+        teams->setFocus();
+        QTest::keyClick(teams, Qt::Key_Down);
+        QCOMPARE(program->MainMenu()->State().CurrentTeam, 1);
+        auto* squad = main->findChild<QListWidget*>("List1");
+        QTest::mouseClick(squad->viewport(), Qt::LeftButton, {},
+                          squad->visualItemRect(squad->item(2)).center());
+        auto* name = main->findChild<QLabel*>("Label48");
+        QCOMPARE(name->text(), squad->item(2)->text().section(' ', 1));
+
+        // Speed is byte 2 of the player's attribute record: team file -> key record ->
+        // attribute pointer (key bytes 37-40).
+        const std::string base = dir->Path().string() + "/DEMO1";
+        const std::uint64_t keyRecord = PointerAt(Read(base + "tem.db"), 795 * 1 + 100 + 4 * 2);
+        const std::uint64_t speedAt = PointerAt(Read(base + "key.db"), keyRecord + 37) + 2;
+        const int speed = At(Read(base + "att.db"), speedAt);
+        auto* shown = main->findChild<QLabel*>("Label6");
+        QCOMPARE(shown->text(), QString::number(25 + 5 * speed));
+
+        QTest::mouseClick(main->findChild<QWidget*>("Spin1")->findChild<QToolButton*>("up"),
+                          Qt::LeftButton);
+        const int raised = (speed + 1) % 16;
+        QCOMPARE(shown->text(), QString::number(25 + 5 * raised));
+        QCOMPARE(At(Read(base + "att.db"), speedAt), speed); // not before the save
+
+        main->findChild<QAction*>("Save_A")->trigger();
+        QCOMPARE(At(Read(base + "att.db"), speedAt), raised);
+        QCOMPARE(squad->currentRow(), 2);
+        QCOMPARE(shown->text(), QString::number(25 + 5 * raised));
+        QVERIFY(world->dialogs.Records().empty());
+    }
+
     void theAboutWindowClosesOnAClickAndTheMainWindowComesBack() {
         QTest::mouseClick(shell->View("FRONTPG")->ClientArea(), Qt::LeftButton);
         shell->View("MAINMENU")->findChild<QAction*>("About_the_editor")->trigger();
@@ -99,6 +138,20 @@ private slots:
     }
 
 private:
+    static std::vector<unsigned char> Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // 1-based positions, as the file layouts count them.
+    static int At(const std::vector<unsigned char>& file, std::uint64_t position) {
+        return file.at(position - 1);
+    }
+    static std::uint64_t PointerAt(const std::vector<unsigned char>& file, std::uint64_t position) {
+        return static_cast<std::uint64_t>(At(file, position)) +
+               256u * static_cast<std::uint64_t>(At(file, position + 1)) +
+               65536u * static_cast<std::uint64_t>(At(file, position + 2));
+    }
+
     std::unique_ptr<ui::testing::TempDirectory> dir;
     std::string keyFile;
     std::unique_ptr<ui::testing::ScriptedWorld> world;

@@ -1,5 +1,6 @@
 // rinkwright-screenshots OUTDIR: starts the program on a generated league and saves
-// pictures of FRONTPG, MAINMENU and ABOUT as OUTDIR/rinkwright-*.png.
+// pictures of FRONTPG, MAINMENU (as opened, with a skater and with a goalie shown, and in
+// trade mode) and ABOUT as OUTDIR/rinkwright-*.png.
 
 #include "rinkwright/app/shell.h"
 #include "rinkwright/frame/set_files.h"
@@ -59,6 +60,12 @@ int main(int argc, char** argv) {
     bool ok = Save(shell, "FRONTPG", out + "/rinkwright-frontpg.png");
     program.Windows().Dispatch("FRONTPG", rinkwright::ui::ClickOn(""));
     ok = Save(shell, "MAINMENU", out + "/rinkwright-mainmenu.png") && ok;
+    // Boston: a team with retired numbers, so a picture may show the notice as well.
+    program.Windows().Dispatch("MAINMENU", rinkwright::ui::ClickOn("Combo1", 1));
+    program.Windows().Dispatch("MAINMENU", rinkwright::ui::ClickOn("List1", 2));
+    ok = Save(shell, "MAINMENU", out + "/rinkwright-skater.png") && ok;
+    program.Windows().Dispatch("MAINMENU", rinkwright::ui::ClickOn("List1", 25));
+    ok = Save(shell, "MAINMENU", out + "/rinkwright-goalie.png") && ok;
     program.Windows().Dispatch("MAINMENU", rinkwright::ui::MenuCommand("Option_Trade"));
     ok = Save(shell, "MAINMENU", out + "/rinkwright-mainmenu-trade.png") && ok;
     program.Windows().Dispatch("MAINMENU", rinkwright::ui::MenuCommand("Option_Editor"));

@@ -72,7 +72,8 @@ TEST(MainMenuLayout, ControlsSitWhereTheDesignPutsThem) {
         {"Label39", ControlKind::Label, "Frame3D2", {4320, 420, 552, 0}, 12},
         {"Frame3D3", ControlKind::Frame3D, "Frame3D1", {2700, 2340, 5292, 4032}, 7.8},
         {"Label3", ControlKind::Label, "Frame3D3", {300, 360, 1272, 0}, 7.8},
-        {"Label34", ControlKind::Label, "Frame3D3", {3960, 300, 552, 0}, 12},
+        // The status word is widened over the row's empty spin column so that it fits.
+        {"Label34", ControlKind::Label, "Frame3D3", {3960, 360, 1272, 0}, 9.6},
         {"Spin1", ControlKind::SpinButton, "Frame3D3", {2220, 960, 252, 312}, 7.8},
         {"Label35", ControlKind::Label, "Frame3D3", {2640, 3180, 1272, 0}, 7.8},
         {"Spin16", ControlKind::SpinButton, "Frame3D3", {4560, 3120, 252, 312}, 7.8},

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 namespace rinkwright::ui {
 
@@ -143,6 +144,17 @@ void AttributePanel(Form& form) {
     for (const Row& row : AttributeRows) {
         AttributeCell(form, row.left, row.top, 300, 1620, 2220);
         AttributeCell(form, row.right, row.top, 2640, 3960, 4560);
+    }
+    // The first row shows words, not numbers: at the value size in 552 twips "Right" and
+    // "Free Agent" were cut off. The row has no spin buttons, so its words take the room
+    // up to the frame's edge, at the size of the other word labels.
+    for (auto [name, width] : {std::pair{"Label4", 852}, std::pair{"Label34", 1272}}) {
+        Control& word = form.Ctl(name);
+        word.rect.width = width;
+        word.font.points = MediumPoints;
+        word.alignment = Alignment::Left;
+        word.rect.top += 60; // on the caption's baseline
+        word.rect.height = CaptionHeight;
     }
     Label(form, "Label44", {300, 3600, 1272, CaptionHeight}, "Frame3D3",
           "Status:", Alignment::Right);
