@@ -105,6 +105,8 @@ public:
     const std::vector<MenuItem>& SystemMenu() const { return systemMenu_; }
     const IconSet* CurrentSet() const { return current_.get(); }
     bool HasModule() const { return module_ != nullptr; }
+    // The module the list was built from, while it stays open; null otherwise.
+    ModuleFile* Module() { return module_.get(); }
     const std::string& OpenPath() const { return openPath_; }
     const std::string& OpenExtension() const { return openExtension_; }
     const std::string& SavePath() const { return savePath_; }

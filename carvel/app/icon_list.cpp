@@ -13,33 +13,43 @@ unsigned char FoldCase(unsigned char c) {
 } // namespace
 
 bool ListTextLess(const std::string& a, const std::string& b) {
-    const auto folded = [](char c) { return FoldCase(static_cast<unsigned char>(c)); };
-    const bool aFirst =
-        std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                     [&](char x, char y) { return folded(x) < folded(y); });
-    const bool bFirst =
-        std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
-                                     [&](char x, char y) { return folded(x) < folded(y); });
-    if (aFirst || bFirst) {
-        return aFirst;
+    // One pass: the first letter that differs without case decides; failing that the
+    // shorter text; failing that the first byte that differs at all.
+    const std::size_t common = std::min(a.size(), b.size());
+    int byteOrder = 0;
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x == y) {
+            continue;
+        }
+        const unsigned char fx = FoldCase(x);
+        const unsigned char fy = FoldCase(y);
+        if (fx != fy) {
+            return fx < fy;
+        }
+        if (byteOrder == 0) {
+            byteOrder = x < y ? -1 : 1;
+        }
     }
-    return a < b;
+    if (a.size() != b.size()) {
+        return a.size() < b.size();
+    }
+    return byteOrder < 0;
 }
 
 int SortedIconList::AddString(const std::string& text) {
-    const auto at =
-        std::upper_bound(items_.begin(), items_.end(), text,
-                         [](const std::string& t, const std::unique_ptr<ListItem>& item) {
-                             return ListTextLess(t, item->text);
-                         });
-    const auto inserted =
-        items_.insert(at, std::make_unique<ListItem>(ListItem{text, std::nullopt}));
-    return static_cast<int>(inserted - items_.begin());
+    const auto at = std::upper_bound(
+        order_.begin(), order_.end(), text,
+        [](const std::string& t, const ListItem* item) { return ListTextLess(t, item->text); });
+    ListItem& item = items_.emplace_back(ListItem{text, std::nullopt});
+    const auto inserted = order_.insert(at, &item);
+    return static_cast<int>(inserted - order_.begin());
 }
 
 void SortedIconList::SetItemKey(int index, const GroupKey& key) {
     if (index >= 0 && index < Count()) {
-        items_[static_cast<std::size_t>(index)]->key = key;
+        order_[static_cast<std::size_t>(index)]->key = key;
     }
 }
 
@@ -47,7 +57,7 @@ const ListItem* SortedIconList::At(int index) const {
     if (index < 0 || index >= Count()) {
         return nullptr;
     }
-    return items_[static_cast<std::size_t>(index)].get();
+    return order_[static_cast<std::size_t>(index)];
 }
 
 } // namespace carvel

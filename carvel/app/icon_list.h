@@ -6,8 +6,8 @@
 #include "carvel/formats/module.h"
 
 #include <cstddef>
+#include <deque>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,7 +27,7 @@ bool ListTextLess(const std::string& a, const std::string& b);
 // A read-only view of the items in list order.
 class ListItems {
 public:
-    using Slots = std::vector<std::unique_ptr<ListItem>>;
+    using Slots = std::vector<ListItem*>;
 
     class const_iterator {
     public:
@@ -40,7 +40,7 @@ public:
         const_iterator() = default;
         explicit const_iterator(Slots::const_iterator at) : at_(at) {}
         reference operator*() const { return **at_; }
-        pointer operator->() const { return at_->get(); }
+        pointer operator->() const { return *at_; }
         const_iterator& operator++() {
             ++at_;
             return *this;
@@ -64,19 +64,29 @@ private:
 
 class SortedIconList : public IGroupIconList {
 public:
+    SortedIconList() = default;
+    // The order points into the items: a copy would point into the original.
+    SortedIconList(const SortedIconList&) = delete;
+    SortedIconList& operator=(const SortedIconList&) = delete;
+
     // Inserts after any equal text, as a sorted list box does; returns the new index.
     int AddString(const std::string& text) override;
     void SetItemKey(int index, const GroupKey& key) override;
 
-    void Clear() { items_.clear(); }
-    ListItems Items() const { return ListItems(items_); }
-    int Count() const { return static_cast<int>(items_.size()); }
+    void Clear() {
+        order_.clear();
+        items_.clear();
+    }
+    ListItems Items() const { return ListItems(order_); }
+    int Count() const { return static_cast<int>(order_.size()); }
     const ListItem* At(int index) const;
 
 private:
-    // Items live behind pointers so that inserting into a long sorted list moves
-    // pointers, not texts and keys.
-    ListItems::Slots items_;
+    // Items stay where they were added (a deque never moves them); the sorted order is
+    // a vector of plain pointers, so inserting into a long list is one memmove rather
+    // than moving texts and keys, or owning pointers one by one.
+    std::deque<ListItem> items_;
+    ListItems::Slots order_;
 };
 
 } // namespace carvel

@@ -6,17 +6,6 @@ namespace carvel {
 
 namespace {
 
-template <typename T> std::optional<T> LoadLe(ByteView data, std::size_t offset) {
-    if (offset > data.size() || data.size() - offset < sizeof(T)) {
-        return std::nullopt;
-    }
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) {
-        value |= static_cast<std::uint64_t>(data[offset + i]) << (8 * i);
-    }
-    return static_cast<T>(value);
-}
-
 template <typename T> void StoreLe(std::span<std::uint8_t> data, std::size_t offset, T value) {
     const auto raw = static_cast<std::uint64_t>(value);
     for (std::size_t i = 0; i < sizeof(T); ++i) {
@@ -25,20 +14,6 @@ template <typename T> void StoreLe(std::span<std::uint8_t> data, std::size_t off
 }
 
 } // namespace
-
-std::optional<std::uint16_t> LoadU16(ByteView data, std::size_t offset) {
-    return LoadLe<std::uint16_t>(data, offset);
-}
-std::optional<std::uint32_t> LoadU32(ByteView data, std::size_t offset) {
-    return LoadLe<std::uint32_t>(data, offset);
-}
-std::optional<std::int32_t> LoadI32(ByteView data, std::size_t offset) {
-    auto raw = LoadLe<std::uint32_t>(data, offset);
-    if (!raw) {
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(*raw);
-}
 
 void StoreU16(std::span<std::uint8_t> data, std::size_t offset, std::uint16_t value) {
     StoreLe(data, offset, value);

@@ -35,9 +35,32 @@ private:
 };
 
 // Reads at an absolute offset; nothing when the value does not lie inside the view.
-std::optional<std::uint16_t> LoadU16(ByteView data, std::size_t offset);
-std::optional<std::uint32_t> LoadU32(ByteView data, std::size_t offset);
-std::optional<std::int32_t> LoadI32(ByteView data, std::size_t offset);
+// Inline: every header field of every format goes through these.
+namespace detail {
+template <typename T> std::optional<T> LoadLe(ByteView data, std::size_t offset) {
+    if (offset > data.size() || data.size() - offset < sizeof(T)) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i) {
+        value |= static_cast<std::uint64_t>(data[offset + i]) << (8 * i);
+    }
+    return static_cast<T>(value);
+}
+} // namespace detail
+inline std::optional<std::uint16_t> LoadU16(ByteView data, std::size_t offset) {
+    return detail::LoadLe<std::uint16_t>(data, offset);
+}
+inline std::optional<std::uint32_t> LoadU32(ByteView data, std::size_t offset) {
+    return detail::LoadLe<std::uint32_t>(data, offset);
+}
+inline std::optional<std::int32_t> LoadI32(ByteView data, std::size_t offset) {
+    const auto raw = detail::LoadLe<std::uint32_t>(data, offset);
+    if (!raw) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(*raw);
+}
 
 // Stores into a buffer the caller has already sized; the caller guarantees the room.
 void StoreU16(std::span<std::uint8_t> data, std::size_t offset, std::uint16_t value);

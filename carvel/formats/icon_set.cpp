@@ -18,22 +18,22 @@ std::uint32_t LoadU32Be(ByteView data, std::size_t offset) {
 }
 
 // Width, height and depth of a PNG stream from its IHDR chunk, which must come first.
-bool LinkPngImage(IconImage& image) {
-    const ByteView block = image.block;
+std::optional<IconImageShape> MeasurePngImage(ByteView head, std::size_t blockSize) {
     // signature, chunk length, "IHDR", width, height, bit depth, colour type
-    if (block.size() < 8 + 4 + 4 + 13) {
-        return false;
+    constexpr std::size_t kIhdrEnd = 8 + 4 + 4 + 13;
+    if (blockSize < kIhdrEnd || head.size() < kIhdrEnd) {
+        return std::nullopt;
     }
-    if (LoadU32Be(block, 8) != 13 || block[12] != 'I' || block[13] != 'H' || block[14] != 'D' ||
-        block[15] != 'R') {
-        return false;
+    if (LoadU32Be(head, 8) != 13 || head[12] != 'I' || head[13] != 'H' || head[14] != 'D' ||
+        head[15] != 'R') {
+        return std::nullopt;
     }
-    const std::uint32_t width = LoadU32Be(block, 16);
-    const std::uint32_t height = LoadU32Be(block, 20);
-    const std::uint32_t depth = block[24];
+    const std::uint32_t width = LoadU32Be(head, 16);
+    const std::uint32_t height = LoadU32Be(head, 20);
+    const std::uint32_t depth = head[24];
     std::uint32_t channels = 0;
     bool depthAllowed = false;
-    switch (block[25]) {
+    switch (head[25]) {
     case 0: // grey
         channels = 1;
         depthAllowed = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
@@ -55,19 +55,18 @@ bool LinkPngImage(IconImage& image) {
         depthAllowed = depth == 8 || depth == 16;
         break;
     default:
-        return false;
+        return std::nullopt;
     }
     if (!depthAllowed || width == 0 || height == 0 || width > kMaxIconDimension ||
         height > kMaxIconDimension) {
-        return false;
+        return std::nullopt;
     }
-    image.width = width;
-    image.height = height;
-    image.colourBits = channels * depth;
-    image.colourRows = 0;
-    image.maskRows = 0;
-    image.png = true;
-    return true;
+    IconImageShape shape;
+    shape.width = width;
+    shape.height = height;
+    shape.colourBits = channels * depth;
+    shape.png = true;
+    return shape;
 }
 
 } // namespace
@@ -85,7 +84,11 @@ bool IsPngStream(ByteView block) {
 }
 
 std::optional<IconBlockLayout> MeasureIconBlock(ByteView block) {
-    const auto header = ParseDibHeader(block);
+    return MeasureIconBlock(block, block.size());
+}
+
+std::optional<IconBlockLayout> MeasureIconBlock(ByteView head, std::size_t blockSize) {
+    const auto header = ParseDibHeader(head);
     if (!header || header->size != kInfoHeaderSize || header->width <= 0 ||
         header->width > static_cast<std::int32_t>(kMaxIconDimension) || header->height < 2 ||
         header->height / 2 > static_cast<std::int32_t>(kMaxIconDimension) || header->planes != 1 ||
@@ -100,26 +103,41 @@ std::optional<IconBlockLayout> MeasureIconBlock(ByteView block) {
     layout.colourRows = DibBits(*header);
     layout.maskRows = layout.colourRows + std::size_t{layout.height} * DibRowBytes(*header);
     layout.end = layout.maskRows + std::size_t{layout.height} * MaskRowBytes(layout.width);
-    if (layout.end > block.size()) {
+    if (layout.end > blockSize) {
         return std::nullopt;
     }
     return layout;
 }
 
-bool LinkIconImage(IconImage& image) {
-    if (IsPngStream(image.block)) {
-        return LinkPngImage(image);
+std::optional<IconImageShape> MeasureIconImage(ByteView head, std::size_t blockSize) {
+    if (IsPngStream(head)) {
+        return MeasurePngImage(head, blockSize);
     }
-    const auto layout = MeasureIconBlock(image.block);
+    const auto layout = MeasureIconBlock(head, blockSize);
     if (!layout) {
+        return std::nullopt;
+    }
+    IconImageShape shape;
+    shape.width = layout->width;
+    shape.height = layout->height;
+    shape.colourBits = std::uint32_t{layout->header.planes} * layout->header.bitCount;
+    shape.colourRows = layout->colourRows;
+    shape.maskRows = layout->maskRows;
+    shape.png = false;
+    return shape;
+}
+
+bool LinkIconImage(IconImage& image) {
+    const auto shape = MeasureIconImage(image.block, image.block.size());
+    if (!shape) {
         return false;
     }
-    image.width = layout->width;
-    image.height = layout->height;
-    image.colourBits = std::uint32_t{layout->header.planes} * layout->header.bitCount;
-    image.colourRows = layout->colourRows;
-    image.maskRows = layout->maskRows;
-    image.png = false;
+    image.width = shape->width;
+    image.height = shape->height;
+    image.colourBits = shape->colourBits;
+    image.colourRows = shape->colourRows;
+    image.maskRows = shape->maskRows;
+    image.png = shape->png;
     return true;
 }
 

@@ -57,6 +57,26 @@ IconSet MakeUntitledSet();
 // channels x sample depth (32 for RGBA at 8 bits).
 bool LinkIconImage(IconImage& image);
 
+// What LinkIconImage derives from a block, and all it needs to see of it: a DIB's
+// header or a PNG's signature and IHDR chunk lie in the block's first bytes, the rest
+// only has to be long enough.
+inline constexpr std::size_t kIconImageHeadSize = kInfoHeaderSize;
+
+struct IconImageShape {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t colourBits = 0;
+    std::size_t colourRows = 0;
+    std::size_t maskRows = 0;
+    bool png = false;
+    friend bool operator==(const IconImageShape&, const IconImageShape&) = default;
+};
+
+// The shape LinkIconImage would give a block of `blockSize` bytes that begins with
+// `head` (at least its first kIconImageHeadSize bytes, or all of a shorter block);
+// nothing exactly when LinkIconImage would refuse that block.
+std::optional<IconImageShape> MeasureIconImage(ByteView head, std::size_t blockSize);
+
 bool IsPngStream(ByteView block);
 
 // Where the parts of a DIB icon block lie, when it is well-formed as LinkIconImage
@@ -70,5 +90,7 @@ struct IconBlockLayout {
     std::size_t end = 0; // one past the last mask byte
 };
 std::optional<IconBlockLayout> MeasureIconBlock(ByteView block);
+// The same for a block of `blockSize` bytes of which only the header is at hand.
+std::optional<IconBlockLayout> MeasureIconBlock(ByteView head, std::size_t blockSize);
 
 } // namespace carvel

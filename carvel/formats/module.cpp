@@ -5,6 +5,8 @@
 #include "ne_reader.h"
 #include "pe_reader.h"
 
+#include <algorithm>
+#include <limits>
 #include <new>
 
 namespace carvel {
@@ -73,6 +75,21 @@ OpenFromSource(std::unique_ptr<ModuleSource> source) {
         return OpenNeModule(std::move(source), newHeader);
     }
     return ModuleFailure{ModuleError::NotAModule, "new header is neither PE nor NE"};
+}
+
+// A group's entries, or nothing when the group cannot be read or has no images: an
+// empty group has nothing to save, and treating it as unreadable lets the dialog say so
+// instead of writing an icon file without images.
+std::optional<std::vector<GroupEntry>> LoadGroupEntries(ModuleFile& module, const GroupKey& key) {
+    const auto group = module.LoadGroupIcon(key);
+    if (!group) {
+        return std::nullopt;
+    }
+    auto entries = ParseGroupDirectory(*group);
+    if (!entries || entries->empty()) {
+        return std::nullopt;
+    }
+    return entries;
 }
 
 } // namespace
@@ -168,14 +185,8 @@ std::unique_ptr<IconSet> ReadModuleIconGroup(ModuleFile& module, const std::stri
     if (key == nullptr) {
         return nullptr;
     }
-    const auto group = module.LoadGroupIcon(*key);
-    if (!group) {
-        return nullptr;
-    }
-    const auto entries = ParseGroupDirectory(*group);
-    // An empty group has nothing to save; treating it as unreadable lets the dialog say
-    // so instead of writing an icon file without images.
-    if (!entries || entries->empty()) {
+    const auto entries = LoadGroupEntries(module, *key);
+    if (!entries) {
         return nullptr;
     }
     std::unique_ptr<IconSet> set;
@@ -202,6 +213,39 @@ std::unique_ptr<IconSet> ReadModuleIconGroup(ModuleFile& module, const std::stri
         set->images.push_back(std::move(image));
     }
     return set;
+}
+
+std::optional<std::vector<IconImageShape>> DescribeModuleGroup(ModuleFile& module,
+                                                               const std::string& modulePath,
+                                                               const GroupKey& key,
+                                                               IMessageSink& messages) {
+    const auto entries = LoadGroupEntries(module, key);
+    if (!entries) {
+        return std::nullopt;
+    }
+    std::vector<IconImageShape> shapes;
+    try {
+        shapes.reserve(entries->size());
+    } catch (const std::bad_alloc&) {
+        messages.ShowMessage(kSetAllocMessage, modulePath);
+        return std::nullopt;
+    }
+    for (const GroupEntry& entry : *entries) {
+        const auto head = module.LoadIconHead(entry.iconId, key, kIconImageHeadSize);
+        if (!head) {
+            return std::nullopt;
+        }
+        // Measured against the resource's real size, as the set's block would be.
+        const auto shape =
+            MeasureIconImage(head->head, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                             head->size, std::numeric_limits<std::size_t>::max())));
+        if (!shape) {
+            messages.ShowMessage(kLinkFailedMessage, modulePath);
+            return std::nullopt;
+        }
+        shapes.push_back(*shape);
+    }
+    return shapes;
 }
 
 } // namespace carvel

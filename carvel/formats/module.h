@@ -42,6 +42,13 @@ struct ModuleFailure {
     std::string detail;
 };
 
+// The first bytes of a resource and how long the whole resource is: enough to measure
+// an image without reading its pixels.
+struct ResourceHead {
+    Bytes head;
+    std::uint64_t size = 0;
+};
+
 class ModuleFile {
 public:
     virtual ~ModuleFile() = default;
@@ -53,6 +60,10 @@ public:
     // The bytes of the icon resource (type 3) with this id: the group's own language
     // first, then neutral, then any.
     virtual std::optional<Bytes> LoadIcon(std::uint16_t id, const GroupKey& group) = 0;
+    // The same resource as LoadIcon, found by the same rules and there exactly when
+    // LoadIcon would give it, but only its first `maxBytes` bytes are read.
+    virtual std::optional<ResourceHead> LoadIconHead(std::uint16_t id, const GroupKey& group,
+                                                     std::size_t maxBytes) = 0;
 };
 
 // Opens a module for reading its resources; touches only headers and the resources
@@ -100,6 +111,15 @@ std::unique_ptr<IconSet> ReadModuleIconGroup(const std::string& modulePath, cons
 // messages' caption.
 std::unique_ptr<IconSet> ReadModuleIconGroup(ModuleFile& module, const std::string& modulePath,
                                              const GroupKey* key, IMessageSink& messages);
+
+// What ReadModuleIconGroup over the same module would build, image by image in group
+// order, measured from the first bytes of each icon resource: nothing exactly when it
+// gives no set, with the same messages. Listing a large module this way reads a few
+// dozen bytes per image instead of every pixel.
+std::optional<std::vector<IconImageShape>> DescribeModuleGroup(ModuleFile& module,
+                                                               const std::string& modulePath,
+                                                               const GroupKey& key,
+                                                               IMessageSink& messages);
 
 // The preview: the group's best-fit image (ChooseBestImage over the group directory),
 // rendered. No messages.

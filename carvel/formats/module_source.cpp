@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <new>
 
 namespace carvel {
@@ -64,7 +65,7 @@ public:
         ++clock_;
         Window* slot = nullptr;
         for (Window& w : windows_) {
-            if (offset >= w.start && offset + out.size() <= w.start + w.bytes.size()) {
+            if (offset >= w.start && offset + out.size() <= w.start + w.length) {
                 slot = &w;
                 break;
             }
@@ -75,16 +76,22 @@ public:
                 [](const Window& a, const Window& b) { return a.used < b.used; });
             // Start a little before the request: readers often step back to a header.
             const std::uint64_t start = offset - std::min<std::uint64_t>(offset, 1024);
-            slot->bytes.resize(
-                static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size_ - start)));
-            if (!ReadDirect(start, slot->bytes)) {
-                slot->bytes.clear();
+            // Every byte of a window is read before it is looked at: it needs no zeroing,
+            // which would cost as much as the read itself.
+            if (!slot->bytes) {
+                slot->bytes = std::make_unique_for_overwrite<std::uint8_t[]>(kWindow);
+            }
+            slot->length = 0;
+            const auto length =
+                static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size_ - start));
+            if (!ReadDirect(start, std::span(slot->bytes.get(), length))) {
                 return false;
             }
             slot->start = start;
+            slot->length = length;
         }
         slot->used = clock_;
-        std::memcpy(out.data(), slot->bytes.data() + (offset - slot->start), out.size());
+        std::memcpy(out.data(), slot->bytes.get() + (offset - slot->start), out.size());
         return true;
     }
 
@@ -101,7 +108,8 @@ private:
 
     struct Window {
         std::uint64_t start = 0;
-        Bytes bytes;
+        std::size_t length = 0; // bytes of `bytes` that hold the file from `start`
+        std::unique_ptr<std::uint8_t[]> bytes;
         std::uint64_t used = 0;
     };
 

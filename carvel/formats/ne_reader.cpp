@@ -47,6 +47,22 @@ public:
         return ReadData(it->second);
     }
 
+    std::optional<ResourceHead> LoadIconHead(std::uint16_t id, const GroupKey&,
+                                             std::size_t maxBytes) override {
+        const auto it = icons_.find(id);
+        // The whole resource must lie in the file, as it must for LoadIcon.
+        if (it == icons_.end() || it->second.size == 0 ||
+            !source_->Contains(it->second.offset, it->second.size)) {
+            return std::nullopt;
+        }
+        auto head =
+            source_->Read(it->second.offset, std::min<std::uint64_t>(it->second.size, maxBytes));
+        if (!head) {
+            return std::nullopt;
+        }
+        return ResourceHead{std::move(*head), it->second.size};
+    }
+
     void Index(const Bytes& table) {
         const std::uint16_t shift = *LoadU16(table, 0);
         std::size_t pos = 2;

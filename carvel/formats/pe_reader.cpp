@@ -28,6 +28,12 @@ struct Extent {
     std::uint64_t available = 0;
 };
 
+// A resource's bytes as the file stores them.
+struct Stored {
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+};
+
 struct DirEntry {
     std::uint32_t name = 0; // id, or kResNameIsString | offset of the name
     std::uint32_t data = 0; // data entry offset, or kResDataIsDirectory | subdirectory
@@ -60,35 +66,28 @@ public:
     }
 
     std::optional<Bytes> LoadIcon(std::uint16_t id, const GroupKey& group) override {
-        const auto it = std::lower_bound(icons_.begin(), icons_.end(), id,
-                                         [](const std::pair<std::uint16_t, std::uint32_t>& e,
-                                            std::uint16_t v) { return e.first < v; });
-        if (it == icons_.end() || it->first != id) {
+        const auto entry = FindIcon(id, group);
+        if (!entry) {
             return std::nullopt;
         }
-        std::vector<DirEntry> languages = ReadNode(it->second);
-        std::erase_if(languages,
-                      [](const DirEntry& e) { return (e.data & kResDataIsDirectory) != 0; });
-        if (languages.empty()) {
+        return ReadData(*entry);
+    }
+
+    std::optional<ResourceHead> LoadIconHead(std::uint16_t id, const GroupKey& group,
+                                             std::size_t maxBytes) override {
+        const auto entry = FindIcon(id, group);
+        if (!entry) {
             return std::nullopt;
         }
-        const std::optional<std::uint16_t> wanted = GroupLanguage(group);
-        const DirEntry* chosen = nullptr;
-        for (const std::optional<std::uint16_t> lang :
-             {wanted, std::optional<std::uint16_t>(kLangNeutral)}) {
-            if (chosen == nullptr && lang) {
-                const auto match =
-                    std::find_if(languages.begin(), languages.end(),
-                                 [&](const DirEntry& e) { return (e.name & 0xFFFF) == *lang; });
-                if (match != languages.end()) {
-                    chosen = &*match;
-                }
-            }
+        const auto where = LocateData(*entry);
+        if (!where) {
+            return std::nullopt;
         }
-        if (chosen == nullptr) {
-            chosen = &languages.front();
+        auto head = source_->Read(where->offset, std::min<std::uint64_t>(where->size, maxBytes));
+        if (!head) {
+            return std::nullopt;
         }
-        return ReadData(chosen->data);
+        return ResourceHead{std::move(*head), where->size};
     }
 
     // Reads the type and name levels of the directory; false when the root itself
@@ -166,6 +165,45 @@ public:
     }
 
 private:
+    // The data entry of icon resource `id`: the group's own language first, then
+    // neutral, then any.
+    std::optional<std::uint32_t> FindIcon(std::uint16_t id, const GroupKey& group) {
+        const auto it = std::lower_bound(icons_.begin(), icons_.end(), id,
+                                         [](const std::pair<std::uint16_t, std::uint32_t>& e,
+                                            std::uint16_t v) { return e.first < v; });
+        if (it == icons_.end() || it->first != id) {
+            return std::nullopt;
+        }
+        // One buffer for every lookup: a group of many images asks for many icons.
+        std::vector<DirEntry>& languages = languageScratch_;
+        ReadNodeChecked(it->second, languages);
+        std::erase_if(languages,
+                      [](const DirEntry& e) { return (e.data & kResDataIsDirectory) != 0; });
+        if (languages.empty()) {
+            return std::nullopt;
+        }
+        if (languages.size() == 1) {
+            return languages.front().data; // whatever the group's language, this is it
+        }
+        const std::optional<std::uint16_t> wanted = GroupLanguage(group);
+        const DirEntry* chosen = nullptr;
+        for (const std::optional<std::uint16_t> lang :
+             {wanted, std::optional<std::uint16_t>(kLangNeutral)}) {
+            if (chosen == nullptr && lang) {
+                const auto match =
+                    std::find_if(languages.begin(), languages.end(),
+                                 [&](const DirEntry& e) { return (e.name & 0xFFFF) == *lang; });
+                if (match != languages.end()) {
+                    chosen = &*match;
+                }
+            }
+        }
+        if (chosen == nullptr) {
+            chosen = &languages.front();
+        }
+        return chosen->data;
+    }
+
     std::optional<std::size_t> FindGroup(const GroupKey& key) const {
         if (key.IsId()) {
             const auto it = groupIds_.find(std::get<std::uint16_t>(key.value));
@@ -287,7 +325,8 @@ private:
         return name;
     }
 
-    std::optional<Bytes> ReadData(std::uint32_t dataEntryOffset) {
+    // Where the bytes of a data entry lie in the file; nothing unless they all do.
+    std::optional<Stored> LocateData(std::uint32_t dataEntryOffset) {
         const auto at = Map(std::uint64_t{rsrcRva_} + dataEntryOffset, kResDataEntrySize);
         std::uint8_t entry[kResDataEntrySize];
         if (!at || !source_->ReadAt(*at, entry)) {
@@ -302,7 +341,15 @@ private:
         if (!offset) {
             return std::nullopt;
         }
-        return source_->Read(*offset, size);
+        return Stored{*offset, size};
+    }
+
+    std::optional<Bytes> ReadData(std::uint32_t dataEntryOffset) {
+        const auto where = LocateData(dataEntryOffset);
+        if (!where) {
+            return std::nullopt;
+        }
+        return source_->Read(where->offset, where->size);
     }
 
     ModuleKind kind_;
@@ -316,6 +363,7 @@ private:
     std::map<std::uint16_t, std::size_t> groupIds_;
     std::map<std::u16string, std::size_t> groupNames_;
     std::vector<std::pair<std::uint16_t, std::uint32_t>> icons_; // id, language directory
+    std::vector<DirEntry> languageScratch_;
 };
 
 } // namespace

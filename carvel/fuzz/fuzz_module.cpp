@@ -1,10 +1,12 @@
 // Fuzzes the module reader over any bytes: open, list every group, load every group and
-// every icon it names, build the images and the preview.
+// every icon it names, build the images and the preview, and check that describing a
+// group from its images' headers agrees with building its set.
 #include "carvel/formats/icon_set.h"
 #include "carvel/formats/module.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -17,6 +19,12 @@ public:
     void SetItemKey(int, const carvel::GroupKey&) override {}
     int count = 0;
     std::size_t length = 0;
+};
+
+class NullMessages final : public carvel::IMessageSink {
+public:
+    void ShowMessage(const std::string&, const std::string&) override { ++count; }
+    int count = 0;
 };
 
 } // namespace
@@ -46,6 +54,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         carvel::LoadModulePreviewIcon(**module, key, nullptr);
+
+        // Listing measures groups from their images' headers; it must agree with the
+        // set that saving would build, on every input.
+        NullMessages built;
+        const auto set = carvel::ReadModuleIconGroup(**module, "m", &key, built);
+        NullMessages described;
+        const auto shapes = carvel::DescribeModuleGroup(**module, "m", key, described);
+        if (shapes.has_value() != (set != nullptr) || built.count != described.count ||
+            (shapes && shapes->size() != set->images.size())) {
+            std::abort();
+        }
+        for (std::size_t i = 0; shapes && i < shapes->size(); ++i) {
+            const carvel::IconImage& image = set->images[i];
+            const carvel::IconImageShape& shape = (*shapes)[i];
+            if (shape.width != image.width || shape.height != image.height ||
+                shape.colourBits != image.colourBits || shape.png != image.png ||
+                shape.colourRows != image.colourRows || shape.maskRows != image.maskRows) {
+                std::abort();
+            }
+        }
     }
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -75,19 +76,32 @@ int Usage() {
     return 2;
 }
 
+void AppendShape(std::string& images, std::uint32_t width, std::uint32_t height, std::uint32_t bits,
+                 bool png) {
+    if (!images.empty()) {
+        images += ' ';
+    }
+    images += std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(bits);
+    if (png) {
+        images += " png";
+    }
+}
+
 std::string Describe(const IconSet* set) {
     std::string images;
-    if (set == nullptr) {
-        return images;
-    }
-    for (const auto& image : set->images) {
-        if (!images.empty()) {
-            images += ' ';
+    if (set != nullptr) {
+        for (const auto& image : set->images) {
+            AppendShape(images, image.width, image.height, image.colourBits, image.png);
         }
-        images += std::to_string(image.width) + "x" + std::to_string(image.height) + "x" +
-                  std::to_string(image.colourBits);
-        if (image.png) {
-            images += " png";
+    }
+    return images;
+}
+
+std::string Describe(const std::optional<std::vector<IconImageShape>>& shapes) {
+    std::string images;
+    if (shapes) {
+        for (const auto& shape : *shapes) {
+            AppendShape(images, shape.width, shape.height, shape.colourBits, shape.png);
         }
     }
     return images;
@@ -212,12 +226,38 @@ int main(int argc, char** argv) {
     }
 
     if (args->command == "list") {
-        for (int i = 0; i < count; ++i) {
-            dlg.OnSelChangeIconList(i);
-            const IconSet* set = dlg.PrepareCommandSet();
-            std::cout << dlg.Items()[static_cast<std::size_t>(i)].text << '\t' << Describe(set)
-                      << '\n';
+        std::string out;
+        if (ModuleFile* module = dlg.Source() == SourceKind::Module ? dlg.Module() : nullptr) {
+            // Each group is measured from its images' headers, which gives what the
+            // dialog would build without reading every pixel. The groups are measured in
+            // the order the module stores them, so the reads move forward through the
+            // file instead of jumping about in the list's text order.
+            const std::vector<GroupKey>& groups = module->GroupIcons();
+            std::unordered_map<decltype(GroupKey::value), std::string> described;
+            described.reserve(groups.size());
+            for (const GroupKey& key : groups) {
+                described.emplace(key.value, Describe(DescribeModuleGroup(*module, dlg.OpenPath(),
+                                                                          key, messages)));
+            }
+            for (const ListItem& item : dlg.Items()) {
+                out += item.text;
+                out += '\t';
+                if (item.key) {
+                    out += described[item.key->value];
+                }
+                out += '\n';
+            }
+        } else {
+            for (int i = 0; i < count; ++i) {
+                dlg.OnSelChangeIconList(i);
+                const IconSet* set = dlg.PrepareCommandSet();
+                out += dlg.Items()[static_cast<std::size_t>(i)].text;
+                out += '\t';
+                out += Describe(set);
+                out += '\n';
+            }
         }
+        std::cout << out;
         return messages.count == 0 ? 0 : 1;
     }
 

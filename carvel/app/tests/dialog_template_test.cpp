@@ -78,6 +78,28 @@ TEST(IconList, SortsAsTextAndKeepsEachKeyWithItsItem) {
     EXPECT_EQ(list.At(4), nullptr);
 }
 
+TEST(IconList, CollatesLettersWithoutCaseThenByBytes) {
+    struct Case {
+        const char* a;
+        const char* b; // strictly after a
+    };
+    const Case cases[] = {
+        {"Icon [10]", "Icon [2]"},
+        {"Icon [app]", "Icon [MAINICON]"},
+        {"Icon [_]", "Icon [A]"},        // 'A' counts as 'a', after '_'
+        {"Icon [A]", "Icon [a]"},        // equal without case: the bytes decide
+        {"Icon [Ab]", "Icon [aB]"},      // the first byte that differs decides, not the last
+        {"Icon [ab]", "Icon [ABC]"},     // a shorter text first, whatever the case
+        {"Icon [z]", "Icon [\xC3\xA9]"}, // bytes above ASCII are not folded
+        {"", "a"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(ListTextLess(c.a, c.b)) << c.a << " < " << c.b;
+        EXPECT_FALSE(ListTextLess(c.b, c.a)) << c.b << " < " << c.a;
+        EXPECT_FALSE(ListTextLess(c.a, c.a)) << c.a;
+    }
+}
+
 TEST(FileNames, ExtensionsAndTheDefaultExtension) {
     struct Case {
         const char* path;

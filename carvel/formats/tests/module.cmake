@@ -6,6 +6,7 @@ add_executable(carvel_module_tests
   ${CMAKE_CURRENT_LIST_DIR}/module_hostile_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/module_real_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/module_preview_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/module_describe_test.cpp
 )
 target_compile_definitions(carvel_module_tests PRIVATE
   MODULE_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/data/modules")

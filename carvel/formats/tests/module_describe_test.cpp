@@ -1,0 +1,181 @@
+// Describing a group from its images' headers must give exactly what building its set
+// gives: the same shapes, nothing on the same inputs, the same messages.
+#include "module_builder.h"
+#include "module_test_support.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace carvel::test {
+namespace {
+
+// Signature and IHDR chunk of an 8-bit RGBA PNG, then `extra` bytes standing for the
+// rest of the stream; nothing after the IHDR is ever read for a shape.
+Bytes PngHead(std::uint32_t width, std::uint32_t height, std::size_t extra) {
+    Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (const std::uint32_t v : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            png.push_back(static_cast<std::uint8_t>(v >> shift));
+        }
+    }
+    png.insert(png.end(), {8, 6, 0, 0, 0}); // depth 8, RGBA, compression, filter, interlace
+    png.resize(png.size() + extra, 0);
+    return png;
+}
+
+Bytes Cut(Bytes block, std::size_t size) {
+    block.resize(size);
+    return block;
+}
+
+// An icon block whose header announces `height` rows while holding `rows` of them.
+Bytes Overstated(std::uint32_t height, std::uint32_t rows) {
+    Bytes block = MakeIconBlock(32, rows, 8, 0x44);
+    StoreI32(block, 8, static_cast<std::int32_t>(2 * height));
+    return block;
+}
+
+GroupEntrySpec Entry(std::uint16_t id) {
+    return GroupEntrySpec{32, 32, 8, 0, id};
+}
+
+Bytes OneGroupPe(const std::vector<PeResource>& icons, std::vector<std::uint16_t> ids = {1}) {
+    std::vector<GroupEntrySpec> entries;
+    for (const std::uint16_t id : ids) {
+        entries.push_back(Entry(id));
+    }
+    std::vector<PeResource> resources = {{14, std::uint16_t{1}, 1033, MakeGroupDirectory(entries)}};
+    resources.insert(resources.end(), icons.begin(), icons.end());
+    return BuildPe(resources, true).bytes;
+}
+
+// The data entry of the icon at `index` of `icons` claims `size` bytes.
+Bytes WithIconSize(const std::vector<PeResource>& icons, std::size_t index, std::uint32_t size) {
+    std::vector<PeResource> resources = {
+        {14, std::uint16_t{1}, 1033, MakeGroupDirectory({Entry(1)})}};
+    resources.insert(resources.end(), icons.begin(), icons.end());
+    BuiltPe pe = BuildPe(resources, false);
+    StoreU32(pe.bytes, pe.dataEntries[1 + index] + 4, size);
+    return pe.bytes;
+}
+
+std::string Shapes(const std::vector<IconImageShape>& shapes) {
+    std::string out;
+    for (const IconImageShape& s : shapes) {
+        out += (out.empty() ? "" : " ") + std::to_string(s.width) + "x" + std::to_string(s.height) +
+               "x" + std::to_string(s.colourBits) + (s.png ? " png" : "");
+    }
+    return out;
+}
+
+struct Case {
+    const char* what;
+    Bytes module;
+    std::optional<std::string> shapes; // of the first group; nothing when it has no set
+    bool linkMessage = false;          // the "cannot convert" message is shown
+};
+
+std::vector<Case> Cases() {
+    const Bytes small = MakeIconBlock(16, 16, 4, 0x11);
+    const Bytes large = MakeIconBlock(32, 32, 8, 0x22);
+    std::vector<Case> cases = {
+        {"two images in group order",
+         OneGroupPe({{3, std::uint16_t{1}, 0, large}, {3, std::uint16_t{2}, 0, small}}, {2, 1}),
+         "16x16x4 32x32x8"},
+        {"a PNG image", OneGroupPe({{3, std::uint16_t{1}, 0, PngHead(48, 40, 100)}}),
+         "48x40x32 png"},
+        {"a PNG cut inside its IHDR",
+         OneGroupPe({{3, std::uint16_t{1}, 0, Cut(PngHead(48, 48, 0), 24)}}), std::nullopt, true},
+        {"a missing icon id", OneGroupPe({{3, std::uint16_t{1}, 0, small}}, {1, 7}), std::nullopt},
+        {"an empty group", BuildPe({{14, std::uint16_t{1}, 0, MakeGroupDirectory({})}}, true).bytes,
+         std::nullopt},
+        {"the group's own language first",
+         OneGroupPe({{3, std::uint16_t{1}, 0, small}, {3, std::uint16_t{1}, 1033, large}}),
+         "32x32x8"},
+        {"neutral before another language",
+         OneGroupPe({{3, std::uint16_t{1}, 1031, large}, {3, std::uint16_t{1}, 0, small}}),
+         "16x16x4"},
+        {"the first language when neither matches",
+         OneGroupPe({{3, std::uint16_t{1}, 2052, small}, {3, std::uint16_t{1}, 1031, large}}),
+         "32x32x8"},
+        {"an icon one byte short of its mask",
+         OneGroupPe({{3, std::uint16_t{1}, 0, Cut(large, large.size() - 1)}}), std::nullopt, true},
+        {"a header announcing more rows than the resource holds",
+         OneGroupPe({{3, std::uint16_t{1}, 0, Overstated(64, 32)}}), std::nullopt, true},
+        {"a resource holding only the header",
+         OneGroupPe({{3, std::uint16_t{1}, 0, Cut(large, 40)}}), std::nullopt, true},
+        {"a resource shorter than the header",
+         OneGroupPe({{3, std::uint16_t{1}, 0, Cut(large, 39)}}), std::nullopt, true},
+        {"a resource longer than its image",
+         OneGroupPe({{3, std::uint16_t{1}, 0, Cut(large, 5000)}}), "32x32x8"},
+        {"a data entry claiming less than the image",
+         WithIconSize({{3, std::uint16_t{1}, 0, large}}, 0, 1000), std::nullopt, true},
+        {"a data entry claiming more than the file holds",
+         WithIconSize({{3, std::uint16_t{1}, 0, large}}, 0, 0x7FFFFFF0), std::nullopt},
+        {"a data entry of no bytes", WithIconSize({{3, std::uint16_t{1}, 0, large}}, 0, 0),
+         std::nullopt},
+        {"an NE image",
+         BuildNe({{0x800E, std::uint16_t{5}, MakeGroupDirectory({Entry(1)})},
+                  {0x8003, std::uint16_t{1}, large}}),
+         "32x32x8"},
+        {"an NE image announcing more rows than it holds",
+         BuildNe({{0x800E, std::uint16_t{5}, MakeGroupDirectory({Entry(1)})},
+                  {0x8003, std::uint16_t{1}, Overstated(64, 32)}}),
+         std::nullopt, true},
+    };
+    // An NE resource whose length runs past the end of the file.
+    Bytes ne = BuildNe({{0x800E, std::uint16_t{5}, MakeGroupDirectory({Entry(1)})},
+                        {0x8003, std::uint16_t{1}, large}});
+    cases.push_back(
+        {"an NE image cut off by the end of the file", Cut(ne, ne.size() - 64), std::nullopt});
+    return cases;
+}
+
+TEST(DescribeModuleGroup, AgreesWithBuildingTheSet) {
+    for (Case& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        const auto module = OpenOrFail(c.module);
+        ASSERT_TRUE(module);
+        ASSERT_FALSE(module->GroupIcons().empty());
+        const GroupKey key = module->GroupIcons().front();
+
+        RecordedMessages built;
+        const auto set = ReadModuleIconGroup(*module, "m.dll", &key, built);
+        RecordedMessages described;
+        const auto shapes = DescribeModuleGroup(*module, "m.dll", key, described);
+
+        ASSERT_EQ(shapes.has_value(), set != nullptr);
+        EXPECT_EQ(described.shown, built.shown);
+        EXPECT_EQ(described.shown.size(), c.linkMessage ? 1u : 0u);
+        ASSERT_EQ(shapes.has_value(), c.shapes.has_value());
+        if (!shapes) {
+            continue;
+        }
+        EXPECT_EQ(Shapes(*shapes), *c.shapes);
+        ASSERT_EQ(shapes->size(), set->images.size());
+        for (std::size_t i = 0; i < shapes->size(); ++i) {
+            const IconImage& image = set->images[i];
+            const IconImageShape& shape = (*shapes)[i];
+            EXPECT_EQ(shape, (IconImageShape{image.width, image.height, image.colourBits,
+                                             image.colourRows, image.maskRows, image.png}));
+        }
+    }
+}
+
+TEST(DescribeModuleGroup, ReadsOnlyTheHeadButReportsTheWholeSize) {
+    const Bytes large = MakeIconBlock(32, 32, 8, 0x22);
+    const auto module = OpenOrFail(OneGroupPe({{3, std::uint16_t{1}, 0, large}}));
+    ASSERT_TRUE(module);
+    const GroupKey key = module->GroupIcons().front();
+    const auto head = module->LoadIconHead(1, key, 40);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->size, large.size());
+    EXPECT_EQ(head->head, Bytes(large.begin(), large.begin() + 40));
+    const auto whole = module->LoadIconHead(1, key, 1 << 20);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->head, large);
+    EXPECT_FALSE(module->LoadIconHead(2, key, 40));
+}
+
+} // namespace
+} // namespace carvel::test
