@@ -9,10 +9,12 @@ lock="$runtime/carvel.lock"
 cleanup() { kill -9 "${first:-}" "${third:-}" 2>/dev/null; rm -rf "$runtime"; }
 trap cleanup EXIT
 
-# Waits until some process holds the lock (bounded: gives up after ~20 s).
+# Waits until some process holds the lock (bounded: gives up after ~20 s). It looks in
+# /proc/locks rather than trying the lock itself: a probe that took the lock for an
+# instant would make a carvel starting at that instant leave as a second instance.
 held() {
     for _ in $(seq 200); do
-        if [ -e "$lock" ] && ! flock -n "$lock" true; then return 0; fi
+        if [ -e "$lock" ] && grep -q ":$(stat -c %i "$lock") " /proc/locks; then return 0; fi
         sleep 0.1
     done
     return 1
