@@ -123,6 +123,17 @@ void FillAttributes(Rng& rng, Player& p) {
     b[attribute_layout::kExperienceByte - 1] = static_cast<std::uint8_t>(std::clamp(q / 3, 0, 5));
 }
 
+// The goalie's two carried slots, filled the way the game shows them: goals against per
+// 60 minutes in hundredths, and the share of shots saved in thousandths. `first` is the
+// index of the set's games-played value (0 for the regular season, 11 for the play-offs).
+void FillGoalieSlots(StatisticValues& v, std::size_t first) {
+    const int minutes = v[first + 6];
+    const int against = v[first + 7];
+    const int shots = v[first + 9];
+    v[first + 8] = minutes > 0 ? against * 6000 / minutes : 0;
+    v[first + 10] = shots > 0 ? (shots - against) * 1000 / shots : 0;
+}
+
 void FillCareer(Rng& rng, Player& p, bool regular) {
     auto& v = p.career.values;
     v.fill(0);
@@ -144,6 +155,7 @@ void FillCareer(Rng& rng, Player& p, bool regular) {
              0,
              against * 9 + rng.Between(0, gp * 5),
              0};
+        FillGoalieSlots(v, 0);
         return;
     }
     const int goals = rng.Between(0, games * (p.quality + 2) / 30);
@@ -421,8 +433,11 @@ Result<std::map<SetFile, Bytes>> League::Build() {
     schedule_.currentGame =
         std::min(options_.gamesPlayed * kLeagueTeams / 2, schedule_layout::kGames - 1);
     for (Player& p : players_) {
-        p.season.values[3] =
-            p.key.IsGoalie() ? p.season.values[3] : p.season.values[1] + p.season.values[2];
+        if (p.key.IsGoalie()) {
+            FillGoalieSlots(p.season.values, 0);
+        } else {
+            p.season.values[3] = p.season.values[1] + p.season.values[2];
+        }
         if (options_.gamesPlayed > 0 && p.key.injury == 0 && rng_.Chance(3)) {
             p.key.injury = static_cast<std::uint8_t>(options_.gamesPlayed + rng_.Between(1, 12));
             p.attributes.bytes[attribute_layout::kInjuryKindByte - 1] =
