@@ -26,6 +26,23 @@ std::optional<Bytes> ModuleSource::Read(std::uint64_t offset, std::uint64_t size
     return out;
 }
 
+std::optional<Bytes> ModuleSource::ReadHead(std::uint64_t offset, std::uint64_t size,
+                                            std::uint64_t extent) {
+    if (!Contains(offset, size) || size > std::numeric_limits<std::size_t>::max()) {
+        return std::nullopt;
+    }
+    Bytes out;
+    try {
+        out.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    if (!ReadHeadAt(offset, out, extent)) {
+        return std::nullopt;
+    }
+    return out;
+}
+
 namespace {
 
 class MemorySource final : public ModuleSource {
@@ -93,6 +110,17 @@ public:
         slot->used = clock_;
         std::memcpy(out.data(), slot->bytes.get() + (offset - slot->start), out.size());
         return true;
+    }
+
+    // The head of a large image: a window around it would hold little else that is
+    // wanted (the next head lies past the image), and filling one for each image of a
+    // module of large icons would copy the whole file.
+    bool ReadHeadAt(std::uint64_t offset, std::span<std::uint8_t> out,
+                    std::uint64_t extent) override {
+        if (extent <= kWindow / 2) {
+            return ReadAt(offset, out);
+        }
+        return Contains(offset, out.size()) && ReadDirect(offset, out);
     }
 
 private:

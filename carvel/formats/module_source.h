@@ -20,10 +20,18 @@ public:
     // Fills `out` from `offset`; false (and `out` unspecified) when the range does not
     // lie wholly inside the source or the read fails.
     virtual bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+    // ReadAt for the head of a stretch of `extent` bytes (see ReadHead).
+    virtual bool ReadHeadAt(std::uint64_t offset, std::span<std::uint8_t> out,
+                            std::uint64_t /*extent*/) {
+        return ReadAt(offset, out);
+    }
 
     // The checked allocation every caller wants: the size is compared with the source
     // before any memory is taken.
     std::optional<Bytes> Read(std::uint64_t offset, std::uint64_t size);
+    // The first `size` bytes of a stretch of `extent` bytes whose rest nobody will read:
+    // a source that caches the bytes around its reads need not do so for a large one.
+    std::optional<Bytes> ReadHead(std::uint64_t offset, std::uint64_t size, std::uint64_t extent);
     bool Contains(std::uint64_t offset, std::uint64_t size) const {
         return offset <= Size() && size <= Size() - offset;
     }

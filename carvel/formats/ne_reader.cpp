@@ -55,8 +55,8 @@ public:
             !source_->Contains(it->second.offset, it->second.size)) {
             return std::nullopt;
         }
-        auto head =
-            source_->Read(it->second.offset, std::min<std::uint64_t>(it->second.size, maxBytes));
+        auto head = source_->ReadHead(
+            it->second.offset, std::min<std::uint64_t>(it->second.size, maxBytes), it->second.size);
         if (!head) {
             return std::nullopt;
         }

@@ -83,7 +83,8 @@ public:
         if (!where) {
             return std::nullopt;
         }
-        auto head = source_->Read(where->offset, std::min<std::uint64_t>(where->size, maxBytes));
+        auto head = source_->ReadHead(where->offset, std::min<std::uint64_t>(where->size, maxBytes),
+                                      where->size);
         if (!head) {
             return std::nullopt;
         }
