@@ -1,7 +1,7 @@
 // Listing and extracting every group icon of a large module: one built here with 2,000
 // groups, and the largest real module at hand (Wine's shell32.dll).
 #include "carvel/formats/module.h"
-#include "carvel/formats/tests/module_builder.h"
+#include "carvel/testing/module_builder.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -1,8 +1,11 @@
 // The capture dialog with program modules as the source, built in code.
 #include "carvel/app/capture_dlg.h"
 #include "carvel/formats/ico_file.h"
-#include "dialog_fakes.h"
-#include "module_builder.h"
+#include "carvel/testing/dialog_fakes.h"
+#include "carvel/testing/module_builder.h"
+#include "carvel/testing/recording_clipboard.h"
+#include "carvel/testing/recording_messages.h"
+#include "carvel/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

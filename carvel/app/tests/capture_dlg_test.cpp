@@ -1,6 +1,9 @@
 #include "carvel/app/capture_dlg.h"
 #include "carvel/formats/ico_file.h"
-#include "dialog_fakes.h"
+#include "carvel/testing/dialog_fakes.h"
+#include "carvel/testing/recording_clipboard.h"
+#include "carvel/testing/recording_messages.h"
+#include "carvel/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

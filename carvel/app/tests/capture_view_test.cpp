@@ -4,7 +4,9 @@
 #include "carvel/app/qt/capture_view.h"
 #include "carvel/formats/bmp_file.h"
 #include "carvel/formats/ico_file.h"
-#include "dialog_fakes.h"
+#include "carvel/testing/dialog_fakes.h"
+#include "carvel/testing/recording_messages.h"
+#include "carvel/testing/temp_dir.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,8 +15,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QtTest>
-#ifdef CARVEL_HAVE_MODULE_BUILDER
-#include "module_builder.h"
+#ifdef CARVEL_HAVE_MODULES
+#include "carvel/testing/module_builder.h"
 #endif
 
 namespace carvel {
@@ -104,7 +106,7 @@ private slots:
         QCOMPARE(about.result(), int(QDialog::Rejected));
     }
 
-#ifdef CARVEL_HAVE_MODULE_BUILDER
+#ifdef CARVEL_HAVE_MODULES
     void opensAModuleChangesTheSelectionAndSaves() {
         test::TempDir dir;
         const Bytes small = test::MakeIconBlock(16, 16, 4, 0x11);

@@ -1,5 +1,6 @@
 #include "carvel/app/single_instance.h"
-#include "dialog_fakes.h"
+#include "carvel/testing/dialog_fakes.h"
+#include "carvel/testing/temp_dir.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "carvel/app/about_box.h"
 #include "carvel/app/skin_button.h"
-#include "dialog_fakes.h"
+#include "carvel/testing/dialog_fakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,9 @@
 #include "carvel/formats/bmp_file.h"
 #include "carvel/formats/dib.h"
-#include "test_support.h"
+#include "carvel/testing/format_support.h"
+#include "carvel/testing/recording_clipboard.h"
+#include "carvel/testing/recording_messages.h"
+#include "carvel/testing/temp_dir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -9,8 +12,8 @@ namespace carvel {
 namespace {
 
 using test::I32At;
-using test::MessageLog;
-using test::Shown;
+using test::Message;
+using test::RecordingMessages;
 using test::U16At;
 using test::U32At;
 
@@ -68,8 +71,8 @@ TEST(BmpWrite, SixteenBy24BitImageGivesAn822ByteFile) {
 TEST(BmpWrite, FileOnDiskIsTheSerializedImage) {
     const IconImage image = Image32x4();
     test::TempDir dir;
-    MessageLog log;
-    const std::string path = dir.Path("out.bmp");
+    RecordingMessages log;
+    const std::string path = (dir / "out.bmp").string();
     ASSERT_TRUE(SaveImageAsBmp(path, image, log));
     EXPECT_TRUE(log.shown.empty());
     EXPECT_EQ(test::LoadFile(path), *SerializeImageAsBmp(image));
@@ -103,9 +106,9 @@ TEST(BmpWrite, NothingWritableLeavesTheFileAloneAndSaysSo) {
     const IconImage image = LinkedImage(test::FakePng(256, 256));
     test::TempDir dir;
     const std::string path = dir.Write("keep.bmp", Bytes{1, 2, 3});
-    MessageLog log;
+    RecordingMessages log;
     EXPECT_FALSE(WriteBmpFile(path, image, log)); // no decoder
-    EXPECT_EQ(log.shown, (std::vector<Shown>{{"写位图文件出错!", path}}));
+    EXPECT_EQ(log.shown, (std::vector<Message>{{"写位图文件出错!", path}}));
     EXPECT_EQ(test::LoadFile(path), (Bytes{1, 2, 3}));
 }
 
@@ -113,29 +116,29 @@ TEST(BmpWrite, EveryWriteFailureShowsItsMessage) {
     const IconImage image = Image32x4();
     test::TempDir dir;
     {
-        MessageLog log;
-        const std::string path = dir.Path("missing/dir/x.bmp");
+        RecordingMessages log;
+        const std::string path = (dir / "missing/dir/x.bmp").string();
         EXPECT_FALSE(WriteBmpFile(path, image, log));
-        EXPECT_EQ(log.shown, (std::vector<Shown>{{"位图文件建立失败！", path}}));
+        EXPECT_EQ(log.shown, (std::vector<Message>{{"位图文件建立失败！", path}}));
     }
     const Bytes bmp = *SerializeImageAsBmp(image);
     {
-        MessageLog log;
+        RecordingMessages log;
         test::FailingSink sink(0);
         EXPECT_FALSE(WriteBmp(bmp, sink, "x.bmp", log));
-        EXPECT_EQ(log.shown, (std::vector<Shown>{{"写位图文件头出错!", "x.bmp"}}));
+        EXPECT_EQ(log.shown, (std::vector<Message>{{"写位图文件头出错!", "x.bmp"}}));
     }
     {
-        MessageLog log;
+        RecordingMessages log;
         test::FailingSink sink(1);
         EXPECT_FALSE(WriteBmp(bmp, sink, "x.bmp", log));
-        EXPECT_EQ(log.shown, (std::vector<Shown>{{"写位图文件出错!", "x.bmp"}}));
+        EXPECT_EQ(log.shown, (std::vector<Message>{{"写位图文件出错!", "x.bmp"}}));
         EXPECT_EQ(sink.written.size(), 14u);
     }
     if (std::filesystem::exists("/dev/full")) {
-        MessageLog log;
+        RecordingMessages log;
         EXPECT_FALSE(WriteBmpFile("/dev/full", image, log));
-        EXPECT_EQ(log.shown, (std::vector<Shown>{{"写位图文件头出错!", "/dev/full"}}));
+        EXPECT_EQ(log.shown, (std::vector<Message>{{"写位图文件头出错!", "/dev/full"}}));
     }
     EXPECT_EQ(I32At(image.block, 8), 64);
 }
@@ -292,16 +295,16 @@ TEST(BmpRead, EveryFailureShowsItsMessageWithThePathAsCaption) {
     int n = 0;
     for (const auto& c : cases) {
         const std::string path = dir.Write("case" + std::to_string(n++) + ".bmp", c.file());
-        MessageLog log;
+        RecordingMessages log;
         BmpReadOptions options;
         options.failAllocation = c.failAllocation;
         EXPECT_FALSE(ReadBmpFile(path, log, options)) << c.what;
-        EXPECT_EQ(log.shown, (std::vector<Shown>{{c.message, path}})) << c.what;
+        EXPECT_EQ(log.shown, (std::vector<Message>{{c.message, path}})) << c.what;
     }
-    MessageLog log;
-    const std::string missing = dir.Path("missing.bmp");
+    RecordingMessages log;
+    const std::string missing = (dir / "missing.bmp").string();
     EXPECT_FALSE(ReadBmpFile(missing, log));
-    EXPECT_EQ(log.shown, (std::vector<Shown>{{"打开位图文件出错!", missing}}));
+    EXPECT_EQ(log.shown, (std::vector<Message>{{"打开位图文件出错!", missing}}));
 }
 
 TEST(BmpRead, EveryTruncationFailsCleanly) {
@@ -323,7 +326,7 @@ TEST(BmpImport, TwentyFourBitBitmapIntoA32x32FourBitImage) {
     test::TempDir dir;
     const std::string path = dir.Write("in.bmp", Bitmap100x50());
     IconImage image = Image32x4();
-    MessageLog log;
+    RecordingMessages log;
     ASSERT_TRUE(ImportBmpIntoImage(path, image, true, log));
     EXPECT_TRUE(log.shown.empty());
     const Bytes& b = image.block;
@@ -356,11 +359,11 @@ TEST(BmpImport, FailedReadLeavesTheImageAsItWas) {
     IconImage image = Image32x4();
     const Bytes before = image.block;
     test::TempDir dir;
-    MessageLog log;
-    const std::string missing = dir.Path("none.bmp");
+    RecordingMessages log;
+    const std::string missing = (dir / "none.bmp").string();
     EXPECT_FALSE(ImportBmpIntoImage(missing, image, true, log));
     EXPECT_EQ(image.block, before);
-    EXPECT_EQ(log.shown, (std::vector<Shown>{{"打开位图文件出错!", missing}}));
+    EXPECT_EQ(log.shown, (std::vector<Message>{{"打开位图文件出错!", missing}}));
     // A bitmap that reads but cannot be converted (2 bits) leaves it too.
     test::InfoHeader h;
     h.width = 4;
@@ -377,7 +380,7 @@ TEST(BmpImport, FailedReadLeavesTheImageAsItWas) {
 
 TEST(BmpImport, EmptySetGetsAnImageInTheBitmapsOwnFormat) {
     test::TempDir dir;
-    MessageLog log;
+    RecordingMessages log;
     IconSet set = MakeUntitledSet();
     ASSERT_TRUE(ImportBmpIntoSet(dir.Write("in.bmp", Bitmap100x50()), set, true, log));
     ASSERT_EQ(set.ImageCount(), 1u);
@@ -404,10 +407,10 @@ TEST(BmpImport, EmptySetGetsAnImageInTheBitmapsOwnFormat) {
 
 TEST(Clipboard, ItemIsTheBlockWithItsHeightHalved) {
     const IconImage image = Image32x4();
-    test::ScriptedClipboard clipboard;
+    test::RecordingClipboard clipboard;
     ASSERT_TRUE(CopyImageToClipboard(image, clipboard, nullptr));
-    ASSERT_EQ(clipboard.items.size(), 1u);
-    const Bytes& item = clipboard.items[0];
+    ASSERT_EQ(clipboard.dibs.size(), 1u);
+    const Bytes& item = clipboard.dibs[0];
     ASSERT_EQ(item.size(), 744u);
     EXPECT_EQ(I32At(item, 8), 32);
     Bytes expected = image.block;
@@ -421,25 +424,25 @@ TEST(Clipboard, ItemIsTheBlockWithItsHeightHalved) {
 TEST(Clipboard, FailuresCloseWhatWasOpened) {
     const IconImage image = Image32x4();
     {
-        test::ScriptedClipboard c;
+        test::RecordingClipboard c;
         c.openSucceeds = false;
         EXPECT_FALSE(CopyImageToClipboard(image, c, nullptr));
         EXPECT_EQ(c.closes, 0);
         EXPECT_FALSE(c.emptied);
     }
     {
-        test::ScriptedClipboard c;
+        test::RecordingClipboard c;
         c.emptySucceeds = false;
         EXPECT_FALSE(CopyImageToClipboard(image, c, nullptr));
         EXPECT_EQ(c.closes, 1);
-        EXPECT_TRUE(c.items.empty());
+        EXPECT_TRUE(c.dibs.empty());
     }
     {
-        test::ScriptedClipboard c;
-        c.items.push_back(Bytes{1});
+        test::RecordingClipboard c;
+        c.dibs.push_back(Bytes{1});
         EXPECT_FALSE(CopyImageToClipboard(IconImage{}, c, nullptr));
         EXPECT_TRUE(c.emptied) << "emptied before the image is looked at";
-        EXPECT_TRUE(c.items.empty());
+        EXPECT_TRUE(c.dibs.empty());
         EXPECT_EQ(c.closes, 1);
     }
 }
@@ -448,9 +451,9 @@ TEST(Clipboard, PngImageGoesAsA32BitDib) {
     const IconImage image = LinkedImage(test::FakePng(256, 256));
     test::ScriptedPng png;
     png.picture = RgbaImage{2, 2, {0xFF000001u, 0xFF000002u, 0xFF000003u, 0xFF000004u}};
-    test::ScriptedClipboard c;
+    test::RecordingClipboard c;
     ASSERT_TRUE(CopyImageToClipboard(image, c, &png));
-    const Bytes& item = c.items.at(0);
+    const Bytes& item = c.dibs.at(0);
     ASSERT_EQ(item.size(), 40u + 16u + 8u); // header, 2 rows of 8, 2 opaque mask rows
     EXPECT_EQ(I32At(item, 4), 2);
     EXPECT_EQ(I32At(item, 8), 2);

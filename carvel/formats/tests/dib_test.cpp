@@ -1,5 +1,5 @@
 #include "carvel/formats/dib.h"
-#include "test_support.h"
+#include "carvel/testing/format_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,13 @@
 # Tests of the icon, bitmap and DIB formats.
 add_executable(carvel_formats_tests
-  ${CMAKE_CURRENT_LIST_DIR}/test_support.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dib_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ico_file_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bmp_file_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/icon_render_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/real_files_test.cpp
 )
-target_link_libraries(carvel_formats_tests PRIVATE carvel_formats GTest::gtest_main project_options)
+target_link_libraries(carvel_formats_tests PRIVATE carvel_formats carvel_format_testing
+  GTest::gtest_main project_options)
 target_compile_definitions(carvel_formats_tests PRIVATE
-  CARVEL_FORMATS_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/data"
   CARVEL_FUZZ_CORPUS="${CMAKE_SOURCE_DIR}/carvel/fuzz/corpus")
 gtest_discover_tests(carvel_formats_tests)

@@ -1,6 +1,8 @@
 #include "carvel/formats/ico_constants.h"
 #include "carvel/formats/ico_file.h"
-#include "test_support.h"
+#include "carvel/testing/format_support.h"
+#include "carvel/testing/recording_messages.h"
+#include "carvel/testing/temp_dir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -10,8 +12,8 @@ namespace {
 
 using test::Bgra;
 using test::I32At;
-using test::MessageLog;
-using test::Shown;
+using test::Message;
+using test::RecordingMessages;
 using test::U16At;
 using test::U32At;
 
@@ -184,8 +186,8 @@ TEST(IcoWrite, ZeroImageSetIsTheBareHeader) {
     const IconSet set = MakeUntitledSet();
     EXPECT_EQ(SerializeIco(set), (Bytes{0, 0, 1, 0, 0, 0}));
     test::TempDir dir;
-    MessageLog log;
-    const std::string path = dir.Path("empty.ico");
+    RecordingMessages log;
+    const std::string path = (dir / "empty.ico").string();
     EXPECT_TRUE(WriteIcoFile(set, path, log));
     EXPECT_TRUE(log.shown.empty());
     EXPECT_EQ(test::LoadFile(path), (Bytes{0, 0, 1, 0, 0, 0}));
@@ -317,18 +319,18 @@ TEST(IcoRead, EveryFailureShowsItsMessageWithThePathAsCaption) {
     int n = 0;
     for (const auto& c : cases) {
         const std::string path = dir.Write("case" + std::to_string(n++) + ".ico", c.file());
-        MessageLog log;
+        RecordingMessages log;
         IcoReadOptions options;
         options.failAllocation = c.failAllocation;
         EXPECT_EQ(ReadIcoFile(path, log, options), nullptr) << c.what;
-        EXPECT_EQ(log.shown, (std::vector<Shown>{{c.message, path}})) << c.what;
+        EXPECT_EQ(log.shown, (std::vector<Message>{{c.message, path}})) << c.what;
     }
-    MessageLog log;
-    const std::string missing = dir.Path("missing.ico");
+    RecordingMessages log;
+    const std::string missing = (dir / "missing.ico").string();
     EXPECT_EQ(ReadIcoFile(missing, log), nullptr);
-    EXPECT_EQ(log.shown, (std::vector<Shown>{{"图标文件打开时出错!", missing}}));
+    EXPECT_EQ(log.shown, (std::vector<Message>{{"图标文件打开时出错!", missing}}));
     log.shown.clear();
-    EXPECT_EQ(ReadIcoFile(dir.Path(""), log), nullptr) << "a directory";
+    EXPECT_EQ(ReadIcoFile((dir / "").string(), log), nullptr) << "a directory";
     EXPECT_EQ(log.shown.at(0).text, "图标文件打开时出错!");
 }
 
@@ -350,29 +352,29 @@ TEST(IcoRead, EveryTruncationFailsCleanly) {
 
 TEST(IcoWrite, CreateFailureShowsItsMessage) {
     test::TempDir dir;
-    MessageLog log;
-    const std::string path = dir.Path("no/such/dir/out.ico");
+    RecordingMessages log;
+    const std::string path = (dir / "no/such/dir/out.ico").string();
     EXPECT_FALSE(WriteIcoFile(MakeUntitledSet(), path, log));
-    EXPECT_EQ(log.shown, (std::vector<Shown>{{"文件建立时出错!", path}}));
+    EXPECT_EQ(log.shown, (std::vector<Message>{{"文件建立时出错!", path}}));
 }
 
 TEST(IcoWrite, HeaderWriteFailureShowsItsMessage) {
-    MessageLog log;
+    RecordingMessages log;
     test::FailingSink sink(0);
     EXPECT_FALSE(WriteIco(MakeUntitledSet(), sink, "x.ico", log));
-    EXPECT_EQ(log.shown, (std::vector<Shown>{{"写图标文件头时出错!", "x.ico"}}));
+    EXPECT_EQ(log.shown, (std::vector<Message>{{"写图标文件头时出错!", "x.ico"}}));
     // The same through a real file on a full device.
     if (std::filesystem::exists("/dev/full")) {
-        MessageLog full;
+        RecordingMessages full;
         EXPECT_FALSE(WriteIcoFile(MakeUntitledSet(), "/dev/full", full));
-        EXPECT_EQ(full.shown, (std::vector<Shown>{{"写图标文件头时出错!", "/dev/full"}}));
+        EXPECT_EQ(full.shown, (std::vector<Message>{{"写图标文件头时出错!", "/dev/full"}}));
     }
 }
 
 TEST(IcoWrite, EntryOrBlockWriteFailureStopsWithoutAMessage) {
     const IconSet set = ParseOrFail(test::IcoFile({Block16x4(), Block32x8()}));
     for (int good : {1, 2, 3, 4}) { // header, entries, first block
-        MessageLog log;
+        RecordingMessages log;
         test::FailingSink sink(good);
         EXPECT_FALSE(WriteIco(set, sink, "x.ico", log)) << good;
         EXPECT_TRUE(log.shown.empty());
@@ -385,10 +387,10 @@ TEST(IcoWrite, SetTooLargeForTheFormatIsRefusedAtTheHeader) {
     set.images.resize(65536);
     EXPECT_FALSE(IsIcoWritable(set));
     EXPECT_TRUE(SerializeIco(set).empty());
-    MessageLog log;
+    RecordingMessages log;
     MemorySink sink;
     EXPECT_FALSE(WriteIco(set, sink, "big.ico", log));
-    EXPECT_EQ(log.shown, (std::vector<Shown>{{"写图标文件头时出错!", "big.ico"}}));
+    EXPECT_EQ(log.shown, (std::vector<Message>{{"写图标文件头时出错!", "big.ico"}}));
     EXPECT_TRUE(sink.Data().empty());
 }
 

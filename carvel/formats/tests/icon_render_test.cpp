@@ -1,6 +1,8 @@
 #include "carvel/formats/ico_file.h"
 #include "carvel/formats/icon_render.h"
-#include "test_support.h"
+#include "carvel/testing/format_support.h"
+#include "carvel/testing/recording_messages.h"
+#include "carvel/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +10,7 @@ namespace carvel {
 namespace {
 
 using test::Bgra;
-using test::MessageLog;
+using test::RecordingMessages;
 
 struct BestCase {
     const char* what;
@@ -186,7 +188,7 @@ TEST(ExtractFirstIcon, ToleratesWhatTheReaderRefuses) {
     Bytes broken = Solid(48, 8, 0);
     broken[14] = 3;
     Bytes file = test::IcoFile({Solid(16, 4, 1), Solid(32, 8, 3), broken});
-    MessageLog log;
+    RecordingMessages log;
     test::TempDir dir;
     const std::string path = dir.Write("broken.ico", file);
     EXPECT_EQ(ReadIcoFile(path, log), nullptr);

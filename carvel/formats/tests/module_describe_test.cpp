@@ -1,7 +1,8 @@
 // Describing a group from its images' headers must give exactly what building its set
 // gives: the same shapes, nothing on the same inputs, the same messages.
-#include "module_builder.h"
-#include "module_test_support.h"
+#include "carvel/testing/module_builder.h"
+#include "carvel/testing/module_support.h"
+#include "carvel/testing/recording_messages.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -139,9 +140,9 @@ TEST(DescribeModuleGroup, AgreesWithBuildingTheSet) {
         ASSERT_FALSE(module->GroupIcons().empty());
         const GroupKey key = module->GroupIcons().front();
 
-        RecordedMessages built;
+        RecordingMessages built;
         const auto set = ReadModuleIconGroup(*module, "m.dll", &key, built);
-        RecordedMessages described;
+        RecordingMessages described;
         const auto shapes = DescribeModuleGroup(*module, "m.dll", key, described);
 
         ASSERT_EQ(shapes.has_value(), set != nullptr);

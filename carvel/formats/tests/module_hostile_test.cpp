@@ -1,8 +1,8 @@
 // Broken and hostile modules: every one must be refused or have the broken part
 // skipped, without hanging and without reading past the file (the sanitizer build
 // checks the latter).
-#include "module_builder.h"
-#include "module_test_support.h"
+#include "carvel/testing/module_builder.h"
+#include "carvel/testing/module_support.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The preview of a module group: the best-fit image for a 32-pixel, 32-bit display,
 // rendered.
-#include "module_builder.h"
-#include "module_test_support.h"
+#include "carvel/testing/module_builder.h"
+#include "carvel/testing/module_support.h"
 
 #include <gtest/gtest.h>
 

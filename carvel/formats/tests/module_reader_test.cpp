@@ -1,8 +1,9 @@
 // The module reader over modules built in code: PE32 and PE32+ with the same content,
 // and an NE icon library.
 #include "carvel/formats/ne_reader.h"
-#include "module_builder.h"
-#include "module_test_support.h"
+#include "carvel/testing/module_builder.h"
+#include "carvel/testing/module_support.h"
+#include "carvel/testing/recording_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,7 @@ TEST_P(PeModuleTest, PicksIconLanguageGroupFirstThenNeutralThenAny) {
 
 TEST_P(PeModuleTest, ReadModuleIconGroupBuildsTheSetInGroupOrder) {
     const std::string path = WriteTempModule(GetParam() ? "pe64.dll" : "pe32.dll", built.bytes);
-    RecordedMessages messages;
+    RecordingMessages messages;
     const GroupKey key = Id(2);
     auto set = ReadModuleIconGroup(path, &key, messages);
     ASSERT_TRUE(set);
@@ -143,7 +144,7 @@ TEST_P(PeModuleTest, ReadModuleIconGroupBuildsTheSetInGroupOrder) {
 
 TEST_P(PeModuleTest, ReadModuleIconGroupFindsNamedAndOutsideGroups) {
     const std::string path = WriteTempModule(GetParam() ? "pe64n.dll" : "pe32n.dll", built.bytes);
-    RecordedMessages messages;
+    RecordingMessages messages;
     const GroupKey named = Name(u"MAINICON");
     auto set = ReadModuleIconGroup(path, &named, messages);
     ASSERT_TRUE(set);
@@ -186,15 +187,15 @@ TEST(ReadModuleIconGroup, FailuresGiveNoSetAndTheRightMessage) {
         {"group without images", module, Id(31), ""},
     };
     for (const Case& c : cases) {
-        RecordedMessages messages;
+        RecordingMessages messages;
         auto set = ReadModuleIconGroup(c.path, c.key ? &*c.key : nullptr, messages);
         EXPECT_FALSE(set) << c.what;
         if (c.message.empty()) {
             EXPECT_TRUE(messages.shown.empty()) << c.what;
         } else {
             ASSERT_EQ(messages.shown.size(), 1u) << c.what;
-            EXPECT_EQ(messages.shown[0].first, c.message) << c.what;
-            EXPECT_EQ(messages.shown[0].second, c.path) << c.what;
+            EXPECT_EQ(messages.shown[0].text, c.message) << c.what;
+            EXPECT_EQ(messages.shown[0].caption, c.path) << c.what;
         }
     }
 }
@@ -260,7 +261,7 @@ TEST(NeModule, ReadsNumberedAndNamedGroupsOfAnIconLibrary) {
     EXPECT_EQ(GroupItemText(expected[0]), "Icon [FOLDER\xC3\xA9]");
 
     const std::string path = WriteTempModule("library.icl", ne);
-    RecordedMessages messages;
+    RecordingMessages messages;
     auto set = ReadModuleIconGroup(path, &expected[0], messages);
     ASSERT_TRUE(set);
     ASSERT_EQ(set->ImageCount(), 2u);

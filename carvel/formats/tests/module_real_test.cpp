@@ -1,6 +1,7 @@
 // Modules from Debian packages, checked against what wrestool extracts from them
 // (data/modules/README.md says how expected.txt was made).
-#include "module_test_support.h"
+#include "carvel/testing/module_support.h"
+#include "carvel/testing/recording_messages.h"
 
 #include <cstdio>
 #include <fstream>
@@ -65,7 +66,7 @@ TEST(RealModules, ListAndExtractWhatWrestoolFinds) {
         EXPECT_EQ(list.items[0].text, "Icon [" + std::to_string(g.id) + "]");
         ASSERT_TRUE(list.items[0].key);
 
-        RecordedMessages messages;
+        RecordingMessages messages;
         auto set = ReadModuleIconGroup(path, &*list.items[0].key, messages);
         ASSERT_TRUE(set) << path;
         EXPECT_TRUE(messages.shown.empty());
@@ -78,7 +79,7 @@ TEST(RealModules, ListAndExtractWhatWrestoolFinds) {
 }
 
 TEST(RealModules, KeepsThePngImageByteForByte) {
-    RecordedMessages messages;
+    RecordingMessages messages;
     const GroupKey key = Id(101);
     auto set = ReadModuleIconGroup(std::string(MODULE_TEST_DATA) + "/wine-hh.exe", &key, messages);
     ASSERT_TRUE(set);

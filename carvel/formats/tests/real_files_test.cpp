@@ -2,7 +2,9 @@
 #include "carvel/formats/bmp_file.h"
 #include "carvel/formats/ico_file.h"
 #include "carvel/formats/icon_render.h"
-#include "test_support.h"
+#include "carvel/testing/format_support.h"
+#include "carvel/testing/recording_messages.h"
+#include "carvel/testing/temp_dir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -52,14 +54,14 @@ class RealIcoFile : public ::testing::TestWithParam<const char*> {};
 TEST_P(RealIcoFile, ReadsAndWritesBackAsExpected) {
     const std::string path = test::DataPath(GetParam());
     const Bytes original = test::LoadFile(path);
-    test::MessageLog log;
+    test::RecordingMessages log;
     const auto set = ReadIcoFile(path, log);
     ASSERT_TRUE(set) << (log.shown.empty() ? "" : log.shown[0].text);
     EXPECT_EQ(set->ImageCount(), U16At(original, 4));
     EXPECT_EQ(SerializeIco(*set), ExpectedRewrite(original));
 
     test::TempDir dir;
-    const std::string out = dir.Path("copy.ico");
+    const std::string out = (dir / "copy.ico").string();
     ASSERT_TRUE(WriteIcoFile(*set, out, log));
     EXPECT_EQ(test::LoadFile(out), ExpectedRewrite(original));
     EXPECT_TRUE(log.shown.empty());
@@ -100,7 +102,7 @@ TEST(RealBmpFiles, ReadGivesThePackedDibOfTheFile) {
          {std::pair{"classic.bmp", 40u + 64u + 768u}, std::pair{"modern.bmp", 40u + 60u + 1536u}}) {
         const std::string path = test::DataPath(name);
         const Bytes original = test::LoadFile(path);
-        test::MessageLog log;
+        test::RecordingMessages log;
         const auto dib = ReadBmpFile(path, log);
         ASSERT_TRUE(dib) << name;
         EXPECT_EQ(dib->size(), dibBytes);
@@ -117,7 +119,7 @@ TEST(RealBmpFiles, FourBitBitmapSurvivesImportAndSave) {
     image.width = 96;
     image.height = 16;
     image.colourBits = 4;
-    test::MessageLog log;
+    test::RecordingMessages log;
     ASSERT_TRUE(ImportBmpIntoImage(path, image, true, log));
     const auto bmp = SerializeImageAsBmp(image);
     ASSERT_TRUE(bmp);
@@ -135,7 +137,7 @@ TEST(RealBmpFiles, EightBitBitmapKeepsItsIndicesAndOwnColours) {
     image.width = 96;
     image.height = 16;
     image.colourBits = 8;
-    test::MessageLog log;
+    test::RecordingMessages log;
     ASSERT_TRUE(ImportBmpIntoImage(path, image, true, log));
     const auto bmp = SerializeImageAsBmp(image);
     ASSERT_TRUE(bmp);

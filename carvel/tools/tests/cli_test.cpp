@@ -1,7 +1,8 @@
 // Runs the real carvel-cli on files built here and reads what it prints and writes.
 #include "carvel/formats/ico_file.h"
-#include "dialog_fakes.h"
-#include "module_builder.h"
+#include "carvel/testing/dialog_fakes.h"
+#include "carvel/testing/module_builder.h"
+#include "carvel/testing/temp_dir.h"
 
 #include <array>
 #include <cstdio>

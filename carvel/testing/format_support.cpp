@@ -1,6 +1,5 @@
-#include "test_support.h"
+#include "carvel/testing/format_support.h"
 
-#include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -18,35 +17,6 @@ void Put32(Bytes& b, std::uint32_t v) {
     }
 }
 } // namespace
-
-TempDir::TempDir() {
-    static std::atomic<int> serial{0};
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "carvel-formats-";
-    name += info != nullptr ? info->name() : "x";
-    name += "-" + std::to_string(serial++);
-    for (char& c : name) {
-        if (c == '/') {
-            c = '_';
-        }
-    }
-    dir_ = std::filesystem::path(::testing::TempDir()) / name;
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-}
-
-std::string TempDir::Write(const std::string& name, ByteView bytes) const {
-    const std::string path = Path(name);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return path;
-}
 
 Bytes LoadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

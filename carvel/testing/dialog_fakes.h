@@ -1,5 +1,6 @@
-// Scripted stand-ins for everything the capture dialog asks of the outside world, and
-// small icon and bitmap files built in code.
+// Scripted stand-ins for the capture dialog's own ports (file dialogs, About box, wait
+// cursor, skin bitmaps), and small icon and bitmap files built in code. Message boxes and
+// the clipboard are recorded by recording_messages.h and recording_clipboard.h.
 #pragma once
 
 #include "carvel/app/dialog_ports.h"
@@ -14,20 +15,6 @@
 #include <vector>
 
 namespace carvel::test {
-
-struct Message {
-    std::string text;
-    std::string caption;
-    friend bool operator==(const Message&, const Message&) = default;
-};
-
-class RecordingMessages : public IMessageSink {
-public:
-    void ShowMessage(const std::string& text, const std::string& caption) override {
-        shown.push_back({text, caption});
-    }
-    std::vector<Message> shown;
-};
 
 // Answers each dialog with the next queued path; an empty queue or nullopt cancels.
 class ScriptedFileDialogs : public IFileDialogs {
@@ -58,28 +45,6 @@ private:
         queue.pop_front();
         return answer;
     }
-};
-
-class RecordingClipboard : public IClipboard {
-public:
-    bool Open() override {
-        calls.push_back("open");
-        return true;
-    }
-    bool Empty() override {
-        calls.push_back("empty");
-        dibs.clear();
-        return true;
-    }
-    bool SetDib(Bytes dib) override {
-        calls.push_back("set");
-        dibs.push_back(std::move(dib));
-        return true;
-    }
-    void Close() override { calls.push_back("close"); }
-
-    std::vector<std::string> calls;
-    std::vector<Bytes> dibs;
 };
 
 class CountingAbout : public IAboutLauncher {
@@ -118,19 +83,5 @@ Bytes MakeBmpFile(std::int32_t width, std::int32_t height, std::uint32_t rgb);
 
 Bytes ReadWholeFile(const std::filesystem::path& path);
 void WriteWholeFile(const std::filesystem::path& path, const Bytes& bytes);
-
-// A fresh directory under the system's temporary directory, removed with the object.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 } // namespace carvel::test

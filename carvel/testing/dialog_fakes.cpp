@@ -1,9 +1,7 @@
-#include "dialog_fakes.h"
+#include "carvel/testing/dialog_fakes.h"
 
-#include <atomic>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 namespace carvel::test {
 
@@ -101,18 +99,6 @@ void WriteWholeFile(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
-}
-
-TempDir::TempDir() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("carvel-app-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
 }
 
 } // namespace carvel::test

@@ -1,6 +1,6 @@
-// Helpers shared by the format tests: a message recorder, scripted clipboard and
-// PNG decoder, temporary files, and builders that lay out icon blocks, .ICO and .BMP
-// files byte by byte, independently of the code under test.
+// Helpers shared by the format tests: a scripted PNG decoder, a sink that fails its
+// writes, the test data, and builders that lay out icon blocks, .ICO and .BMP files byte
+// by byte, independently of the code under test.
 #pragma once
 
 #include "carvel/formats/byte_io.h"
@@ -8,53 +8,12 @@
 #include "carvel/formats/messages.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace carvel::test {
-
-struct Shown {
-    std::string text;
-    std::string caption;
-    bool operator==(const Shown&) const = default;
-};
-
-class MessageLog final : public IMessageSink {
-public:
-    void ShowMessage(const std::string& text, const std::string& caption) override {
-        shown.push_back(Shown{text, caption});
-    }
-    std::vector<Shown> shown;
-};
-
-class ScriptedClipboard final : public IClipboard {
-public:
-    bool Open() override {
-        ++opens;
-        return openSucceeds;
-    }
-    bool Empty() override {
-        emptied = true;
-        items.clear();
-        return emptySucceeds;
-    }
-    bool SetDib(Bytes dib) override {
-        items.push_back(std::move(dib));
-        return true;
-    }
-    void Close() override { ++closes; }
-
-    bool openSucceeds = true;
-    bool emptySucceeds = true;
-    bool emptied = false;
-    int opens = 0;
-    int closes = 0;
-    std::vector<Bytes> items;
-};
 
 // Answers every stream with the same picture (or with nothing) and counts the calls.
 class ScriptedPng final : public IPngDecoder {
@@ -89,22 +48,8 @@ private:
     int left_;
 };
 
-// A fresh directory under the test temp dir, removed with the object.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    std::string Write(const std::string& name, ByteView bytes) const;
-
-private:
-    std::filesystem::path dir_;
-};
-
 Bytes LoadFile(const std::string& path);
-std::string DataPath(const std::string& name); // a file of tests/data
+std::string DataPath(const std::string& name); // a file of carvel/formats/tests/data
 
 // --- Builders ----------------------------------------------------------------------
 

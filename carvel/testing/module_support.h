@@ -1,5 +1,5 @@
-// Stand-ins shared by the module tests: a sorted list box, a message recorder and
-// helpers to open built modules.
+// Stand-ins shared by the module tests: a sorted list box and helpers to open built
+// modules.
 #pragma once
 
 #include "carvel/formats/module.h"
@@ -33,14 +33,6 @@ public:
         items.at(static_cast<std::size_t>(index)).key = key;
     }
     std::vector<Item> items;
-};
-
-class RecordedMessages final : public IMessageSink {
-public:
-    void ShowMessage(const std::string& text, const std::string& caption) override {
-        shown.emplace_back(text, caption);
-    }
-    std::vector<std::pair<std::string, std::string>> shown;
 };
 
 inline std::unique_ptr<ModuleFile> OpenOrFail(Bytes bytes) {

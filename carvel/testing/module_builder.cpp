@@ -1,4 +1,4 @@
-#include "module_builder.h"
+#include "carvel/testing/module_builder.h"
 
 #include <algorithm>
 #include <compare>

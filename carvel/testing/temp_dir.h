@@ -1,0 +1,27 @@
+// A fresh directory under the system's temporary directory, removed with the object.
+#pragma once
+
+#include "carvel/formats/bytes.h"
+
+#include <filesystem>
+#include <string>
+
+namespace carvel::test {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    // Writes `bytes` to `name` in the directory and returns the file's path.
+    std::string Write(const std::string& name, ByteView bytes) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace carvel::test
