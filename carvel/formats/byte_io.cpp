@@ -29,6 +29,9 @@ std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
     if (file == nullptr) {
         return nullptr;
     }
+    // Every read is positioned, so stdio's buffer would only be thrown away at the next
+    // seek after costing a copy.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     if (std::fseek(file, 0, SEEK_END) != 0) {
         std::fclose(file);
         return nullptr;

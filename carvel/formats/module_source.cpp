@@ -1,9 +1,10 @@
 #include "module_source.h"
 
+#include "byte_io.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <new>
@@ -45,9 +46,9 @@ std::optional<Bytes> ModuleSource::ReadHead(std::uint64_t offset, std::uint64_t 
 
 namespace {
 
-class MemorySource final : public ModuleSource {
+class OwnedMemorySource final : public ModuleSource {
 public:
-    explicit MemorySource(Bytes bytes) : bytes_(std::move(bytes)) {}
+    explicit OwnedMemorySource(Bytes bytes) : bytes_(std::move(bytes)) {}
     std::uint64_t Size() const override { return bytes_.size(); }
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
         if (!Contains(offset, out.size())) {
@@ -64,12 +65,13 @@ private:
 // Directory walks make many small reads close together, and loading an icon goes back
 // and forth between the directory and the data. A few windows of the file kept in
 // memory turn that into a handful of real reads while keeping the footprint fixed.
-class FileSource final : public ModuleSource {
+class WindowedFileSource final : public ModuleSource {
 public:
     static constexpr std::size_t kWindow = 32 * 1024;
     static constexpr std::size_t kWindows = 8;
 
-    FileSource(std::ifstream file, std::uint64_t size) : file_(std::move(file)), size_(size) {}
+    explicit WindowedFileSource(std::unique_ptr<FileSource> file)
+        : file_(std::move(file)), size_(file_->Size()) {}
     std::uint64_t Size() const override { return size_; }
 
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
@@ -125,13 +127,7 @@ public:
 
 private:
     bool ReadDirect(std::uint64_t offset, std::span<std::uint8_t> out) {
-        file_.clear();
-        file_.seekg(static_cast<std::streamoff>(offset));
-        if (!file_) {
-            return false;
-        }
-        file_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-        return file_.gcount() == static_cast<std::streamsize>(out.size());
+        return file_->ReadAt(offset, out) == out.size();
     }
 
     struct Window {
@@ -141,7 +137,7 @@ private:
         std::uint64_t used = 0;
     };
 
-    std::ifstream file_;
+    std::unique_ptr<FileSource> file_;
     std::uint64_t size_;
     std::array<Window, kWindows> windows_{};
     std::uint64_t clock_ = 0;
@@ -150,21 +146,15 @@ private:
 } // namespace
 
 std::unique_ptr<ModuleSource> OpenFileSource(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    auto file = FileSource::Open(path);
     if (!file) {
         return nullptr;
     }
-    file.seekg(0, std::ios::end);
-    const std::streamoff end = file.tellg();
-    if (end < 0) {
-        return nullptr;
-    }
-    file.seekg(0);
-    return std::make_unique<FileSource>(std::move(file), static_cast<std::uint64_t>(end));
+    return std::make_unique<WindowedFileSource>(std::move(file));
 }
 
 std::unique_ptr<ModuleSource> MakeMemorySource(Bytes bytes) {
-    return std::make_unique<MemorySource>(std::move(bytes));
+    return std::make_unique<OwnedMemorySource>(std::move(bytes));
 }
 
 } // namespace carvel
