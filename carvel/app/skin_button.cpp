@@ -53,32 +53,26 @@ void StretchCopy(RgbaImage& target, PixelRect to, const RgbaImage& source, Pixel
 
 CSkinButton::CSkinButton() = default;
 
-const std::optional<RgbaImage>& CSkinButton::Face(SkinFace face) const {
+template <typename Self> auto& CSkinButton::FaceOf(Self& self, SkinFace face) {
     switch (face) {
     case SkinFace::Normal:
-        return normal_;
+        return self.normal_;
     case SkinFace::Pressed:
-        return pressed_;
+        return self.pressed_;
     case SkinFace::Disabled:
-        return disabled_;
+        return self.disabled_;
     case SkinFace::Focused:
-        return focused_;
+        return self.focused_;
     }
-    return normal_;
+    return self.normal_;
+}
+
+const std::optional<RgbaImage>& CSkinButton::Face(SkinFace face) const {
+    return FaceOf(*this, face);
 }
 
 std::optional<RgbaImage>& CSkinButton::FaceSlot(SkinFace face) {
-    switch (face) {
-    case SkinFace::Normal:
-        return normal_;
-    case SkinFace::Pressed:
-        return pressed_;
-    case SkinFace::Disabled:
-        return disabled_;
-    case SkinFace::Focused:
-        return focused_;
-    }
-    return normal_;
+    return FaceOf(*this, face);
 }
 
 bool CSkinButton::LoadSkin(const SkinRequest& request, const RgbaImage* strip, int clientWidth,

@@ -92,6 +92,8 @@ public:
 
 private:
     std::optional<RgbaImage>& FaceSlot(SkinFace face);
+    // The one mapping from a face to its field, for the const and the mutable accessor.
+    template <typename Self> static auto& FaceOf(Self& self, SkinFace face);
 
     int ready_ = 0;
     int bitmapId_ = 0;

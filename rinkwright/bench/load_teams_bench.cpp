@@ -1,7 +1,7 @@
 // Reading all 26 league teams of a generated set into the player table, against reading
 // the same seven files' bytes from disk and nothing more.
 #include "rinkwright/editing/load_team.h"
-#include "rinkwright/testing/set_fixture.h"
+#include "rinkwright/testing/generated_league.h"
 #include "rinkwright/tools/demo_league.h"
 
 #include <benchmark/benchmark.h>
@@ -11,26 +11,7 @@ namespace {
 
 using namespace rinkwright;
 
-struct League {
-    testing::TempDir dir;
-    DiskFiles files;
-    std::unique_ptr<SetFiles> set;
-
-    League() {
-        DemoLeagueOptions o;
-        o.seed = 42;
-        o.gamesPlayed = 40;
-        if (!WriteDemoLeague(files, dir.path(), o).ok()) {
-            std::abort();
-        }
-        set = std::make_unique<SetFiles>(files, (dir / o.prefix).string());
-    }
-};
-
-League& Shared() {
-    static League league;
-    return league;
-}
+using League = testing::GeneratedLeague;
 
 constexpr SetFile kTeamInputs[] = {SetFile::Pointer, SetFile::Team,      SetFile::Farm,
                                    SetFile::Key,     SetFile::Attribute, SetFile::Career,
@@ -38,7 +19,7 @@ constexpr SetFile kTeamInputs[] = {SetFile::Pointer, SetFile::Team,      SetFile
 
 // Baseline: the raw bytes a load needs, read once per team.
 void BM_ReadFilesRaw26Times(benchmark::State& state) {
-    League& league = Shared();
+    League& league = testing::SharedLeague();
     for (auto _ : state) {
         for (int t = 0; t < 26; ++t) {
             for (SetFile f : kTeamInputs) {
@@ -52,7 +33,7 @@ BENCHMARK(BM_ReadFilesRaw26Times)->Unit(benchmark::kMillisecond);
 
 // What the editor does when the user picks each team in turn.
 void BM_LoadAll26Teams(benchmark::State& state) {
-    League& league = Shared();
+    League& league = testing::SharedLeague();
     LoadedTeam loaded;
     for (auto _ : state) {
         for (int t = 0; t < 26; ++t) {
@@ -68,7 +49,7 @@ BENCHMARK(BM_LoadAll26Teams)->Unit(benchmark::kMillisecond);
 
 // The decoding alone, from bytes already in memory (the league run's case).
 void BM_Decode26TeamsFromMemory(benchmark::State& state) {
-    League& league = Shared();
+    League& league = testing::SharedLeague();
     auto files = ReadTeamFiles(*league.set);
     LoadedTeam loaded;
     for (auto _ : state) {

@@ -223,9 +223,12 @@ std::optional<int> PositionCode(std::string_view v) {
     return std::nullopt;
 }
 
-int Set(const std::vector<std::string_view>& args) {
+// Parses KEYFILE --team T (and --line L), loads that team and hands it to `command`;
+// usage and load failures end the run before the command sees anything.
+template <typename Command>
+int OnLoadedTeam(const std::vector<std::string_view>& args, bool wantLine, Command&& command) {
     std::string problem;
-    const auto parsed = ParseTeamArgs(args, true, problem);
+    const auto parsed = ParseTeamArgs(args, wantLine, problem);
     if (!parsed) {
         return Usage(problem);
     }
@@ -236,17 +239,21 @@ int Set(const std::vector<std::string_view>& args) {
         std::cerr << "rinkwright-cli: " << st.error().message << "\n";
         return 1;
     }
-    const int line = parsed->line;
+    return command(*parsed, set, loaded);
+}
+
+int EditAndSave(const TeamArgs& parsed, const SetFiles& set, LoadedTeam& loaded) {
+    const int line = parsed.line;
     const int row = line <= 28 ? loaded.squad[line] : loaded.farm[line - 28];
     if (row == kScratchRow) {
-        std::cerr << "rinkwright-cli: line " << line << " of team " << parsed->team
+        std::cerr << "rinkwright-cli: line " << line << " of team " << parsed.team
                   << " holds no player\n";
         return 1;
     }
     PlayerRow& player = loaded.table[row];
     // Field names follow the player's kind as loaded, before any position is changed.
     const bool goalie = player.IsGoalie();
-    for (std::string_view a : parsed->assignments) {
+    for (std::string_view a : parsed.assignments) {
         const std::size_t eq = a.find('=');
         const std::string_view name = a.substr(0, eq);
         const std::string_view value = a.substr(eq + 1);
@@ -276,24 +283,19 @@ int Set(const std::vector<std::string_view>& args) {
         player.fields[static_cast<std::size_t>(*f)] = static_cast<int>(*n);
     }
     StderrDialogs dialogs;
-    return SaveTeam(set, parsed->team, loaded, {}, dialogs).written ? 0 : 1;
+    return SaveTeam(set, parsed.team, loaded, {}, dialogs).written ? 0 : 1;
+}
+
+int Set(const std::vector<std::string_view>& args) {
+    return OnLoadedTeam(args, true, EditAndSave);
 }
 
 int Sort(const std::vector<std::string_view>& args) {
-    std::string problem;
-    const auto parsed = ParseTeamArgs(args, false, problem);
-    if (!parsed) {
-        return Usage(problem);
-    }
-    DiskFiles files;
-    const SetFiles set(files, DatabasePathOf(std::filesystem::path(parsed->keyFile)));
-    LoadedTeam loaded;
-    if (auto st = LoadTeam(set, parsed->team, loaded); !st) {
-        std::cerr << "rinkwright-cli: " << st.error().message << "\n";
-        return 1;
-    }
-    StderrDialogs dialogs;
-    return SortByPosition(set, parsed->team, loaded, {}, dialogs).saved ? 0 : 1;
+    return OnLoadedTeam(
+        args, false, [](const TeamArgs& parsed, const SetFiles& set, LoadedTeam& loaded) {
+            StderrDialogs dialogs;
+            return SortByPosition(set, parsed.team, loaded, {}, dialogs).saved ? 0 : 1;
+        });
 }
 
 } // namespace

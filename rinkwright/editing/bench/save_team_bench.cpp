@@ -3,7 +3,7 @@
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/player_display.h"
 #include "rinkwright/editing/save_team.h"
-#include "rinkwright/testing/set_fixture.h"
+#include "rinkwright/testing/generated_league.h"
 #include "rinkwright/tools/demo_league.h"
 
 #include <benchmark/benchmark.h>
@@ -33,26 +33,7 @@ protected:
     }
 };
 
-struct League {
-    testing::TempDir dir;
-    DiskFiles files;
-    std::unique_ptr<SetFiles> set;
-
-    League() {
-        DemoLeagueOptions o;
-        o.seed = 42;
-        o.gamesPlayed = 40;
-        if (!WriteDemoLeague(files, dir.path(), o).ok()) {
-            std::abort();
-        }
-        set = std::make_unique<SetFiles>(files, (dir / o.prefix).string());
-    }
-};
-
-League& Shared() {
-    static League league;
-    return league;
-}
+using League = testing::GeneratedLeague;
 
 constexpr SetFile kSaved[] = {SetFile::Pointer,   SetFile::Team,   SetFile::Farm,  SetFile::Key,
                               SetFile::Attribute, SetFile::Career, SetFile::Season};
@@ -67,7 +48,7 @@ void CopyFiles(League& league) {
 }
 
 void BM_CopySaveFilesOnce(benchmark::State& state) {
-    League& league = Shared();
+    League& league = testing::SharedLeague();
     for (auto _ : state) {
         CopyFiles(league);
     }
@@ -76,7 +57,7 @@ BENCHMARK(BM_CopySaveFilesOnce)->Unit(benchmark::kMillisecond);
 
 // Picking a team, showing squad line 1 and saving it.
 void BM_LoadShowSaveOneTeam(benchmark::State& state) {
-    League& league = Shared();
+    League& league = testing::SharedLeague();
     NoDialogs dialogs;
     LoadedTeam team;
     PlayerPanels panels;
@@ -99,7 +80,7 @@ void BM_LoadShowSaveOneTeam(benchmark::State& state) {
 BENCHMARK(BM_LoadShowSaveOneTeam)->Unit(benchmark::kMillisecond);
 
 void BM_CopySaveFiles26Times(benchmark::State& state) {
-    League& league = Shared();
+    League& league = testing::SharedLeague();
     for (auto _ : state) {
         for (int t = 0; t < 26; ++t) {
             CopyFiles(league);
@@ -110,7 +91,7 @@ BENCHMARK(BM_CopySaveFiles26Times)->Unit(benchmark::kMillisecond);
 
 // The league run's pattern: every league team loaded and saved in turn.
 void BM_SaveAll26Teams(benchmark::State& state) {
-    League& league = Shared();
+    League& league = testing::SharedLeague();
     NoDialogs dialogs;
     LoadedTeam team;
     for (auto _ : state) {

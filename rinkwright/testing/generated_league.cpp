@@ -1,0 +1,24 @@
+#include "rinkwright/testing/generated_league.h"
+
+#include "rinkwright/tools/demo_league.h"
+
+#include <cstdlib>
+
+namespace rinkwright::testing {
+
+GeneratedLeague::GeneratedLeague() {
+    DemoLeagueOptions options;
+    options.seed = 42;
+    options.gamesPlayed = 40;
+    if (!WriteDemoLeague(files, dir.path(), options).ok()) {
+        std::abort(); // a benchmark without its league measures nothing
+    }
+    set = std::make_unique<SetFiles>(files, (dir / options.prefix).string());
+}
+
+GeneratedLeague& SharedLeague() {
+    static GeneratedLeague league;
+    return league;
+}
+
+} // namespace rinkwright::testing
