@@ -4,18 +4,38 @@ add_library(project_options INTERFACE)
 target_compile_features(project_options INTERFACE cxx_std_20)
 set(CMAKE_CXX_EXTENSIONS OFF)
 
-target_compile_options(project_options INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
-  -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
-  -Wimplicit-fallthrough)
-if(WARNINGS_AS_ERRORS)
-  target_compile_options(project_options INTERFACE -Werror)
+if(MSVC)
+  # /utf-8: the sources are UTF-8 and Carvel's Chinese literals must stay UTF-8 in the
+  # executable, whatever the build machine's code page.
+  target_compile_options(project_options INTERFACE /W4 /permissive- /utf-8 /Zc:__cplusplus)
+  if(WARNINGS_AS_ERRORS)
+    target_compile_options(project_options INTERFACE /WX)
+  endif()
+else()
+  target_compile_options(project_options INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
+    -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
+    -Wimplicit-fallthrough)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # g++ 12 at -O2 reports overlapping memcpy inside libstdc++'s own string
+    # concatenation ("a" + std::string) - GCC bug 105329, fixed in g++ 13. The warning
+    # is about the library's inlined code, never ours.
+    target_compile_options(project_options INTERFACE -Wno-restrict)
+  endif()
+  if(WARNINGS_AS_ERRORS)
+    target_compile_options(project_options INTERFACE -Werror)
+  endif()
 endif()
 
 if(ENABLE_SANITIZERS)
-  target_compile_options(project_options INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  target_link_options(project_options INTERFACE -fsanitize=address,undefined)
+  if(MSVC)
+    # MSVC has AddressSanitizer only; undefined behaviour is caught by the other builds.
+    target_compile_options(project_options INTERFACE /fsanitize=address)
+  else()
+    target_compile_options(project_options INTERFACE
+      -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(project_options INTERFACE -fsanitize=address,undefined)
+  endif()
 endif()
 
 if(BUILD_FUZZERS)
