@@ -1,19 +1,24 @@
 #pragma once
 
+#include "rinkwright/editing/mainmenu_menus.h"
+#include "rinkwright/editing/menu_handlers.h"
 #include "rinkwright/editing/player_display.h"
 #include "rinkwright/editing/player_editor.h"
 #include "rinkwright/editing/player_table.h"
 #include "rinkwright/editing/save_team.h"
 #include "rinkwright/frame/records/team_file.h"
-#include "rinkwright/frame/ui/form.h"
-#include "rinkwright/frame/ui/windows/database_set.h"
-#include "rinkwright/frame/ui/windows/services.h"
+#include "rinkwright/frame/toolkit/form.h"
+#include "rinkwright/frame/windows/database_set.h"
+#include "rinkwright/frame/windows/services.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace rinkwright::ui {
+
+class WindowSystem;
 
 enum class Side { Own = 1, Partner = 2 };
 enum class OwnList { Squad, Farm };
@@ -31,13 +36,19 @@ struct MainMenuState {
     int InjuryFrequency = 6;
 };
 
+// Which of the shared slots a window opened from MAINMENU reads.
+enum class HandOverSlots { Path, PathAndTeam, PathTeamAndGame };
+
 // The main window: the hub every other window is opened from and returns to. It is loaded
-// once and stays loaded; it owns the open set and the loaded team.
+// once and stays loaded; it owns the open set and the loaded team. Its menus and modes are
+// plain classes of their own (mainmenu_menus.h) that work on this state; the window keeps
+// the state, the operations several of them share, and routes every event to one of them.
 class MAINMENU final : public Form {
 public:
     // `startupKeyFile`, when given, is opened at the first activation instead of asking.
+    // `menus` holds the handlers the higher subsystems registered for their items.
     MAINMENU(WindowSystem& system, Services& services, SharedSlots& slots,
-             std::optional<std::string> startupKeyFile);
+             const MenuHandlers& menus, std::optional<std::string> startupKeyFile);
 
     const MainMenuState& State() const { return state_; }
     const LoadedTeam& Team() const { return team_; }
@@ -49,46 +60,26 @@ public:
     void OnLoad() override;
     void OnActivate() override;
 
-    // File menu.
-    void Open_file_Click();
-    void File_New_Click();
-    void File_undo_Click();
-    void Quit_Click();
-    // Options menu.
-    void Option_Editor_Click();
-    void Option_Trade_Click();
-    // View and About menus.
-    void View_Lines_Click();
-    void View_Stats_Click();
-    void View_Standings_Click();
-    void View_Injuries_Click();
-    void About_the_editor_Click();
-    // Team and player lists.
-    void Combo1_Click();
-    void Combo2_Click();
-    void List1_Click();
-    void Combo3_Click();
-    // The shown player's editors and the statistics panel (mainmenu_editing.cpp).
-    void Spin_Change(int spin, SpinDirection direction);
-    void Spin18_Change(SpinDirection direction);
-    void Text5_KeyEnter();
-    void Hand_Click();
-    void Label10_Click();
-    void Label39_Click();
-    void Label34_Click();
-    void Label2_Click();
-    void Names_Click();
-    void StatsPanel_Click();
-    void Save_A_Click();
-    void Sort_by_position_Click();
-    // The window frame's close button: ends at once, the working copies stay on disk.
-    void Form_Close();
+    // Opens another window in MAINMENU's place: copies the slots it reads, hides MAINMENU,
+    // loads and shows it. The window shows MAINMENU again when it returns.
+    void HandOver(const std::string& window, HandOverSlots slots);
+    // Opens a window over the visible MAINMENU.
+    void OpenOver(const std::string& window);
 
 protected:
     void OnEvent(const Event& event) override;
 
 private:
-    Status LoadSetIntoEditor(const SetFiles& set);
+    friend class MainMenuFile;
+    friend class MainMenuMode;
+    friend class MainMenuEditing;
+    friend class MainMenuView;
+
+    // Team and player lists: what every menu comes back to.
+    void Combo1_Click();
+    void List1_Click();
+    void Combo3_Click();
+
     bool LoadOwnTeam(int team);
     void ApplyAllStarAdjustments();
     void SelectSquadLine1();
@@ -98,19 +89,22 @@ private:
     // The view of the window state the player display works on, and what it changed.
     DisplayState Display() const;
     void Adopt(const DisplayState& display);
-    void ShowCurrentPlayer();
     // Copies the panels onto the controls of the same names.
     void MirrorPanels();
+    // The one round trip of every change to the shown player: the window's state to the
+    // display, `step` on it, the display's state back and the panels onto the controls.
+    // When `step` returns true a name or number the lists show changed: they are rebuilt
+    // with their selections kept, and the shown row stays the shown row.
+    void ShowAfter(const std::function<bool(DisplayState&)>& step);
+    void ShowCurrentPlayer();
     // The number box as the user left it, so that the editors read what the box shows.
     PlayerEditor Editor(DisplayState& display);
     SaveSelection CurrentSelection() const;
-    bool RoutePlayerEvent(const Event& event);
-    void RefreshPartnerLists();
-    void ShowTradeView(bool trade);
     bool SetLoaded() const { return !Ctl("Combo1").items.empty(); }
 
     Services& services_;
     SharedSlots& slots_;
+    const MenuHandlers& menus_;
     std::optional<std::string> startupKeyFile_;
     DatabaseSet set_;
     MainMenuState state_;
@@ -118,5 +112,10 @@ private:
     PlayerPanels panels_;
     std::array<CoachEntry, 26> coaches_{};
 };
+
+// Registers MAINMENU with the window system: created on its first load with the program's
+// services, shared slots and the handlers the higher subsystems registered in `menus`.
+void RegisterMainMenu(WindowSystem& windows, Services& services, SharedSlots& slots,
+                      const MenuHandlers& menus, std::optional<std::string> startupKeyFile);
 
 } // namespace rinkwright::ui

@@ -1,11 +1,14 @@
-// MAINMENU's player panels: showing the picked player, his editors, the statistics panel,
-// "&Save team" and "&Sort by position". The behaviour lives in the editing core; this file
-// only hands it the window's state and copies what it shows onto the controls.
+// MAINMENU's player panels: showing the picked player, his editors, the statistics panel
+// and "&Sort by position". The behaviour lives in the editing core; this file only hands
+// it the window's state and copies what it shows onto the controls, every change through
+// the same round trip.
 
+#include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/editing/sort_by_position.h"
-#include "rinkwright/frame/ui/windows/mainmenu.h"
 
 #include <charconv>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -66,11 +69,22 @@ void MAINMENU::MirrorPanels() {
     }
 }
 
-void MAINMENU::ShowCurrentPlayer() {
+void MAINMENU::ShowAfter(const std::function<bool(DisplayState&)>& step) {
     DisplayState display = Display();
-    ShowPlayer(team_, display, panels_, services_.dialogs);
+    const int row = state_.CurrentRow;
+    if (step(display)) {
+        RefreshOwnLists(Selections::Keep);
+        display.currentRow = row;
+    }
     Adopt(display);
     MirrorPanels();
+}
+
+void MAINMENU::ShowCurrentPlayer() {
+    ShowAfter([this](DisplayState& display) {
+        ShowPlayer(team_, display, panels_, services_.dialogs);
+        return false;
+    });
 }
 
 PlayerEditor MAINMENU::Editor(DisplayState& display) {
@@ -88,117 +102,93 @@ SaveSelection MAINMENU::CurrentSelection() const {
     return selection;
 }
 
-void MAINMENU::Spin_Change(int spin, SpinDirection direction) {
-    DisplayState display = Display();
-    Editor(display).Spin(spin, direction);
-    Adopt(display);
-    MirrorPanels();
+void MainMenuEditing::Spin_Change(int spin, SpinDirection direction) {
+    w_.ShowAfter([&](DisplayState& display) {
+        w_.Editor(display).Spin(spin, direction);
+        return false;
+    });
 }
 
-void MAINMENU::Spin18_Change(SpinDirection direction) {
-    DisplayState display = Display();
-    Editor(display).Spin18(direction);
-    Adopt(display);
-    MirrorPanels();
+void MainMenuEditing::Spin18_Change(SpinDirection direction) {
+    w_.ShowAfter([&](DisplayState& display) {
+        w_.Editor(display).Spin18(direction);
+        return false;
+    });
 }
 
-void MAINMENU::Text5_KeyEnter() {
-    DisplayState display = Display();
-    const int row = state_.CurrentRow;
-    if (Editor(display).Text5_Enter(Ctl("Text5").text)) {
-        RefreshOwnLists(Selections::Keep);
-        display.currentRow = row;
-    }
-    Adopt(display);
-    MirrorPanels();
+void MainMenuEditing::Text5_KeyEnter() {
+    const std::string typed = w_.Ctl("Text5").text;
+    w_.ShowAfter([&](DisplayState& display) { return w_.Editor(display).Text5_Enter(typed); });
 }
 
-void MAINMENU::Hand_Click() {
-    DisplayState display = Display();
-    Editor(display).Hand_Click();
-    MirrorPanels();
+void MainMenuEditing::Hand_Click() {
+    w_.ShowAfter([&](DisplayState& display) {
+        w_.Editor(display).Hand_Click();
+        return false;
+    });
 }
 
-void MAINMENU::Label10_Click() {
-    DisplayState display = Display();
-    Editor(display).Label10_Click();
-    MirrorPanels();
+void MainMenuEditing::Label10_Click() {
+    w_.ShowAfter([&](DisplayState& display) {
+        w_.Editor(display).Label10_Click();
+        return false;
+    });
 }
 
-void MAINMENU::Label39_Click() {
-    DisplayState display = Display();
-    Editor(display).Label39_Click();
-    MirrorPanels();
+void MainMenuEditing::Label39_Click() {
+    w_.ShowAfter([&](DisplayState& display) {
+        w_.Editor(display).Label39_Click();
+        return false;
+    });
 }
 
-void MAINMENU::Label34_Click() {
-    DisplayState display = Display();
-    Editor(display).Label34_Click();
-    MirrorPanels();
+void MainMenuEditing::Label34_Click() {
+    w_.ShowAfter([&](DisplayState& display) {
+        w_.Editor(display).Label34_Click();
+        return false;
+    });
 }
 
-void MAINMENU::Label2_Click() {
-    DisplayState display = Display();
-    Editor(display).Label2_Click();
-    MirrorPanels();
+void MainMenuEditing::Label2_Click() {
+    w_.ShowAfter([&](DisplayState& display) {
+        w_.Editor(display).Label2_Click();
+        return false;
+    });
 }
 
-void MAINMENU::Names_Click() {
-    DisplayState display = Display();
+void MainMenuEditing::Names_Click() {
     // The lists show the new name at once rather than at their next rebuild: a list that
     // still names the old player invites picking the wrong one.
-    if (Editor(display).Names_Click()) {
-        RefreshOwnLists(Selections::Keep);
-    }
-    MirrorPanels();
+    w_.ShowAfter([&](DisplayState& display) { return w_.Editor(display).Names_Click(); });
 }
 
-void MAINMENU::StatsPanel_Click() {
-    DisplayState display = Display();
-    rinkwright::StatsPanel_Click(team_, display, panels_, services_.dialogs);
-    Adopt(display);
-    MirrorPanels();
+void MainMenuEditing::StatsPanel_Click() {
+    w_.ShowAfter([&](DisplayState& display) {
+        rinkwright::StatsPanel_Click(w_.team_, display, w_.panels_, w_.services_.dialogs);
+        return false;
+    });
 }
 
-void MAINMENU::Save_A_Click() {
-    const SetFiles* set = set_.Files();
-    if (!SetLoaded() || set == nullptr) {
-        services_.dialogs.Message("Open a database first.", "Save team", MessageStyle::OkStop);
+void MainMenuEditing::Sort_by_position_Click() {
+    const SetFiles* set = w_.set_.Files();
+    if (!w_.SetLoaded() || set == nullptr) {
+        w_.services_.dialogs.Message("Open a database first.", "Sort by position",
+                                     MessageStyle::OkStop);
         return;
     }
-    const SaveResult result =
-        SaveTeam(*set, state_.CurrentTeam, team_, CurrentSelection(), services_.dialogs);
-    if (!result.written) {
-        return;
-    }
-    // The remembered entries are selected again and show their player as a click would.
-    Ctl("List1").listIndex = result.reselect.squadLine - 1;
-    Ctl("Combo3").listIndex = result.reselect.farmEntry - 1;
-    state_.ActiveSide = Side::Own;
-    state_.CurrentRow = result.currentRow;
-    ShowCurrentPlayer();
-}
-
-void MAINMENU::Sort_by_position_Click() {
-    const SetFiles* set = set_.Files();
-    if (!SetLoaded() || set == nullptr) {
-        services_.dialogs.Message("Open a database first.", "Sort by position",
-                                  MessageStyle::OkStop);
-        return;
-    }
-    const SortResult result =
-        SortByPosition(*set, state_.CurrentTeam, team_, CurrentSelection(), services_.dialogs);
+    const SortResult result = SortByPosition(*set, w_.state_.CurrentTeam, w_.team_,
+                                             w_.CurrentSelection(), w_.services_.dialogs);
     if (!result.reselectTeam) {
         return;
     }
     // Reloading from the files shows the order as saved, and the first line of it.
-    Ctl("Combo1").listIndex = state_.CurrentTeam;
-    Combo1_Click();
+    w_.Ctl("Combo1").listIndex = w_.state_.CurrentTeam;
+    w_.Combo1_Click();
 }
 
-bool MAINMENU::RoutePlayerEvent(const Event& event) {
+bool MainMenuEditing::Route(const Event& event) {
     // The editors are live only while the panels show a player of an open set.
-    const bool live = state_.EditorMode && SetLoaded();
+    const bool live = w_.state_.EditorMode && w_.SetLoaded();
     if (event.kind == EventKind::SpinUp || event.kind == EventKind::SpinDown) {
         const int spin = SpinNumber(event.source);
         if (spin == 0) {
@@ -222,14 +212,19 @@ bool MAINMENU::RoutePlayerEvent(const Event& event) {
     if (event.kind != EventKind::Click) {
         return false;
     }
-    using Handler = void (MAINMENU::*)();
+    using Handler = void (MainMenuEditing::*)();
     static const std::pair<std::string_view, Handler> clicks[] = {
-        {"Label3", &MAINMENU::Hand_Click},         {"Label4", &MAINMENU::Hand_Click},
-        {"Label10", &MAINMENU::Label10_Click},     {"Label39", &MAINMENU::Label39_Click},
-        {"Label34", &MAINMENU::Label34_Click},     {"Label2", &MAINMENU::Label2_Click},
-        {"Label47", &MAINMENU::Names_Click},       {"Label48", &MAINMENU::Names_Click},
-        {"Frame3D4", &MAINMENU::StatsPanel_Click}, {"Label40", &MAINMENU::StatsPanel_Click},
-        {"Label41", &MAINMENU::StatsPanel_Click},
+        {"Label3", &MainMenuEditing::Hand_Click},
+        {"Label4", &MainMenuEditing::Hand_Click},
+        {"Label10", &MainMenuEditing::Label10_Click},
+        {"Label39", &MainMenuEditing::Label39_Click},
+        {"Label34", &MainMenuEditing::Label34_Click},
+        {"Label2", &MainMenuEditing::Label2_Click},
+        {"Label47", &MainMenuEditing::Names_Click},
+        {"Label48", &MainMenuEditing::Names_Click},
+        {"Frame3D4", &MainMenuEditing::StatsPanel_Click},
+        {"Label40", &MainMenuEditing::StatsPanel_Click},
+        {"Label41", &MainMenuEditing::StatsPanel_Click},
     };
     for (const auto& [name, handler] : clicks) {
         if (event.source == name) {

@@ -1,6 +1,6 @@
-#include "rinkwright/frame/ui/windows/mainmenu_layout.h"
+#include "rinkwright/editing/mainmenu_layout.h"
 
-#include "rinkwright/frame/ui/form.h"
+#include "rinkwright/frame/toolkit/form.h"
 
 #include <array>
 #include <string>

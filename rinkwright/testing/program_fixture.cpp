@@ -1,5 +1,6 @@
-#include "rinkwright/frame/ui/testing/program_fixture.h"
+#include "rinkwright/testing/program_fixture.h"
 
+#include "rinkwright/frame/windows/frame_windows.h"
 #include "rinkwright/tools/demo_league.h"
 
 #include <algorithm>
@@ -60,12 +61,26 @@ fs::path WriteLeague(const fs::path& setDirectory, const std::optional<fs::path>
     return keyFile;
 }
 
-std::unique_ptr<Program> StartAndOpen(ScriptedWorld& world,
-                                      const std::optional<fs::path>& keyFile) {
-    world.dialogs.QueueFile(keyFile ? std::optional<std::string>(keyFile->string()) : std::nullopt);
-    auto program = std::make_unique<Program>(world.services, 19200, 14400);
-    program->Start();
-    program->Windows().Dispatch(FRONTPG_NAME, ClickOn(""));
+EditingProgram::EditingProgram(Services& services, int screenWidth, int screenHeight,
+                               std::optional<std::string> startupKeyFile)
+    : windows_(screenWidth, screenHeight) {
+    RegisterFrameWindows(windows_);
+    RegisterMainMenu(windows_, services, slots_, menus_, std::move(startupKeyFile));
+}
+
+void EditingProgram::Start() {
+    windows_.Load(FRONTPG_NAME);
+    windows_.Show(FRONTPG_NAME);
+}
+
+MAINMENU* EditingProgram::MainMenu() {
+    return windows_.FindAs<MAINMENU>(MAINMENU_NAME);
+}
+
+std::unique_ptr<EditingProgram> StartEditing(ScriptedWorld& world,
+                                             const std::optional<fs::path>& keyFile) {
+    auto program = std::make_unique<EditingProgram>(world.services, 19200, 14400);
+    ClickThroughStartUp(world, *program, keyFile);
     return program;
 }
 

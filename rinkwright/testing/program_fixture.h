@@ -1,10 +1,11 @@
 #pragma once
 
-#include "rinkwright/frame/set_files.h"
-#include "rinkwright/frame/ui/testing/scripted_dialogs.h"
-#include "rinkwright/frame/ui/windows/mainmenu.h"
-#include "rinkwright/frame/ui/windows/program.h"
-#include "rinkwright/frame/ui/windows/services.h"
+#include "rinkwright/editing/mainmenu.h"
+#include "rinkwright/editing/menu_handlers.h"
+#include "rinkwright/frame/records/set_files.h"
+#include "rinkwright/frame/toolkit/window_system.h"
+#include "rinkwright/frame/windows/services.h"
+#include "rinkwright/testing/scripted_dialogs.h"
 
 #include <filesystem>
 #include <memory>
@@ -44,9 +45,39 @@ std::filesystem::path WriteLeague(const std::filesystem::path& setDirectory,
                                   const std::optional<std::filesystem::path>& defaultSet,
                                   bool upperCase = false, const std::string& prefix = "DEMO1");
 
-// Starts the program, clicks the start-up window away and answers the open dialog with
+// The program as far as editing reaches: FRONTPG, MAINMENU and ABOUT, without the season
+// tools and the statistics. Handlers for MAINMENU's items can be registered in Menus()
+// before MAINMENU is loaded, as the higher subsystems do.
+class EditingProgram {
+public:
+    EditingProgram(Services& services, int screenWidth, int screenHeight,
+                   std::optional<std::string> startupKeyFile = std::nullopt);
+
+    void Start();
+
+    WindowSystem& Windows() { return windows_; }
+    SharedSlots& Slots() { return slots_; }
+    MenuHandlers& Menus() { return menus_; }
+    MAINMENU* MainMenu();
+
+private:
+    WindowSystem windows_;
+    SharedSlots slots_;
+    MenuHandlers menus_;
+};
+
+// Starts `program`, clicks the start-up window away and answers the open dialog with
 // `keyFile` (nothing: cancel).
-std::unique_ptr<Program> StartAndOpen(ScriptedWorld& world,
-                                      const std::optional<std::filesystem::path>& keyFile);
+template <class P>
+void ClickThroughStartUp(ScriptedWorld& world, P& program,
+                         const std::optional<std::filesystem::path>& keyFile) {
+    world.dialogs.QueueFile(keyFile ? std::optional<std::string>(keyFile->string()) : std::nullopt);
+    program.Start();
+    program.Windows().Dispatch(FRONTPG_NAME, ClickOn(""));
+}
+
+// The editing part of the program, started and opened on `keyFile`.
+std::unique_ptr<EditingProgram> StartEditing(ScriptedWorld& world,
+                                             const std::optional<std::filesystem::path>& keyFile);
 
 } // namespace rinkwright::ui::testing

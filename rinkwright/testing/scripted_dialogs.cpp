@@ -1,4 +1,4 @@
-#include "rinkwright/frame/ui/testing/scripted_dialogs.h"
+#include "rinkwright/testing/scripted_dialogs.h"
 
 namespace rinkwright::ui::testing {
 

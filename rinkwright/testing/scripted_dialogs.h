@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rinkwright/frame/ui/dialogs.h"
-#include "rinkwright/frame/ui/random.h"
+#include "rinkwright/frame/toolkit/dialogs.h"
+#include "rinkwright/frame/toolkit/random.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "rinkwright/frame/ui/window_system.h"
-#include "rinkwright/frame/ui/windows/services.h"
+#include "rinkwright/editing/menu_handlers.h"
+#include "rinkwright/frame/toolkit/window_system.h"
+#include "rinkwright/frame/windows/services.h"
 
 #include <optional>
 #include <string>
@@ -10,8 +11,9 @@ namespace rinkwright::ui {
 
 class MAINMENU;
 
-// The whole program above the toolkit: its seven windows, the shared slots, and the
-// start-up: FRONTPG first, MAINMENU after a click on it.
+// The whole program above the toolkit: every subsystem's windows and MAINMENU's items
+// registered, the shared slots, and the start-up: FRONTPG first, MAINMENU after a click
+// on it.
 class Program {
 public:
     Program(Services& services, int screenWidth, int screenHeight,
@@ -24,10 +26,9 @@ public:
     MAINMENU* MainMenu();
 
 private:
-    Services& services_;
     WindowSystem windows_;
     SharedSlots slots_;
-    std::optional<std::string> startupKeyFile_;
+    MenuHandlers menus_;
 };
 
 } // namespace rinkwright::ui

@@ -3,8 +3,8 @@
 // files. Positions in the files are worked out here from the raw bytes.
 
 #include "rinkwright/editing/load_team.h"
-#include "rinkwright/frame/ui/testing/program_fixture.h"
-#include "rinkwright/frame/ui/windows/mainmenu.h"
+#include "rinkwright/editing/mainmenu.h"
+#include "rinkwright/testing/program_fixture.h"
 
 #include <cstdint>
 #include <fstream>
@@ -69,7 +69,7 @@ protected:
     void Open() {
         program.reset();
         world.dialogs.ClearRecords();
-        program = testing::StartAndOpen(world, keyFile);
+        program = testing::StartEditing(world, keyFile);
         main = program->MainMenu();
         ASSERT_NE(main, nullptr);
         // Only the open dialog has been shown.
@@ -99,7 +99,7 @@ protected:
     testing::TempDirectory dir;
     testing::ScriptedWorld world;
     fs::path keyFile;
-    std::unique_ptr<Program> program;
+    std::unique_ptr<testing::EditingProgram> program;
     MAINMENU* main = nullptr;
 };
 

@@ -1,7 +1,7 @@
 #include "rinkwright/editing/load_team.h"
+#include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/frame/records/team_file.h"
-#include "rinkwright/frame/ui/testing/program_fixture.h"
-#include "rinkwright/frame/ui/windows/mainmenu.h"
+#include "rinkwright/testing/program_fixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -14,7 +14,7 @@ class MainMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         keyFile = testing::WriteLeague(dir.Path(), std::nullopt);
-        program = testing::StartAndOpen(world, keyFile);
+        program = testing::StartEditing(world, keyFile);
         main = program->MainMenu();
         ASSERT_NE(main, nullptr);
     }
@@ -29,13 +29,13 @@ protected:
     testing::TempDirectory dir;
     testing::ScriptedWorld world;
     std::filesystem::path keyFile;
-    std::unique_ptr<Program> program;
+    std::unique_ptr<testing::EditingProgram> program;
     MAINMENU* main = nullptr;
 };
 
 TEST(MainMenuLayout, ControlsSitWhereTheDesignPutsThem) {
     testing::ScriptedWorld world;
-    Program program(world.services, 19200, 14400);
+    testing::EditingProgram program(world.services, 19200, 14400);
     const Form& form = program.Windows().Load(MAINMENU_NAME);
     EXPECT_EQ(form.caption, "Main Menu");
     EXPECT_EQ(form.place, (Rect{(19200 - 8076) / 2, (14400 - 6480) / 2, 8076, 6480}));
@@ -102,7 +102,7 @@ TEST(MainMenuLayout, ControlsSitWhereTheDesignPutsThem) {
 
 TEST(MainMenuLayout, MenuBarCaptionsAccessKeysAndInitialStates) {
     testing::ScriptedWorld world;
-    Program program(world.services, 19200, 14400);
+    testing::EditingProgram program(world.services, 19200, 14400);
     const Form& form = program.Windows().Load(MAINMENU_NAME);
     struct Expected {
         const char* name;

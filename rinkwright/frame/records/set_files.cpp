@@ -1,4 +1,4 @@
-#include "rinkwright/frame/set_files.h"
+#include "rinkwright/frame/records/set_files.h"
 
 #include <algorithm>
 #include <fstream>

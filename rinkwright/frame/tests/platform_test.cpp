@@ -1,10 +1,10 @@
-#include "rinkwright/frame/ui/controls.h"
-#include "rinkwright/frame/ui/dialogs.h"
-#include "rinkwright/frame/ui/form.h"
-#include "rinkwright/frame/ui/random.h"
-#include "rinkwright/frame/ui/testing/scripted_dialogs.h"
-#include "rinkwright/frame/ui/twips.h"
-#include "rinkwright/frame/ui/window_system.h"
+#include "rinkwright/frame/toolkit/controls.h"
+#include "rinkwright/frame/toolkit/dialogs.h"
+#include "rinkwright/frame/toolkit/form.h"
+#include "rinkwright/frame/toolkit/random.h"
+#include "rinkwright/frame/toolkit/twips.h"
+#include "rinkwright/frame/toolkit/window_system.h"
+#include "rinkwright/testing/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 #include <string>

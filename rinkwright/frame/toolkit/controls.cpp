@@ -1,4 +1,4 @@
-#include "rinkwright/frame/ui/controls.h"
+#include "rinkwright/frame/toolkit/controls.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rinkwright/frame/ui/twips.h"
+#include "rinkwright/frame/toolkit/twips.h"
 
 #include <cstdint>
 #include <string>

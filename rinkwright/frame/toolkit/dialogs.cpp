@@ -1,4 +1,4 @@
-#include "rinkwright/frame/ui/dialogs.h"
+#include "rinkwright/frame/toolkit/dialogs.h"
 
 namespace rinkwright::ui {
 

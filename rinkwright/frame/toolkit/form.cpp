@@ -1,6 +1,6 @@
-#include "rinkwright/frame/ui/form.h"
+#include "rinkwright/frame/toolkit/form.h"
 
-#include "rinkwright/frame/ui/window_system.h"
+#include "rinkwright/frame/toolkit/window_system.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rinkwright/frame/ui/controls.h"
+#include "rinkwright/frame/toolkit/controls.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "rinkwright/frame/ui/random.h"
+#include "rinkwright/frame/toolkit/random.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "rinkwright/frame/ui/twips.h"
+#include "rinkwright/frame/toolkit/twips.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "rinkwright/frame/ui/window_system.h"
+#include "rinkwright/frame/toolkit/window_system.h"
 
 #include <algorithm>
 

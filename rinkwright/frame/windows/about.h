@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rinkwright/frame/ui/form.h"
+#include "rinkwright/frame/toolkit/form.h"
 
 namespace rinkwright::ui {
 

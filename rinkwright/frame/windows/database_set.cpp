@@ -1,4 +1,4 @@
-#include "rinkwright/frame/ui/windows/database_set.h"
+#include "rinkwright/frame/windows/database_set.h"
 
 #include "rinkwright/frame/records/season_rollover.h"
 

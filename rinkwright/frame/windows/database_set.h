@@ -1,8 +1,8 @@
 #pragma once
 
 #include "rinkwright/frame/records/result.h"
-#include "rinkwright/frame/set_files.h"
-#include "rinkwright/frame/ui/windows/services.h"
+#include "rinkwright/frame/records/set_files.h"
+#include "rinkwright/frame/windows/services.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "rinkwright/frame/ui/windows/frontpg.h"
+#include "rinkwright/frame/windows/frontpg.h"
 
-#include "rinkwright/frame/ui/window_system.h"
-#include "rinkwright/frame/ui/windows/services.h"
+#include "rinkwright/frame/toolkit/window_system.h"
+#include "rinkwright/frame/windows/services.h"
 
 namespace rinkwright::ui {
 

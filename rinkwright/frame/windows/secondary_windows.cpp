@@ -1,9 +1,9 @@
-#include "rinkwright/frame/ui/windows/secondary_windows.h"
+#include "rinkwright/frame/windows/secondary_windows.h"
 
-#include "rinkwright/frame/ui/window_system.h"
-#include "rinkwright/frame/ui/windows/services.h"
+#include "rinkwright/frame/toolkit/window_system.h"
+#include "rinkwright/frame/windows/services.h"
 
-#include <memory>
+#include <utility>
 
 namespace rinkwright::ui {
 
@@ -63,30 +63,6 @@ void SecondaryWindow::OnEvent(const Event& event) {
     if (returnCommand || event.kind == EventKind::Close) {
         Return();
     }
-}
-
-std::unique_ptr<Form> MakeEDITOR(WindowSystem& system) {
-    return std::make_unique<SecondaryWindow>(
-        system, EDITOR_NAME, "Even Strength", Rect{0, 0, MainMenuWidth, MainMenuHeight},
-        SecondaryWindow::Placement::CoverMainMenu, "Cancel", "&Cancel");
-}
-
-std::unique_ptr<Form> MakeSTATS(WindowSystem& system) {
-    return std::make_unique<SecondaryWindow>(system, STATS_NAME, "", Rect{0, 0, 9000, 6480},
-                                             SecondaryWindow::Placement::CentreOnMainTop,
-                                             "Main_Menu", "&Main Menu");
-}
-
-std::unique_ptr<Form> MakeTEAMSTAT(WindowSystem& system) {
-    return std::make_unique<SecondaryWindow>(
-        system, TEAMSTAT_NAME, "Current NHL Standings", Rect{0, 0, MainMenuWidth, MainMenuHeight},
-        SecondaryWindow::Placement::CoverMainMenu, "Main_Menu", "&Main Menu");
-}
-
-std::unique_ptr<Form> MakeINJURY(WindowSystem& system) {
-    return std::make_unique<SecondaryWindow>(
-        system, INJURY_NAME, "Injury Report", Rect{0, 0, 6000, 4800},
-        SecondaryWindow::Placement::OverMainMenu, "Main_Menu", "&Main Menu");
 }
 
 } // namespace rinkwright::ui

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "rinkwright/frame/ui/form.h"
+#include "rinkwright/frame/toolkit/form.h"
 
-#include <memory>
 #include <string>
 
 namespace rinkwright::ui {
 
 // The windows MAINMENU opens and that hand control back to it: EDITOR, STATS, TEAMSTAT
-// and INJURY. Their contents come with the tools they serve; what they share is how they
-// are placed and how they return: unload themselves, then show MAINMENU.
+// and INJURY. Their contents belong to the subsystems they serve; what they share is how
+// they are placed and how they return: unload themselves, then show MAINMENU.
 class SecondaryWindow : public Form {
 public:
     enum class Placement {
@@ -37,10 +36,5 @@ private:
     Placement placement_;
     std::string returnItem_;
 };
-
-std::unique_ptr<Form> MakeEDITOR(WindowSystem& system);
-std::unique_ptr<Form> MakeSTATS(WindowSystem& system);
-std::unique_ptr<Form> MakeTEAMSTAT(WindowSystem& system);
-std::unique_ptr<Form> MakeINJURY(WindowSystem& system);
 
 } // namespace rinkwright::ui

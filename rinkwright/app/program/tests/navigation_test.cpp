@@ -1,5 +1,5 @@
-#include "rinkwright/frame/ui/testing/program_fixture.h"
-#include "rinkwright/frame/ui/windows/mainmenu.h"
+#include "rinkwright/editing/mainmenu.h"
+#include "rinkwright/testing/whole_program_fixture.h"
 
 #include <gtest/gtest.h>
 #include <string>

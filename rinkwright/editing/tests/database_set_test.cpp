@@ -1,6 +1,6 @@
-#include "rinkwright/frame/ui/testing/program_fixture.h"
-#include "rinkwright/frame/ui/windows/database_set.h"
-#include "rinkwright/frame/ui/windows/mainmenu.h"
+#include "rinkwright/editing/mainmenu.h"
+#include "rinkwright/frame/windows/database_set.h"
+#include "rinkwright/testing/program_fixture.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -96,7 +96,7 @@ protected:
         suggestion = (dir.Path() / "HOCKEY").string() + Sep + "DATA" + Sep;
     }
     void Open() {
-        program = testing::StartAndOpen(world, keyFile);
+        program = testing::StartEditing(world, keyFile);
         main = program->MainMenu();
         ASSERT_EQ(main->Ctl("Combo1").items.size(), 28u);
         atOpening = Snapshot(setDir);
@@ -133,7 +133,7 @@ protected:
     testing::ScriptedWorld world;
     fs::path setDir, dataDir, keyFile;
     std::string suggestion;
-    std::unique_ptr<Program> program;
+    std::unique_ptr<testing::EditingProgram> program;
     MAINMENU* main = nullptr;
     std::map<std::string, std::string> atOpening;
 };
@@ -296,7 +296,7 @@ TEST_P(SetFlows, MissingFarmFilesAreFetchedFromTheDefaultSetAfterAskingAgain) {
     }
     world.dialogs.QueueLine(empty.string()); // no farm.db there: asked again
     world.dialogs.QueueLine(suggestion);
-    program = testing::StartAndOpen(world, keyFile);
+    program = testing::StartEditing(world, keyFile);
     main = program->MainMenu();
     EXPECT_EQ(world.dialogs.Records(), (Records{OpenDialog, FarmError, FarmPrompt(suggestion),
                                                 FarmError, FarmPrompt(suggestion)}));
@@ -313,7 +313,7 @@ TEST_P(SetFlows, AnEmptyAnswerToTheFarmPromptLoadsNothing) {
     fs::remove(testing::WriteLeague(setDir, std::nullopt, GetParam()).parent_path() /
                (GetParam() ? "DEMO1FRM.DB" : "DEMO1frm.db"));
     world.dialogs.QueueLine("");
-    program = testing::StartAndOpen(world, keyFile);
+    program = testing::StartEditing(world, keyFile);
     EXPECT_EQ(world.dialogs.Records(), (Records{OpenDialog, FarmError, FarmPrompt(suggestion)}));
     EXPECT_TRUE(program->MainMenu()->Ctl("Combo1").items.empty());
 }
@@ -321,7 +321,7 @@ TEST_P(SetFlows, AnEmptyAnswerToTheFarmPromptLoadsNothing) {
 TEST_P(SetFlows, AnotherMissingFileIsNamedAndTheFarmFilesAreLeftAlone) {
     const auto before = Snapshot(setDir);
     fs::remove(setDir / (GetParam() ? "DEMO1SEA.DB" : "DEMO1sea.db"));
-    program = testing::StartAndOpen(world, keyFile);
+    program = testing::StartEditing(world, keyFile);
     ASSERT_EQ(world.dialogs.Records().size(), 2u);
     EXPECT_EQ(world.dialogs.Records()[1].title, "Error");
     EXPECT_NE(world.dialogs.Records()[1].text.find("could not be opened"), std::string::npos);
@@ -343,7 +343,7 @@ TEST_P(SetFlows, QuitRemovesTheWorkingCopiesOnly) {
 TEST_P(SetFlows, QuitWithoutASetTouchesNothing) {
     const auto before = Snapshot(setDir);
     const auto modified = fs::last_write_time(keyFile);
-    program = testing::StartAndOpen(world, std::nullopt);
+    program = testing::StartEditing(world, std::nullopt);
     program->Windows().Dispatch(MAINMENU_NAME, MenuCommand("Quit"));
     EXPECT_TRUE(program->Windows().Ended());
     EXPECT_EQ(Snapshot(setDir), before);
@@ -358,7 +358,7 @@ TEST(StartupKeyFile, OpensThatSetInsteadOfAsking) {
         testing::ScriptedWorld world;
         world.dialogs.QueueFile(std::nullopt);
         const fs::path given = exists ? keyFile : dir.Path() / "NONE1key.db";
-        Program program(world.services, 19200, 14400, given.string());
+        testing::EditingProgram program(world.services, 19200, 14400, given.string());
         program.Start();
         program.Windows().Dispatch(FRONTPG_NAME, ClickOn(""));
         const MAINMENU* main = program.MainMenu();
