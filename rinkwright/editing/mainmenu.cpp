@@ -6,7 +6,11 @@
 #include "rinkwright/frame/toolkit/window_system.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace rinkwright::ui {
 
