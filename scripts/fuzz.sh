@@ -3,7 +3,8 @@
 #   bash scripts/fuzz.sh TARGET [SECONDS]
 # TARGET: fuzz_ico, fuzz_bmp, fuzz_module or fuzz_team_load. New inputs go to
 # build/fuzz/TARGET-corpus; a crash is written to build/fuzz/ as crash-*: keep it in the
-# target's corpus folder (carvel/fuzz/corpus/..., rinkwright/fuzz/corpus/...) with the fix.
+# target's corpus folder (carvel/fuzz/corpus/...) or crashers folder (rinkwright/fuzz/team_load/crashers,
+# with the message its refusal gives) with the fix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:?usage: scripts/fuzz.sh TARGET [SECONDS]}
@@ -16,7 +17,7 @@ case "$target" in
   fuzz_ico) seeds=carvel/fuzz/corpus/ico ;;
   fuzz_bmp) seeds=carvel/fuzz/corpus/bmp ;;
   fuzz_module) seeds=carvel/fuzz/corpus/module ;;
-  fuzz_team_load) seeds=rinkwright/fuzz/corpus/team_load ;;
+  fuzz_team_load) seeds=rinkwright/fuzz/team_load/corpus ;;
   *) echo "unknown target $target" >&2; exit 2 ;;
 esac
 mkdir -p "build/fuzz/$target-corpus"

@@ -1,7 +1,8 @@
 #include "rinkwright/app/form_view.h"
 
 #include "rinkwright/app/artwork.h"
-#include "rinkwright/frame/ui/twips.h"
+#include "rinkwright/frame/records/cp1252.h"
+#include "rinkwright/frame/toolkit/twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -28,18 +29,6 @@ namespace rinkwright::qt {
 namespace {
 
 constexpr const char* ControlName = "rinkwrightControl";
-
-QString FromWindows1252Char(unsigned char c) {
-    // 0x80..0x9F are the code page's own; everything else matches Latin-1.
-    static constexpr std::array<char16_t, 32> high = {
-        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-    if (c >= 0x80 && c < 0xA0) {
-        return QString(QChar(high[static_cast<std::size_t>(c - 0x80)]));
-    }
-    return QString(QChar(static_cast<char16_t>(c)));
-}
 
 QColor ToQColor(ui::Color color) {
     return QColor(color.red, color.green, color.blue);
@@ -86,10 +75,11 @@ private:
 } // namespace
 
 QString FromWindows1252(const std::string& text) {
+    // Every code point of the code page fits one UTF-16 unit.
     QString result;
     result.reserve(static_cast<qsizetype>(text.size()));
     for (char c : text) {
-        result += FromWindows1252Char(static_cast<unsigned char>(c));
+        result += QChar(static_cast<char16_t>(Windows1252CodePoint(static_cast<unsigned char>(c))));
     }
     return result;
 }

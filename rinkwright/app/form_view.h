@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rinkwright/frame/ui/form.h"
-#include "rinkwright/frame/ui/window_system.h"
+#include "rinkwright/frame/toolkit/form.h"
+#include "rinkwright/frame/toolkit/window_system.h"
 
 #include <QHash>
 #include <QString>

@@ -1,7 +1,7 @@
+#include "rinkwright/app/program/program.h"
 #include "rinkwright/app/shell.h"
-#include "rinkwright/frame/set_files.h"
-#include "rinkwright/frame/ui/random.h"
-#include "rinkwright/frame/ui/windows/program.h"
+#include "rinkwright/frame/records/set_files.h"
+#include "rinkwright/frame/toolkit/random.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
 #include "rinkwright/app/shell.h"
 
-#include "rinkwright/frame/ui/twips.h"
+#include "rinkwright/frame/toolkit/twips.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "rinkwright/app/form_view.h"
-#include "rinkwright/frame/ui/dialogs.h"
-#include "rinkwright/frame/ui/window_system.h"
+#include "rinkwright/frame/toolkit/dialogs.h"
+#include "rinkwright/frame/toolkit/window_system.h"
 
 #include <QHash>
 #include <QPointer>

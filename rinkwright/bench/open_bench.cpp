@@ -1,10 +1,10 @@
 // "&Open" of the main window on a generated set: the seven working copies, the team lists,
 // team 0 read and its first player shown. The baseline copies the same seven files raw
 // with the standard library, which is the least any open has to do.
-#include "rinkwright/frame/set_files.h"
-#include "rinkwright/frame/ui/testing/scripted_dialogs.h"
-#include "rinkwright/frame/ui/windows/mainmenu.h"
-#include "rinkwright/frame/ui/windows/program.h"
+#include "rinkwright/app/program/program.h"
+#include "rinkwright/editing/mainmenu.h"
+#include "rinkwright/frame/records/set_files.h"
+#include "rinkwright/testing/scripted_dialogs.h"
 #include "rinkwright/testing/set_fixture.h"
 #include "rinkwright/tools/demo_league.h"
 

@@ -4,7 +4,7 @@
 #include "rinkwright/frame/records/bytes.h"
 #include "rinkwright/frame/records/key_file.h"
 #include "rinkwright/frame/records/result.h"
-#include "rinkwright/frame/set_files.h"
+#include "rinkwright/frame/records/set_files.h"
 
 namespace rinkwright {
 

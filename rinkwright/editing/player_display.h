@@ -1,8 +1,8 @@
 #pragma once
 
 #include "rinkwright/editing/player_table.h"
-#include "rinkwright/frame/ui/controls.h"
-#include "rinkwright/frame/ui/dialogs.h"
+#include "rinkwright/frame/toolkit/controls.h"
+#include "rinkwright/frame/toolkit/dialogs.h"
 
 #include <functional>
 #include <map>

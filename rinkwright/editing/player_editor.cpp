@@ -2,6 +2,7 @@
 
 #include "rinkwright/editing/fixed_tables.h"
 #include "rinkwright/editing/text_fit.h"
+#include "rinkwright/frame/records/cp1252.h"
 #include "rinkwright/frame/records/key_layout.h"
 
 #include <algorithm>

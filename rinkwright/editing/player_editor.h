@@ -2,7 +2,7 @@
 
 #include "rinkwright/editing/player_display.h"
 #include "rinkwright/editing/player_table.h"
-#include "rinkwright/frame/ui/dialogs.h"
+#include "rinkwright/frame/toolkit/dialogs.h"
 
 #include <optional>
 #include <string>

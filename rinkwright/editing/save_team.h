@@ -2,8 +2,8 @@
 
 #include "rinkwright/editing/player_table.h"
 #include "rinkwright/frame/records/bytes.h"
-#include "rinkwright/frame/set_files.h"
-#include "rinkwright/frame/ui/dialogs.h"
+#include "rinkwright/frame/records/set_files.h"
+#include "rinkwright/frame/toolkit/dialogs.h"
 
 #include <cstdint>
 #include <string>

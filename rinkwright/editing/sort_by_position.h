@@ -2,9 +2,9 @@
 
 #include "rinkwright/editing/player_table.h"
 #include "rinkwright/editing/save_team.h"
+#include "rinkwright/frame/records/set_files.h"
 #include "rinkwright/frame/records/team_file.h"
-#include "rinkwright/frame/set_files.h"
-#include "rinkwright/frame/ui/dialogs.h"
+#include "rinkwright/frame/toolkit/dialogs.h"
 
 // "&Sort by position": skater lines in the order centres, left wings, right wings,
 // defencemen, then anyone else, then the empty lines.

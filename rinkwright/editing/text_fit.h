@@ -1,17 +1,10 @@
 #pragma once
 
-#include <optional>
-#include <string>
 #include <string_view>
 
-// Turning what the user typed into what the set can hold.
+// Reading what the user typed as the program has always read it.
 
 namespace rinkwright {
-
-// The set's names are Windows-1252 bytes; replies of prompts and command-line arguments
-// arrive as UTF-8. Nothing when a character has no Windows-1252 byte or the text is not
-// valid UTF-8: a name is refused rather than stored with a stand-in character.
-std::optional<std::string> Utf8ToWindows1252(std::string_view utf8);
 
 // The whole number a text starts with, read the way the program has always read typed
 // numbers: leading blanks, an optional sign, then digits; a fraction is dropped and a text

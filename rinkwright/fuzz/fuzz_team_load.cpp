@@ -2,6 +2,8 @@
 // bytes overwritten anywhere and files cut short. Whatever the damage, a load either
 // succeeds with every row read from inside its files or fails with a message; it
 // never reads past a file.
+#include "rinkwright/fuzz/fuzz_team_load.h"
+
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/frame/records/schedule_file.h"
 #include "rinkwright/tools/demo_league.h"
@@ -51,7 +53,9 @@ void Damage(FuzzedDataProvider& input, Bytes& file) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace rinkwright::fuzz {
+
+DamagedLoad LoadDamaged(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     std::map<SetFile, Bytes> files = League();
     for (SetFile kind : kDamaged) {
@@ -60,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    rinkwright::TeamFiles team;
+    TeamFiles team;
     team.pointer = files[SetFile::Pointer];
     team.team = files[SetFile::Team];
     team.farm = files[SetFile::Farm];
@@ -69,11 +73,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     team.career = files[SetFile::Career];
     team.season = files[SetFile::Season];
 
-    rinkwright::LoadedTeam loaded;
-    const int which = input.ConsumeIntegralInRange(0, 27);
-    (void)rinkwright::LoadTeam(team, which, loaded);
+    DamagedLoad result;
+    LoadedTeam loaded;
+    result.team = input.ConsumeIntegralInRange(0, 27);
+    result.load = LoadTeam(team, result.team, loaded);
 
-    const rinkwright::ByteReader schedule(files[SetFile::Schedule], "sch.db");
-    (void)rinkwright::ReadSchedule(schedule);
-    return 0;
+    const ByteReader schedule(files[SetFile::Schedule], "sch.db");
+    if (auto read = ReadSchedule(schedule); !read) {
+        result.schedule = read.error();
+    } else {
+        result.schedule = Ok();
+    }
+    return result;
 }
+
+} // namespace rinkwright::fuzz

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rinkwright/frame/set_files.h"
+#include "rinkwright/frame/records/set_files.h"
 #include "rinkwright/testing/set_fixture.h"
 
 #include <memory>

@@ -5,10 +5,10 @@
 #include "rinkwright/editing/save_team.h"
 #include "rinkwright/editing/sort_by_position.h"
 #include "rinkwright/editing/text_fit.h"
+#include "rinkwright/frame/records/cp1252.h"
 #include "rinkwright/frame/records/key_layout.h"
-#include "rinkwright/frame/set_files.h"
-#include "rinkwright/frame/ui/dialogs.h"
-#include "rinkwright/tools/cp1252.h"
+#include "rinkwright/frame/records/set_files.h"
+#include "rinkwright/frame/toolkit/dialogs.h"
 #include "rinkwright/tools/demo_league.h"
 #include "rinkwright/tools/team_json.h"
 
@@ -36,7 +36,7 @@ class StderrDialogs final : public ui::Dialogs {
 public:
     ui::Answer Message(const std::string& text, const std::string& title,
                        ui::MessageStyle) override {
-        std::cerr << title << ": " << Cp1252ToUtf8(text) << "\n";
+        std::cerr << title << ": " << Windows1252ToUtf8(text) << "\n";
         return ui::Answer::Ok;
     }
     std::optional<std::string> OpenFile(const std::string&, const std::string&) override {

@@ -2,7 +2,7 @@
 
 #include "rinkwright/frame/records/bytes.h"
 #include "rinkwright/frame/records/result.h"
-#include "rinkwright/frame/set_files.h"
+#include "rinkwright/frame/records/set_files.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "rinkwright/tools/team_json.h"
 
+#include "rinkwright/frame/records/cp1252.h"
 #include "rinkwright/frame/records/pointer.h"
-#include "rinkwright/tools/cp1252.h"
 
 #include <cstdio>
 #include <set>
@@ -65,9 +65,9 @@ std::string TeamJson(int team, int currentGame, const LoadedTeam& loaded) {
         out += first ? "" : ",";
         first = false;
         out += "{\"row\":" + std::to_string(r) + ",\"first\":";
-        Quoted(out, Cp1252ToUtf8(row.texts[text::kFirstName]));
+        Quoted(out, Windows1252ToUtf8(row.texts[text::kFirstName]));
         out += ",\"last\":";
-        Quoted(out, Cp1252ToUtf8(row.texts[text::kLastName]));
+        Quoted(out, Windows1252ToUtf8(row.texts[text::kLastName]));
         out += ",\"fields\":[";
         for (std::size_t f = 0; f < row.fields.size(); ++f) {
             out += (f ? "," : "") + std::to_string(row.fields[f]);

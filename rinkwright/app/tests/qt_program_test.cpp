@@ -1,8 +1,8 @@
 // The real program logic on a generated league, driven through its Qt widgets.
 
 #include "rinkwright/app/shell.h"
-#include "rinkwright/frame/ui/testing/program_fixture.h"
-#include "rinkwright/frame/ui/windows/mainmenu.h"
+#include "rinkwright/editing/mainmenu.h"
+#include "rinkwright/testing/whole_program_fixture.h"
 
 #include <QAction>
 #include <QComboBox>

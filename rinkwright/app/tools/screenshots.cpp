@@ -2,10 +2,10 @@
 // pictures of FRONTPG, MAINMENU (as opened, with a skater and with a goalie shown, and in
 // trade mode) and ABOUT as OUTDIR/rinkwright-*.png.
 
+#include "rinkwright/app/program/program.h"
 #include "rinkwright/app/shell.h"
-#include "rinkwright/frame/set_files.h"
-#include "rinkwright/frame/ui/random.h"
-#include "rinkwright/frame/ui/windows/program.h"
+#include "rinkwright/frame/records/set_files.h"
+#include "rinkwright/frame/toolkit/random.h"
 #include "rinkwright/tools/demo_league.h"
 
 #include <QApplication>

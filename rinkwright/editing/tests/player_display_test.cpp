@@ -1,6 +1,6 @@
 #include "rinkwright/editing/fixed_tables.h"
 #include "rinkwright/editing/player_display.h"
-#include "rinkwright/frame/ui/testing/scripted_dialogs.h"
+#include "rinkwright/testing/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "rinkwright/editing/player_editor.h"
-#include "rinkwright/frame/ui/testing/scripted_dialogs.h"
+#include "rinkwright/testing/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "rinkwright/editing/save_team.h"
 #include "rinkwright/editing/sort_by_position.h"
 #include "rinkwright/frame/records/team_layout.h"
-#include "rinkwright/frame/ui/testing/scripted_dialogs.h"
+#include "rinkwright/testing/scripted_dialogs.h"
 #include "rinkwright/testing/set_fixture.h"
 #include "rinkwright/tools/demo_league.h"
 

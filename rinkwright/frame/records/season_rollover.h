@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rinkwright/frame/records/bytes.h"
-#include "rinkwright/frame/set_files.h"
+#include "rinkwright/frame/records/set_files.h"
 
 #include <filesystem>
 

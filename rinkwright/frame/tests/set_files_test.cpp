@@ -1,4 +1,4 @@
-#include "rinkwright/frame/set_files.h"
+#include "rinkwright/frame/records/set_files.h"
 #include "rinkwright/testing/set_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,24 +1,9 @@
-#include "rinkwright/tools/cp1252.h"
 #include "rinkwright/tools/team_json.h"
 
 #include <gtest/gtest.h>
 
 namespace rinkwright {
 namespace {
-
-TEST(Cp1252, DecodesToUtf8IncludingTheBlockThatDiffersFromLatin1) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"Abc", "Abc"},           {"S\xF6ren", "S\xC3\xB6ren"}, // U+00F6
-        {"\x80", "\xE2\x82\xAC"},                               // euro sign U+20AC
-        {"\x9A", "\xC5\xA1"},                                   // s caron U+0161
-        {"\x8A", "\xC5\xA0"},                                   // S caron U+0160
-        {"\x81", "\xC2\x81"}, // undefined: the control character of that number
-        {"\xFF", "\xC3\xBF"},
-    };
-    for (const auto& [in, out] : cases) {
-        EXPECT_EQ(Cp1252ToUtf8(in), out);
-    }
-}
 
 TEST(TeamJson, PrintsTheMapsAndTheReferredRows) {
     LoadedTeam t;

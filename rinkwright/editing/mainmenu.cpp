@@ -1,0 +1,239 @@
+#include "rinkwright/editing/mainmenu.h"
+
+#include "rinkwright/editing/load_team.h"
+#include "rinkwright/editing/mainmenu_layout.h"
+#include "rinkwright/editing/mainmenu_shared.h"
+#include "rinkwright/frame/toolkit/window_system.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace rinkwright::ui {
+
+namespace {
+
+// Items an all-star team has no use for.
+constexpr const char* LeagueOnlyItems[] = {"Promote",       "All_Star",    "Add_Player",
+                                           "Delete_Player", "Calc_Injury", "Reset_Injury",
+                                           "Edit_Stats"};
+
+} // namespace
+
+MAINMENU::MAINMENU(WindowSystem& system, Services& services, SharedSlots& slots,
+                   const MenuHandlers& menus, std::optional<std::string> startupKeyFile)
+    : Form(system, MAINMENU_NAME, "Main Menu", {0, 0, MainMenuWidth, MainMenuHeight}),
+      services_(services), slots_(slots), menus_(menus), startupKeyFile_(std::move(startupKeyFile)),
+      set_(services) {
+    backColor = LightGrey;
+    icon = "window-icon";
+    BuildMainMenuControls(*this);
+    BuildMainMenuBar(*this);
+}
+
+void MAINMENU::OnLoad() {
+    place.left = (System().ScreenWidth() - place.width) / 2;
+    place.top = (System().ScreenHeight() - place.height) / 2;
+    state_.InjuryFrequency = 6;
+}
+
+void MAINMENU::OnActivate() {
+    services_.random.ReseedFrom(services_.clock);
+    state_.ActiveList = OwnList::Squad;
+    for (const char* name : TradeControls) {
+        Ctl(name).visible = false;
+    }
+    Item("Confirm_Trade").enabled = true;
+    Item("Confirm_Trade").visible = false;
+    if (!state_.FirstActivation) {
+        return;
+    }
+    // The team-name table and the experience words are fixed tables of the editing code;
+    // what is left to do once is opening the first set.
+    MainMenuFile(*this).Open_file_Click();
+    state_.FirstActivation = false;
+}
+
+bool MAINMENU::LoadOwnTeam(int team) {
+    const SetFiles* set = set_.Files();
+    if (set == nullptr) {
+        return false;
+    }
+    if (Status status = LoadTeam(*set, team, team_); !status) {
+        services_.dialogs.Message(status.error().message, "Error", MessageStyle::OkStop);
+        return false;
+    }
+    if (Result<CurrentGameInfo> game = ReadCurrentGame(*set, team)) {
+        state_.CurrentGame = game->currentGame;
+        state_.StatsView = game->statsView;
+    } else {
+        services_.dialogs.Message(game.error().message, "Error", MessageStyle::OkStop);
+    }
+    RefreshOwnLists();
+    Ctl("Label42").caption = TradeCaption(team);
+    return true;
+}
+
+void MAINMENU::RefreshOwnLists(Selections selections) {
+    auto entry = [this](int row) {
+        if (row <= 0) {
+            return std::string();
+        }
+        const PlayerRow& player = team_.table[row];
+        return player.texts[text::kFirstName] + " " + player.texts[text::kLastName];
+    };
+    Control& squad = Ctl("List1");
+    Control& farm = Ctl("Combo3");
+    // The lists always have 28 and 64 entries, so a kept selection still means the same
+    // line or slot.
+    const int squadIndex = squad.listIndex;
+    const int farmIndex = farm.listIndex;
+    squad.Clear();
+    for (int line = 1; line <= SquadLines::size(); ++line) {
+        squad.AddItem(entry(team_.squad[line]));
+    }
+    farm.Clear();
+    for (int slot = 1; slot <= FarmSlots::size(); ++slot) {
+        farm.AddItem(entry(team_.farm[slot]));
+    }
+    if (selections == Selections::Keep) {
+        squad.listIndex = squadIndex;
+        farm.listIndex = farmIndex;
+    }
+    Control& outgoing = Ctl("List3");
+    outgoing.Clear();
+    for (std::size_t i = 0; i < 6; ++i) {
+        outgoing.AddItem(i < team_.outgoing.size() ? entry(team_.outgoing[i]) : std::string());
+    }
+}
+
+void MAINMENU::ApplyAllStarAdjustments() {
+    const bool allStar = state_.CurrentTeam > LastLeagueTeam;
+    Ctl("Combo3").visible = !allStar;
+    Item("Option_Trade").enabled = !allStar;
+    Item("Send_to_farm").caption = allStar ? "Release" : "Send to &farm";
+    for (const char* name : LeagueOnlyItems) {
+        Item(name).visible = !allStar;
+    }
+}
+
+void MAINMENU::SelectSquadLine1() {
+    Ctl("List1").listIndex = 0;
+    List1_Click();
+}
+
+void MAINMENU::Combo1_Click() {
+    if (!SetLoaded()) {
+        return;
+    }
+    state_.ActiveSide = Side::Own;
+    state_.CurrentTeam = std::max(Ctl("Combo1").listIndex, 0);
+    LoadOwnTeam(state_.CurrentTeam);
+    if (state_.EditorMode) {
+        ApplyAllStarAdjustments();
+        SelectSquadLine1();
+    }
+}
+
+void MAINMENU::List1_Click() {
+    if (!state_.EditorMode) {
+        return;
+    }
+    const int line = Ctl("List1").listIndex + 1;
+    if (line < 1 || line > SquadLines::size()) {
+        return;
+    }
+    state_.ActiveList = OwnList::Squad;
+    state_.ActiveSide = Side::Own;
+    state_.CurrentRow = team_.squad[line];
+    ShowCurrentPlayer();
+}
+
+void MAINMENU::Combo3_Click() {
+    if (!state_.EditorMode) {
+        return;
+    }
+    const int slot = Ctl("Combo3").listIndex + 1;
+    if (slot < 1 || slot > FarmSlots::size()) {
+        return;
+    }
+    state_.ActiveList = OwnList::Farm;
+    state_.ActiveSide = Side::Own;
+    state_.CurrentRow = team_.farm[slot];
+    ShowCurrentPlayer();
+}
+
+void MAINMENU::HandOver(const std::string& window, HandOverSlots slots) {
+    slots_.DatabasePath = set_.DatabasePath();
+    if (slots != HandOverSlots::Path) {
+        slots_.CurrentTeam = static_cast<std::int16_t>(state_.CurrentTeam);
+    }
+    if (slots == HandOverSlots::PathTeamAndGame) {
+        slots_.CurrentGame = static_cast<std::int16_t>(state_.CurrentGame);
+    }
+    System().Hide(MAINMENU_NAME);
+    System().Load(window);
+    System().Show(window);
+}
+
+void MAINMENU::OpenOver(const std::string& window) {
+    System().Load(window);
+    System().Show(window);
+}
+
+void MAINMENU::OnEvent(const Event& event) {
+    if (event.kind == EventKind::Close) {
+        MainMenuFile(*this).Form_Close();
+        return;
+    }
+    if (event.kind == EventKind::Menu) {
+        MainMenuFile file(*this);
+        MainMenuMode mode(*this);
+        MainMenuEditing editing(*this);
+        MainMenuView view(*this);
+        const std::pair<const char*, std::function<void()>> commands[] = {
+            {"Open_file", [&] { file.Open_file_Click(); }},
+            {"Save_A", [&] { file.Save_A_Click(); }},
+            {"File_New", [&] { file.File_New_Click(); }},
+            {"File_undo", [&] { file.File_undo_Click(); }},
+            {"Quit", [&] { file.Quit_Click(); }},
+            {"Option_Editor", [&] { mode.Option_Editor_Click(); }},
+            {"Option_Trade", [&] { mode.Option_Trade_Click(); }},
+            {"Sort_by_position", [&] { editing.Sort_by_position_Click(); }},
+            {"About_the_editor", [&] { view.About_the_editor_Click(); }},
+        };
+        for (const auto& [name, handler] : commands) {
+            if (event.source == name) {
+                handler();
+                return;
+            }
+        }
+        (void)view.Registered(event.source);
+        return;
+    }
+    if (MainMenuEditing(*this).Route(event) || event.kind != EventKind::Click) {
+        return;
+    }
+    if (event.source == "Combo1") {
+        Combo1_Click();
+    } else if (event.source == "Combo2") {
+        MainMenuMode(*this).Combo2_Click();
+    } else if (event.source == "List1") {
+        List1_Click();
+    } else if (event.source == "Combo3") {
+        Combo3_Click();
+    }
+}
+
+void RegisterMainMenu(WindowSystem& windows, Services& services, SharedSlots& slots,
+                      const MenuHandlers& menus, std::optional<std::string> startupKeyFile) {
+    windows.Register(
+        MAINMENU_NAME, [&services, &slots, &menus, startupKeyFile](WindowSystem& system) {
+            return std::make_unique<MAINMENU>(system, services, slots, menus, startupKeyFile);
+        });
+}
+
+} // namespace rinkwright::ui

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "rinkwright/editing/mainmenu_menus.h"
+#include "rinkwright/editing/menu_handlers.h"
+#include "rinkwright/editing/player_display.h"
+#include "rinkwright/editing/player_editor.h"
+#include "rinkwright/editing/player_table.h"
+#include "rinkwright/editing/save_team.h"
+#include "rinkwright/frame/records/team_file.h"
+#include "rinkwright/frame/toolkit/form.h"
+#include "rinkwright/frame/windows/database_set.h"
+#include "rinkwright/frame/windows/services.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace rinkwright::ui {
+
+class WindowSystem;
+
+enum class Side { Own = 1, Partner = 2 };
+enum class OwnList { Squad, Farm };
+
+struct MainMenuState {
+    bool EditorMode = true;
+    int CurrentTeam = 0;
+    int PartnerTeam = 0;
+    Side ActiveSide = Side::Own;
+    OwnList ActiveList = OwnList::Squad;
+    int CurrentRow = 0;
+    int StatsView = 1;
+    int CurrentGame = 0;
+    bool FirstActivation = true;
+    int InjuryFrequency = 6;
+};
+
+// Which of the shared slots a window opened from MAINMENU reads.
+enum class HandOverSlots { Path, PathAndTeam, PathTeamAndGame };
+
+// The main window: the hub every other window is opened from and returns to. It is loaded
+// once and stays loaded; it owns the open set and the loaded team. Its menus and modes are
+// plain classes of their own (mainmenu_menus.h) that work on this state; the window keeps
+// the state, the operations several of them share, and routes every event to one of them.
+class MAINMENU final : public Form {
+public:
+    // `startupKeyFile`, when given, is opened at the first activation instead of asking.
+    // `menus` holds the handlers the higher subsystems registered for their items.
+    MAINMENU(WindowSystem& system, Services& services, SharedSlots& slots,
+             const MenuHandlers& menus, std::optional<std::string> startupKeyFile);
+
+    const MainMenuState& State() const { return state_; }
+    const LoadedTeam& Team() const { return team_; }
+    const DatabaseSet& Set() const { return set_; }
+    // What the player panels show, before it is copied onto the window's controls.
+    const PlayerPanels& Panels() const { return panels_; }
+    const std::array<CoachEntry, 26>& Coaches() const { return coaches_; }
+
+    void OnLoad() override;
+    void OnActivate() override;
+
+    // Opens another window in MAINMENU's place: copies the slots it reads, hides MAINMENU,
+    // loads and shows it. The window shows MAINMENU again when it returns.
+    void HandOver(const std::string& window, HandOverSlots slots);
+    // Opens a window over the visible MAINMENU.
+    void OpenOver(const std::string& window);
+
+protected:
+    void OnEvent(const Event& event) override;
+
+private:
+    friend class MainMenuFile;
+    friend class MainMenuMode;
+    friend class MainMenuEditing;
+    friend class MainMenuView;
+
+    // Team and player lists: what every menu comes back to.
+    void Combo1_Click();
+    void List1_Click();
+    void Combo3_Click();
+
+    bool LoadOwnTeam(int team);
+    void ApplyAllStarAdjustments();
+    void SelectSquadLine1();
+    // Rebuilding after an edit keeps the selections; loading a team starts without any.
+    enum class Selections { Clear, Keep };
+    void RefreshOwnLists(Selections selections = Selections::Clear);
+    // The view of the window state the player display works on, and what it changed.
+    DisplayState Display() const;
+    void Adopt(const DisplayState& display);
+    // Copies the panels onto the controls of the same names.
+    void MirrorPanels();
+    // The one round trip of every change to the shown player: the window's state to the
+    // display, `step` on it, the display's state back and the panels onto the controls.
+    // When `step` returns true a name or number the lists show changed: they are rebuilt
+    // with their selections kept, and the shown row stays the shown row.
+    void ShowAfter(const std::function<bool(DisplayState&)>& step);
+    void ShowCurrentPlayer();
+    // The number box as the user left it, so that the editors read what the box shows.
+    PlayerEditor Editor(DisplayState& display);
+    SaveSelection CurrentSelection() const;
+    bool SetLoaded() const { return !Ctl("Combo1").items.empty(); }
+
+    Services& services_;
+    SharedSlots& slots_;
+    const MenuHandlers& menus_;
+    std::optional<std::string> startupKeyFile_;
+    DatabaseSet set_;
+    MainMenuState state_;
+    LoadedTeam team_;
+    PlayerPanels panels_;
+    std::array<CoachEntry, 26> coaches_{};
+};
+
+// Registers MAINMENU with the window system: created on its first load with the program's
+// services, shared slots and the handlers the higher subsystems registered in `menus`.
+void RegisterMainMenu(WindowSystem& windows, Services& services, SharedSlots& slots,
+                      const MenuHandlers& menus, std::optional<std::string> startupKeyFile);
+
+} // namespace rinkwright::ui

@@ -1,0 +1,141 @@
+// MAINMENU's File menu: choosing and opening the set, its working copies, the default set,
+// saving the loaded team, and the end of the program.
+
+#include "rinkwright/editing/load_team.h"
+#include "rinkwright/editing/mainmenu.h"
+#include "rinkwright/editing/mainmenu_shared.h"
+#include "rinkwright/frame/records/bytes.h"
+#include "rinkwright/frame/toolkit/window_system.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace rinkwright::ui {
+
+void MainMenuFile::Open_file_Click() {
+    w_.Ctl("Combo1").Clear();
+    w_.Ctl("Combo2").Clear();
+    std::optional<std::string> keyFile;
+    if (w_.startupKeyFile_) {
+        keyFile = std::move(w_.startupKeyFile_);
+        w_.startupKeyFile_.reset();
+        if (!w_.services_.files.Exists(std::filesystem::path(*keyFile))) {
+            w_.services_.dialogs.Message("The database " + *keyFile + " does not exist.", "Error",
+                                         MessageStyle::OkStop);
+            keyFile.reset();
+        }
+    }
+    if (!keyFile) {
+        keyFile = w_.services_.dialogs.OpenFile("Open Database", "?????key.db");
+    }
+    if (!keyFile) {
+        return;
+    }
+    (void)w_.set_.Open(*keyFile, [this](const SetFiles& set) { return LoadSetIntoEditor(set); });
+}
+
+Status MainMenuFile::LoadSetIntoEditor(const SetFiles& set) {
+    // Everything is read before anything is shown, so that a set that fails half-way
+    // leaves the lists empty rather than half filled.
+    Result<Bytes> teamBytes = set.ReadAll(SetFile::Team);
+    if (!teamBytes) {
+        return teamBytes.error();
+    }
+    auto names = ReadTeamNames(ByteReader(*teamBytes, set.DisplayName(SetFile::Team)));
+    if (!names) {
+        return names.error();
+    }
+    Result<Bytes> settingsBytes = set.ReadAll(SetFile::Settings);
+    if (!settingsBytes) {
+        return settingsBytes.error();
+    }
+    auto coaches = ReadCoaches(ByteReader(*settingsBytes, set.DisplayName(SetFile::Settings)));
+    if (!coaches) {
+        return coaches.error();
+    }
+    LoadedTeam loaded;
+    if (Status status = LoadTeam(set, 0, loaded); !status) {
+        return status;
+    }
+    Result<CurrentGameInfo> game = ReadCurrentGame(set, 0);
+    if (!game) {
+        return game.error();
+    }
+
+    w_.coaches_ = *coaches;
+    Control& own = w_.Ctl("Combo1");
+    Control& partner = w_.Ctl("Combo2");
+    own.Clear();
+    partner.Clear();
+    for (std::size_t t = 0; t < names->size(); ++t) {
+        own.AddItem((*names)[t]);
+        if (t < LeagueTeams) {
+            partner.AddItem((*names)[t]);
+        }
+    }
+    w_.state_.EditorMode = true;
+    w_.state_.ActiveSide = Side::Own;
+    w_.state_.CurrentTeam = 0;
+    w_.team_ = std::move(loaded);
+    w_.state_.CurrentGame = game->currentGame;
+    w_.state_.StatsView = game->statsView;
+    w_.RefreshOwnLists();
+    w_.Ctl("Label42").caption = TradeCaption(0);
+    own.listIndex = 0;
+    // A set opened while an all-star team was shown must not keep the all-star menus.
+    w_.ApplyAllStarAdjustments();
+    w_.SelectSquadLine1();
+    return Ok();
+}
+
+void MainMenuFile::File_New_Click() {
+    if (!w_.SetLoaded()) {
+        w_.services_.dialogs.Message("Open a database first.", "Use as default",
+                                     MessageStyle::OkStop);
+        return;
+    }
+    w_.set_.UseAsDefault();
+}
+
+void MainMenuFile::File_undo_Click() {
+    if (!w_.SetLoaded()) {
+        w_.services_.dialogs.Message("Open a database first.", "Undo changes",
+                                     MessageStyle::OkStop);
+        return;
+    }
+    w_.set_.UndoChanges();
+}
+
+void MainMenuFile::Quit_Click() {
+    if (w_.SetLoaded()) {
+        w_.set_.RemoveWorkingCopies();
+    }
+    w_.System().End();
+}
+
+void MainMenuFile::Form_Close() {
+    w_.System().End();
+}
+
+void MainMenuFile::Save_A_Click() {
+    const SetFiles* set = w_.set_.Files();
+    if (!w_.SetLoaded() || set == nullptr) {
+        w_.services_.dialogs.Message("Open a database first.", "Save team", MessageStyle::OkStop);
+        return;
+    }
+    const SaveResult result = SaveTeam(*set, w_.state_.CurrentTeam, w_.team_, w_.CurrentSelection(),
+                                       w_.services_.dialogs);
+    if (!result.written) {
+        return;
+    }
+    // The remembered entries are selected again and show their player as a click would.
+    w_.Ctl("List1").listIndex = result.reselect.squadLine - 1;
+    w_.Ctl("Combo3").listIndex = result.reselect.farmEntry - 1;
+    w_.state_.ActiveSide = Side::Own;
+    w_.state_.CurrentRow = result.currentRow;
+    w_.ShowCurrentPlayer();
+}
+
+} // namespace rinkwright::ui

@@ -1,0 +1,88 @@
+// MAINMENU's two modes: the editor, with the player panels, and the trade view, with the
+// partner team's lists. Switching rebuilds the own team's lists for the mode.
+
+#include "rinkwright/editing/mainmenu.h"
+#include "rinkwright/editing/mainmenu_shared.h"
+
+#include <algorithm>
+#include <string>
+
+namespace rinkwright::ui {
+
+namespace {
+
+constexpr const char* PanelFrames[] = {"Frame3D2", "Frame3D3", "Frame3D4"};
+// Menu items trade mode hides: no window can be opened and no file command given there.
+constexpr const char* EditorOnlyItems[] = {
+    "File",          "View",         "Control",          "Auto",
+    "About",         "Option_print", "Sort_by_position", "Edit_Stats",
+    "Send_to_farm",  "Promote",      "All_Star",         "Add_Player",
+    "Delete_Player", "Calc_Injury",  "Reset_Injury"};
+
+} // namespace
+
+void MainMenuMode::Combo2_Click() {
+    // Loading the partner's lists comes with the trade commands; until then the partner
+    // side names the team and stays empty.
+    w_.state_.ActiveSide = Side::Partner;
+    w_.state_.PartnerTeam = std::clamp(w_.Ctl("Combo2").listIndex, 0, LastLeagueTeam);
+    w_.Ctl("Label43").caption = TradeCaption(w_.state_.PartnerTeam);
+}
+
+void MainMenuMode::ShowTradeView(bool trade) {
+    for (const char* name : TradeControls) {
+        w_.Ctl(name).visible = trade;
+    }
+    for (const char* name : PanelFrames) {
+        w_.Ctl(name).visible = !trade;
+    }
+    for (const char* name : EditorOnlyItems) {
+        w_.Item(name).visible = !trade;
+    }
+    w_.Item("Option_Trade").checked = trade;
+    w_.Item("Option_Editor").checked = !trade;
+    w_.Item("Confirm_Trade").visible = trade;
+}
+
+void MainMenuMode::Option_Trade_Click() {
+    Control& own = w_.Ctl("Combo1");
+    if (own.items.size() > LeagueTeams) {
+        own.RemoveItem(static_cast<int>(own.items.size()) - 1);
+        own.RemoveItem(static_cast<int>(own.items.size()) - 1);
+    }
+    w_.Ctl("Frame3D5").visible = false;
+    w_.state_.EditorMode = false;
+    w_.Combo1_Click();
+
+    w_.state_.ActiveSide = Side::Partner;
+    w_.state_.PartnerTeam =
+        w_.state_.CurrentTeam + 1 > LastLeagueTeam ? 0 : w_.state_.CurrentTeam + 1;
+    for (const char* list : {"List2", "Combo4", "List4"}) {
+        w_.Ctl(list).Clear();
+    }
+    Control& partner = w_.Ctl("Combo2");
+    partner.listIndex = partner.items.empty() ? -1 : w_.state_.PartnerTeam;
+    w_.Ctl("Label42").caption = TradeCaption(w_.state_.CurrentTeam);
+    w_.Ctl("Label43").caption = TradeCaption(w_.state_.PartnerTeam);
+    ShowTradeView(true);
+}
+
+void MainMenuMode::Option_Editor_Click() {
+    if (w_.state_.EditorMode) {
+        w_.state_.CurrentTeam = std::max(w_.Ctl("Combo1").listIndex, 0);
+        w_.ApplyAllStarAdjustments();
+        w_.SelectSquadLine1();
+        return;
+    }
+    Control& own = w_.Ctl("Combo1");
+    if (own.items.size() == LeagueTeams) {
+        own.AddItem(std::string(TeamNameTable::DisplayName(27)));
+        own.AddItem(std::string(TeamNameTable::DisplayName(28)));
+    }
+    own.listIndex = own.items.empty() ? -1 : w_.state_.CurrentTeam;
+    w_.Combo1_Click();
+    ShowTradeView(false);
+    w_.state_.EditorMode = true;
+}
+
+} // namespace rinkwright::ui
