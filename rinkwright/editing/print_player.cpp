@@ -72,7 +72,9 @@ std::string_view ExperienceText(int status) {
 } // namespace
 
 std::string LeadingSpaceNumber(int value) {
-    return (value < 0 ? "" : " ") + std::to_string(value);
+    std::string text(value < 0 ? 0 : 1, ' ');
+    text += std::to_string(value);
+    return text;
 }
 
 std::optional<std::string> PlayerCard(const PlayerRow& row) {
