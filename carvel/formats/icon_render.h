@@ -8,7 +8,7 @@
 #include <string>
 
 #include "icon_set.h"
-#include "messages.h"
+#include "platform.h"
 
 namespace carvel {
 

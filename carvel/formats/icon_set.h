@@ -3,7 +3,7 @@
 // table, colour rows, mask rows) or, for modern icons, a PNG stream kept byte for byte.
 #pragma once
 
-#include "bytes.h"
+#include "little_endian.h"
 #include "dib.h"
 
 #include <cstddef>

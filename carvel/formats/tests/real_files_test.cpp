@@ -80,7 +80,7 @@ TEST(RealIcoFiles, PngImageOfNsis3IsKeptWhole) {
     const std::string path = test::DataPath("nsis3-install.ico");
     const Bytes original = test::LoadFile(path);
     const auto set = ParseIco(original, path);
-    const IconSet& s = std::get<IconSet>(set);
+    const IconSet& s = (set).value();
     ASSERT_EQ(s.ImageCount(), 6u);
     const IconImage& png = s.images[2];
     EXPECT_TRUE(png.png);
@@ -169,14 +169,14 @@ TEST(FuzzRegressions, IcoCorpusReadsCleanly) {
     for (const auto& file : files) {
         const Bytes bytes = test::LoadFile(file.string());
         auto result = ParseIco(bytes, file.string());
-        if (auto* set = std::get_if<IconSet>(&result)) {
+        if (auto* set = (result ? &result.value() : nullptr)) {
             for (const auto& image : set->images) {
                 (void)MakeIconHandle(image, nullptr);
                 (void)SerializeImageAsBmp(image);
                 (void)MakeClipboardDib(image, nullptr);
             }
             const Bytes out = SerializeIco(*set);
-            EXPECT_TRUE(std::holds_alternative<IconSet>(ParseIco(out, "again"))) << file;
+            EXPECT_TRUE((ParseIco(out, "again")).ok()) << file;
         }
         (void)ExtractFirstIconFromBytes(bytes, nullptr);
     }
@@ -188,7 +188,7 @@ TEST(FuzzRegressions, BmpCorpusReadsCleanly) {
     for (const auto& file : files) {
         const Bytes bytes = test::LoadFile(file.string());
         auto result = ParseBmp(bytes);
-        if (auto* dib = std::get_if<Bytes>(&result)) {
+        if (auto* dib = (result ? &result.value() : nullptr)) {
             IconImage image;
             image.width = 32;
             image.height = 32;
