@@ -12,7 +12,7 @@
 
 namespace carvel {
 
-// 0x00RRGGBB, as the colour fields of the original platform hold them.
+// 0x00RRGGBB, the layout of RgbaImage pixels without their alpha byte.
 inline constexpr std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     return (r << 16) | (g << 8) | b;
 }

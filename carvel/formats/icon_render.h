@@ -1,5 +1,5 @@
-// Turning icon images into pictures: what the platform's icon creation, best-fit
-// lookup and first-icon extraction do for the original program.
+// Turning icon images into pictures: icon creation from an image block, the best-fit
+// choice among a group's images, and the first-icon extraction from an icon file.
 #pragma once
 
 #include <cstdint>
