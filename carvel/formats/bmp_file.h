@@ -2,8 +2,8 @@
 #pragma once
 
 #include "file_io.h"
-#include "little_endian.h"
 #include "icon_set.h"
+#include "little_endian.h"
 #include "platform.h"
 #include "result.h"
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "file_io.h"
-#include "little_endian.h"
 #include "icon_set.h"
+#include "little_endian.h"
 #include "platform.h"
 #include "result.h"
 
@@ -49,7 +49,8 @@ std::optional<std::uint16_t> ReadIcoHeader(ByteSource& file);
 // that together claim more bytes than the file holds after its directory (blocks that
 // overlap). An image offset with its top bit set is a move before the start of the
 // file (a seek failure).
-IcoReadResult ReadIco(ByteSource& file, const std::string& path, const IcoReadOptions& options = {});
+IcoReadResult ReadIco(ByteSource& file, const std::string& path,
+                      const IcoReadOptions& options = {});
 // The same over bytes already in memory (also the fuzz entry point).
 // `path` is recorded as the set's icon-file path.
 IcoReadResult ParseIco(ByteView file, const std::string& path);

@@ -1,8 +1,8 @@
 #include "icon_render.h"
 
-#include "file_io.h"
 #include "dib.h"
 #include "dib_constants.h"
+#include "file_io.h"
 #include "ico_constants.h"
 
 #include <algorithm>
@@ -198,14 +198,13 @@ std::optional<RgbaImage> ExtractFrom(ByteSource& file, IPngDecoder* png) {
         shapes.push_back(ImageShape{image.width, image.height, image.colourBits});
         images.push_back(std::move(image));
     }
-    while (!images.empty()) {
-        const std::size_t best = *ChooseBestImage(shapes);
-        if (auto picture = MakeIconHandle(images[best], png)) {
+    for (auto best = ChooseBestImage(shapes); best; best = ChooseBestImage(shapes)) {
+        if (auto picture = MakeIconHandle(images[*best], png)) {
             return picture;
         }
         // Not showable (a PNG without decoder, a compressed DIB): try the next best.
-        images.erase(images.begin() + static_cast<std::ptrdiff_t>(best));
-        shapes.erase(shapes.begin() + static_cast<std::ptrdiff_t>(best));
+        images.erase(images.begin() + static_cast<std::ptrdiff_t>(*best));
+        shapes.erase(shapes.begin() + static_cast<std::ptrdiff_t>(*best));
     }
     return std::nullopt;
 }

@@ -2,13 +2,13 @@
 // choice among a group's images, and the first-icon extraction from an icon file.
 #pragma once
 
+#include "icon_set.h"
+#include "platform.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
-
-#include "icon_set.h"
-#include "platform.h"
 
 namespace carvel {
 

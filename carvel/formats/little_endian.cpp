@@ -1,6 +1,5 @@
 #include "little_endian.h"
 
-
 namespace carvel {
 
 namespace {

@@ -3,8 +3,8 @@
 // (the command line uses them), and the dialog refuses them itself.
 #pragma once
 
-#include "little_endian.h"
 #include "icon_set.h"
+#include "little_endian.h"
 #include "platform.h"
 #include "result.h"
 
@@ -37,7 +37,6 @@ enum class ModuleError {
     NotAModule, // no MZ header, or neither PE nor NE behind it
     Malformed,  // headers or resource directory that cannot be read safely
 };
-
 
 // The first bytes of a resource and how long the whole resource is: enough to measure
 // an image without reading its pixels.

@@ -408,8 +408,9 @@ ModuleOpenResult OpenPeModule(std::unique_ptr<ModuleSource> source, std::uint32_
         if (!s) {
             return Fail(ModuleError::Malformed, "section table cut off");
         }
-        sections[i] = Section{FieldU32<kSectionVirtualAddress>(*s), FieldU32<kSectionVirtualSize>(*s),
-                              FieldU32<kSectionRawPointer>(*s), FieldU32<kSectionRawSize>(*s)};
+        sections[i] =
+            Section{FieldU32<kSectionVirtualAddress>(*s), FieldU32<kSectionVirtualSize>(*s),
+                    FieldU32<kSectionRawPointer>(*s), FieldU32<kSectionRawSize>(*s)};
     }
 
     std::uint32_t resourceRva = 0;

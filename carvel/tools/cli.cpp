@@ -188,8 +188,8 @@ int main(int argc, char** argv) {
             std::unordered_map<decltype(GroupKey::value), std::string> described;
             described.reserve(groups.size());
             for (const GroupKey& key : groups) {
-                described.emplace(key.value,
-                                  Describe(DescribeModuleGroup(*module, args->file, key, messages)));
+                described.emplace(
+                    key.value, Describe(DescribeModuleGroup(*module, args->file, key, messages)));
             }
             for (const ListItem& item : source.Items()) {
                 out += item.text;

@@ -95,7 +95,8 @@ TEST(IconSource, RefusalsCarryTheTextTheUserIsShown) {
         EXPECT_TRUE(messages.shown.empty());
     }
     test::RecordingMessages messages;
-    const auto missing = IconSource::Open((dir / "missing.dll").string(), nullptr, messages, nullptr);
+    const auto missing =
+        IconSource::Open((dir / "missing.dll").string(), nullptr, messages, nullptr);
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().code, IconSourceError::ModuleNotLoadable);
 }

@@ -176,8 +176,7 @@ TEST_P(HostilePe, IsRefusedOrSkippedSafely) {
         EXPECT_EQ(opened.error().code, *expected.error);
         return;
     }
-    ASSERT_TRUE((opened).ok())
-        << (opened).error().detail;
+    ASSERT_TRUE((opened).ok()) << (opened).error().detail;
     ModuleFile& module = *(opened).value();
     EXPECT_EQ(module.GroupIcons().size(), expected.groups.value());
     const auto group = module.LoadGroupIcon(Id(1));

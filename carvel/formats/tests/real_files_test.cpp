@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string_view>
-#include <gtest/gtest.h>
 
 namespace carvel {
 namespace {
@@ -254,8 +254,7 @@ TEST(FuzzCrashers, EachGivesTheOutcomeItWasKeptFor) {
         EXPECT_EQ(message, c.message);
     }
     for (const char* format : {"ico", "bmp", "module"}) {
-        for (const auto& file :
-             FolderFiles(std::filesystem::path(CARVEL_FUZZ_CRASHERS) / format)) {
+        for (const auto& file : FolderFiles(std::filesystem::path(CARVEL_FUZZ_CRASHERS) / format)) {
             const bool listed = std::any_of(std::begin(cases), std::end(cases), [&](const Case& c) {
                 return file.filename() == c.file && std::string_view(c.format) == format;
             });
