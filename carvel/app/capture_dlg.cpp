@@ -2,10 +2,8 @@
 
 #include "carvel/formats/bmp_file.h"
 #include "carvel/formats/ico_file.h"
-#include "carvel/formats/icon_render.h"
 
 #include <algorithm>
-#include <variant>
 
 namespace carvel {
 
@@ -22,51 +20,13 @@ private:
     IWaitCursor& cursor_;
 };
 
-std::size_t FileNameStart(const std::string& path) {
-    const auto slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? 0 : slash + 1;
-}
-
 bool HasImage(const IconSet* set) {
     return set != nullptr && !set->images.empty();
 }
 
 } // namespace
 
-std::string LowerExtension(const std::string& path) {
-    const std::size_t nameStart = FileNameStart(path);
-    const auto dot = path.find_last_of('.');
-    if (dot == std::string::npos || dot < nameStart) {
-        return {};
-    }
-    std::string extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return extension;
-}
-
-SourceKind SourceKindOf(const std::string& lowerExtension) {
-    if (lowerExtension == "ico") {
-        return SourceKind::IconFile;
-    }
-    if (lowerExtension == "bmp") {
-        return SourceKind::BitmapFile;
-    }
-    return SourceKind::Module;
-}
-
-std::string WithDefaultExtension(const std::string& path, const std::string& extension) {
-    const std::size_t nameStart = FileNameStart(path);
-    const auto dot = path.find_last_of('.');
-    if (path.size() == nameStart || (dot != std::string::npos && dot >= nameStart)) {
-        return path;
-    }
-    return path + "." + extension;
-}
-
-CCaptureDlg::CCaptureDlg(CaptureDlgPorts ports, FontMetrics font, CaptureDlgOptions options)
-    : ports_(ports), font_(font), options_(options) {
+CCaptureDlg::CCaptureDlg(CaptureDlgPorts ports, FontMetrics font) : ports_(ports), font_(font) {
     std::size_t slot = 0;
     for (const auto& control : Template().controls) {
         if (control.kind == ControlClass::Button && slot < buttons_.size()) {
@@ -78,6 +38,15 @@ CCaptureDlg::CCaptureDlg(CaptureDlgPorts ports, FontMetrics font, CaptureDlgOpti
 }
 
 CCaptureDlg::~CCaptureDlg() = default;
+
+ListItems CCaptureDlg::Items() const {
+    static const ListItems::Slots kNoItems;
+    return source_ ? source_->Items() : ListItems(kNoItems);
+}
+
+const ListItem* CCaptureDlg::SelectedItem() const {
+    return source_ ? source_->Item(selection_) : nullptr;
+}
 
 const ButtonSlot& CCaptureDlg::Button(int id) const {
     const auto found = std::find_if(buttons_.begin(), buttons_.end(),
@@ -124,41 +93,32 @@ void CCaptureDlg::OnOK() {
 
     // Whatever the new source turns out to be, the old one is gone: its list, its
     // picture and the module it kept loaded.
-    list_.Clear();
+    source_.reset();
     selection_ = -1;
     preview_.reset();
-    module_.reset();
 
-    switch (SourceKindOf(openExtension_)) {
-    case SourceKind::IconFile: {
-        current_ = ReadIcoFile(openPath_, ports_.messages);
-        preview_ = ExtractFirstIcon(openPath_, ports_.png);
-        if (preview_) {
-            list_.AddString(openPath_);
-        }
-        break;
+    auto opened = IconSource::Open(openPath_, current_.get(), ports_.messages, ports_.png);
+    if (!opened) {
+        Error(opened.error().message);
+        return;
     }
-    case SourceKind::BitmapFile: {
-        if (!current_) {
-            current_ = std::make_unique<IconSet>(MakeUntitledSet());
-        }
-        if (ImportBmpIntoSet(openPath_, *current_, true, ports_.messages) &&
-            HasImage(current_.get())) {
-            preview_ = MakeIconHandle(current_->images.front(), ports_.png);
-        }
-        if (preview_) {
-            list_.AddString(openPath_);
-        }
-        break;
+    std::unique_ptr<IconSource> source = std::move(opened).value();
+    if (source->Kind() == IconSourceKind::NeModule) {
+        // Only 32-bit modules load as data files here.
+        Error(openPath_ + kModuleNotLoadable);
+        return;
     }
-    case SourceKind::Module:
-        if (!OpenModuleSource()) {
-            return;
+    if (!source->IsModule()) {
+        // An icon file replaces the current set (by none when it could not be read); a
+        // bitmap file gives it back with the bitmap imported. A module leaves it alone.
+        current_ = source->TakeFileSet();
+        if (const ListItem* first = source->Item(0)) {
+            preview_ = source->ItemPreview(*first, ports_.png);
         }
-        break;
     }
+    source_ = std::move(source);
 
-    if (list_.Count() > 0) {
+    if (ItemCount() > 0) {
         selection_ = 0;
         SetCommandsEnabled(true);
         OnPaint();
@@ -168,43 +128,22 @@ void CCaptureDlg::OnOK() {
     }
 }
 
-bool CCaptureDlg::OpenModuleSource() {
-    auto opened = OpenModule(openPath_);
-    auto* module = std::get_if<std::unique_ptr<ModuleFile>>(&opened);
-    if (module == nullptr || !*module ||
-        ((*module)->Kind() == ModuleKind::Ne && !options_.accept16BitModules)) {
-        Error(openPath_ + kModuleNotLoadable);
-        return false;
-    }
-    module_ = std::move(*module);
-    if (!EnumGroupIconNames(*module_, list_)) {
-        list_.Clear();
-        module_.reset();
-        Error(kEnumerationFailed);
-        return false;
-    }
-    return true;
-}
-
 void CCaptureDlg::OnPaint() {
-    const ListItem* item = list_.At(selection_);
-    if (options_.paintPreview && item != nullptr && item->key && module_ &&
-        Source() == SourceKind::Module) {
-        preview_ = LoadModulePreviewIcon(*module_, *item->key, ports_.png);
+    const ListItem* item = SelectedItem();
+    if (item != nullptr && item->key && HasModule() && Source() == SourceKind::Module) {
+        preview_ = source_->ItemPreview(*item, ports_.png);
     }
 }
 
 void CCaptureDlg::OnSelChangeIconList(int index) {
-    selection_ = list_.At(index) != nullptr ? index : -1;
+    selection_ = source_ && source_->Item(index) != nullptr ? index : -1;
     OnPaint();
 }
 
 IconSet* CCaptureDlg::PrepareCommandSet() {
-    const ListItem* item = list_.At(selection_);
+    const ListItem* item = SelectedItem();
     if (Source() == SourceKind::Module && item != nullptr && item->key) {
-        current_ = options_.reuseOpenModule && module_
-                       ? ReadModuleIconGroup(*module_, openPath_, &*item->key, ports_.messages)
-                       : ReadModuleIconGroup(openPath_, &*item->key, ports_.messages);
+        current_ = source_->ReloadItemSet(*item, ports_.messages);
     }
     return current_.get();
 }
@@ -223,7 +162,7 @@ void CCaptureDlg::OnSaveIcon() {
     if (!bmp && saveExtension_ != "ico") {
         return;
     }
-    if (!HasImage(current_.get()) || list_.Count() == 0) {
+    if (!HasImage(current_.get()) || ItemCount() == 0) {
         Error(kNothingToSave);
         return;
     }
@@ -237,7 +176,7 @@ void CCaptureDlg::OnSaveIcon() {
 
 void CCaptureDlg::OnCopyIcon() {
     PrepareCommandSet();
-    if (!HasImage(current_.get()) || list_.Count() == 0) {
+    if (!HasImage(current_.get()) || ItemCount() == 0) {
         Error(kNothingToCopy);
         return;
     }
@@ -256,7 +195,7 @@ void CCaptureDlg::OnSysCommand(unsigned id) {
 
 void CCaptureDlg::OnDestroy() {
     current_.reset();
-    module_.reset();
+    source_.reset();
 }
 
 } // namespace carvel

@@ -102,7 +102,7 @@ bool CSkinButton::LoadSkin(const SkinRequest& request, const RgbaImage* strip, i
 
 bool CSkinButton::RenderFace(const RgbaImage& strip, SkinFace face, int index, int frames) {
     // A frame that does not lie inside the strip, or whose borders leave it no middle,
-    // cannot be cut; the copies of the original platform would fail the same way.
+    // cannot be cut: there is nothing to copy a face from.
     if (frames <= 0 || index < 0 || index >= frames || clientWidth_ <= 0 || clientHeight_ <= 0) {
         return false;
     }

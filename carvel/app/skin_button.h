@@ -4,7 +4,7 @@
 #pragma once
 
 #include "carvel/app/dialog_template.h"
-#include "carvel/formats/messages.h"
+#include "carvel/formats/platform.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,7 +12,7 @@
 
 namespace carvel {
 
-// 0x00RRGGBB, as the colour fields of the original platform hold them.
+// 0x00RRGGBB, the layout of RgbaImage pixels without their alpha byte.
 inline constexpr std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     return (r << 16) | (g << 8) | b;
 }

@@ -127,7 +127,7 @@ void BM_ParseIco(benchmark::State& state) {
 BENCHMARK(BM_ParseIco);
 
 void BM_SerializeIco(benchmark::State& state) {
-    const auto set = std::get<carvel::IconSet>(carvel::ParseIco(IcoBytes(), "bench.ico"));
+    const auto set = (carvel::ParseIco(IcoBytes(), "bench.ico")).value();
     for (auto _ : state) {
         Bytes out = carvel::SerializeIco(set);
         benchmark::DoNotOptimize(out.data());
@@ -175,7 +175,7 @@ void BM_Baseline_FwriteWholeIco(benchmark::State& state) {
 BENCHMARK(BM_Baseline_FwriteWholeIco);
 
 void BM_WriteIcoFile(benchmark::State& state) {
-    const auto set = std::get<carvel::IconSet>(carvel::ParseIco(IcoBytes(), "bench.ico"));
+    const auto set = (carvel::ParseIco(IcoBytes(), "bench.ico")).value();
     const std::string path = TempPath("carvel-bench-out.ico");
     NoMessages messages;
     for (auto _ : state) {

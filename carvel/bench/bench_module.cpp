@@ -43,11 +43,11 @@ const char* const kRealModule = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/s
 
 std::unique_ptr<carvel::ModuleFile> Open(const std::string& path, benchmark::State& state) {
     auto opened = carvel::OpenModule(path);
-    if (!std::holds_alternative<std::unique_ptr<carvel::ModuleFile>>(opened)) {
+    if (!(opened).ok()) {
         state.SkipWithError(("cannot open " + path).c_str());
         return nullptr;
     }
-    return std::move(std::get<std::unique_ptr<carvel::ModuleFile>>(opened));
+    return std::move((opened).value());
 }
 
 void ListModule(benchmark::State& state, const std::string& path) {

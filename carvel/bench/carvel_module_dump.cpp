@@ -37,11 +37,11 @@ std::string SafeFileName(const carvel::GroupKey& key) {
 
 std::unique_ptr<carvel::ModuleFile> Open(const std::string& path) {
     auto opened = carvel::OpenModule(path);
-    if (auto* failure = std::get_if<carvel::ModuleFailure>(&opened)) {
+    if (auto* failure = (opened ? nullptr : &opened.error())) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), failure->detail.c_str());
         return nullptr;
     }
-    return std::move(std::get<std::unique_ptr<carvel::ModuleFile>>(opened));
+    return std::move((opened).value());
 }
 
 int List(const std::string& path) {

@@ -41,22 +41,22 @@ const char* BmpReadMessage(BmpReadError error) {
 
 namespace {
 
-BmpReadFailure Fail(BmpReadError error, std::string detail) {
-    return BmpReadFailure{error, std::move(detail)};
+BmpReadResult::Error Fail(BmpReadError error, std::string detail) {
+    return {error, BmpReadMessage(error), std::move(detail)};
 }
 
 } // namespace
 
-std::variant<Bytes, BmpReadFailure> ReadBmp(ByteSource& file, const BmpReadOptions& options) {
+BmpReadResult ReadBmp(ByteSource& file, const BmpReadOptions& options) {
     std::array<std::uint8_t, kFileHeaderSize> fileHeader{};
     if (file.ReadAt(0, fileHeader) != fileHeader.size()) {
         return Fail(BmpReadError::FileHeaderShort, "expected a 14-byte file header");
     }
-    if (*LoadU16(fileHeader, kType) != kTypeBM || *LoadU16(fileHeader, kReserved1) != 0 ||
-        *LoadU16(fileHeader, kReserved2) != 0) {
+    if (FieldU16<kType>(fileHeader) != kTypeBM || FieldU16<kReserved1>(fileHeader) != 0 ||
+        FieldU16<kReserved2>(fileHeader) != 0) {
         return Fail(BmpReadError::UnknownFormat, "expected BM and reserved fields 0");
     }
-    const std::uint32_t bitsOffset = *LoadU32(fileHeader, kBitsOffset);
+    const std::uint32_t bitsOffset = FieldU32<kBitsOffset>(fileHeader);
 
     Bytes dib;
     if (!TryAllocate(0, options.failAllocation, [&] { dib.resize(kHeaderBufferSize); })) {
@@ -66,7 +66,11 @@ std::variant<Bytes, BmpReadFailure> ReadBmp(ByteSource& file, const BmpReadOptio
     if (file.ReadAt(kFileHeaderSize, info) != info.size()) {
         return Fail(BmpReadError::InfoHeaderShort, "expected a 40-byte info header");
     }
-    const DibHeader header = *ParseDibHeader(dib);
+    const auto parsed = ParseDibHeader(dib);
+    if (!parsed) {
+        return Fail(BmpReadError::InfoHeaderShort, "expected a 40-byte info header");
+    }
+    const DibHeader& header = *parsed;
     if (header.size != kInfoHeaderSize) {
         return Fail(BmpReadError::Os2Header,
                     "info header of " + std::to_string(header.size) + " bytes, not 40");
@@ -115,24 +119,27 @@ std::variant<Bytes, BmpReadFailure> ReadBmp(ByteSource& file, const BmpReadOptio
     return dib;
 }
 
-std::variant<Bytes, BmpReadFailure> ParseBmp(ByteView file) {
+BmpReadResult ParseBmp(ByteView file) {
     MemorySource source(file);
     return ReadBmp(source);
 }
 
-std::optional<Bytes> ReadBmpFile(const std::string& path, IMessageSink& messages,
-                                 const BmpReadOptions& options) {
+BmpReadResult ReadBmpPath(const std::string& path, const BmpReadOptions& options) {
     auto file = FileSource::Open(path);
     if (!file) {
-        messages.ShowMessage(kMsgOpenFailed, path);
+        return Fail(BmpReadError::OpenFailed, "cannot open " + path);
+    }
+    return ReadBmp(*file, options);
+}
+
+std::optional<Bytes> ReadBmpFile(const std::string& path, IMessageSink& messages,
+                                 const BmpReadOptions& options) {
+    auto result = ReadBmpPath(path, options);
+    if (!result) {
+        messages.ShowMessage(result.error().message, path);
         return std::nullopt;
     }
-    auto result = ReadBmp(*file, options);
-    if (auto* failure = std::get_if<BmpReadFailure>(&result)) {
-        messages.ShowMessage(BmpReadMessage(failure->error), path);
-        return std::nullopt;
-    }
-    return std::move(std::get<Bytes>(result));
+    return std::move(result).value();
 }
 
 namespace {
@@ -207,8 +214,11 @@ std::optional<Bytes> SerializeImageAsBmp(const IconImage& image, IPngDecoder* pn
         if (!dib) {
             return std::nullopt;
         }
-        const DibHeader header = *ParseDibHeader(*dib);
-        return BmpFileFrom(*dib, header, header.height);
+        const auto header = ParseDibHeader(*dib);
+        if (!header) {
+            return std::nullopt;
+        }
+        return BmpFileFrom(*dib, *header, header->height);
     }
     const auto layout = MeasureIconBlock(image.block);
     if (!layout) {
@@ -271,7 +281,11 @@ bool SetImageFromDib(IconImage& image, ByteView dib, bool stretch) {
     if (!converted) {
         return false;
     }
-    DibHeader header = *ParseDibHeader(*converted);
+    const auto parsed = ParseDibHeader(*converted);
+    if (!parsed) {
+        return false;
+    }
+    DibHeader header = *parsed;
     const std::size_t rowBytes = DibRowBytes(header);
     const std::size_t maskRowBytes = MaskRowBytes(image.width);
     const std::size_t tableBytes = DibPaletteBytes(header);
@@ -316,7 +330,11 @@ bool ImportBmpIntoSet(const std::string& path, IconSet& set, bool stretch, IMess
     if (!dib) {
         return false;
     }
-    const DibHeader header = *ParseDibHeader(*dib);
+    const auto parsed = ParseDibHeader(*dib);
+    if (!parsed) {
+        return false;
+    }
+    const DibHeader& header = *parsed;
     if (header.width <= 0 || header.height == 0 || !dibfmt::IsSupportedBitCount(header.bitCount)) {
         return false;
     }
@@ -347,12 +365,12 @@ std::optional<Bytes> MakeClipboardDib(const IconImage& image, IPngDecoder* png) 
     if (IsPngStream(image.block)) {
         return DecodePngAsDib(image, png, true);
     }
-    if (image.block.size() < kInfoHeaderSize) {
+    const auto height = LoadI32(image.block, dibfmt::kHeight);
+    if (image.block.size() < kInfoHeaderSize || !height) {
         return std::nullopt;
     }
     Bytes item = image.block;
-    const std::int32_t height = *LoadI32(item, dibfmt::kHeight);
-    StoreI32(item, dibfmt::kHeight, height / 2); // the colour rows; the mask trails
+    StoreI32(item, dibfmt::kHeight, *height / 2); // the colour rows; the mask trails
     return item;
 }
 

@@ -1,14 +1,14 @@
 // .BMP files, bitmap import into an icon image, and the clipboard export.
 #pragma once
 
-#include "byte_io.h"
-#include "bytes.h"
+#include "file_io.h"
 #include "icon_set.h"
-#include "messages.h"
+#include "little_endian.h"
+#include "platform.h"
+#include "result.h"
 
 #include <optional>
 #include <string>
-#include <variant>
 
 namespace carvel {
 
@@ -26,10 +26,8 @@ enum class BmpReadError {
 };
 const char* BmpReadMessage(BmpReadError error);
 
-struct BmpReadFailure {
-    BmpReadError error;
-    std::string detail;
-};
+// A packed DIB, or the step that failed with its message and what was found.
+using BmpReadResult = Result<Bytes, BmpReadError>;
 
 // Fault injection for tests: the reader's allocations are numbered 0 (the 44-byte
 // header buffer) and 1 (its resize for colour table and rows); the one numbered
@@ -44,10 +42,13 @@ struct BmpReadOptions {
 // compression field is not examined: compressed rows are shorter than the size rule
 // and come back short. A negative height (rows top-down) is accepted, its rows
 // counted as |height|; ConvertDib reads such a DIB top-down.
-std::variant<Bytes, BmpReadFailure> ReadBmp(ByteSource& file, const BmpReadOptions& options = {});
+BmpReadResult ReadBmp(ByteSource& file, const BmpReadOptions& options = {});
 // The same over bytes in memory.
-std::variant<Bytes, BmpReadFailure> ParseBmp(ByteView file);
-// Reads the file; on failure shows its message (caption: the path), returns nothing.
+BmpReadResult ParseBmp(ByteView file);
+// The same over the file at `path`, which may not open (OpenFailed).
+BmpReadResult ReadBmpPath(const std::string& path, const BmpReadOptions& options = {});
+// ReadBmpPath for the dialog: on failure shows the result's message (caption: the
+// path) and returns nothing.
 std::optional<Bytes> ReadBmpFile(const std::string& path, IMessageSink& messages,
                                  const BmpReadOptions& options = {});
 

@@ -10,22 +10,41 @@ namespace carvel {
 
 using namespace dibfmt;
 
+namespace {
+
+// a + b and a * b when they fit in size_t, nothing otherwise.
+std::optional<std::size_t> CheckedAdd(std::size_t a, std::size_t b) {
+    if (a > std::numeric_limits<std::size_t>::max() - b) {
+        return std::nullopt;
+    }
+    return a + b;
+}
+std::optional<std::size_t> CheckedMul(std::size_t a, std::size_t b) {
+    if (a != 0 && b > std::numeric_limits<std::size_t>::max() / a) {
+        return std::nullopt;
+    }
+    return a * b;
+}
+
+} // namespace
+
 std::optional<DibHeader> ParseDibHeader(ByteView block) {
-    if (block.size() < kInfoHeaderSize) {
+    const auto r = RecordAt<kInfoHeaderSize>(block, 0);
+    if (!r) {
         return std::nullopt;
     }
     DibHeader h;
-    h.size = *LoadU32(block, kSize);
-    h.width = *LoadI32(block, kWidth);
-    h.height = *LoadI32(block, kHeight);
-    h.planes = *LoadU16(block, kPlanes);
-    h.bitCount = *LoadU16(block, kBitCount);
-    h.compression = *LoadU32(block, kCompression);
-    h.imageSize = *LoadU32(block, kImageSize);
-    h.xPelsPerMeter = *LoadI32(block, kXPelsPerMeter);
-    h.yPelsPerMeter = *LoadI32(block, kYPelsPerMeter);
-    h.coloursUsed = *LoadU32(block, kColoursUsed);
-    h.coloursImportant = *LoadU32(block, kColoursImportant);
+    h.size = FieldU32<kSize>(*r);
+    h.width = FieldI32<kWidth>(*r);
+    h.height = FieldI32<kHeight>(*r);
+    h.planes = FieldU16<kPlanes>(*r);
+    h.bitCount = FieldU16<kBitCount>(*r);
+    h.compression = FieldU32<kCompression>(*r);
+    h.imageSize = FieldU32<kImageSize>(*r);
+    h.xPelsPerMeter = FieldI32<kXPelsPerMeter>(*r);
+    h.yPelsPerMeter = FieldI32<kYPelsPerMeter>(*r);
+    h.coloursUsed = FieldU32<kColoursUsed>(*r);
+    h.coloursImportant = FieldU32<kColoursImportant>(*r);
     return h;
 }
 

@@ -3,7 +3,7 @@
 // another width, height and bit count.
 #pragma once
 
-#include "bytes.h"
+#include "little_endian.h"
 
 #include <array>
 #include <cstddef>

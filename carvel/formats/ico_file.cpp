@@ -42,22 +42,21 @@ std::optional<std::uint16_t> ReadIcoHeader(ByteSource& file) {
     if (file.ReadAt(0, header) != header.size()) {
         return std::nullopt;
     }
-    if (*LoadU16(header, 0) != kReserved || *LoadU16(header, 2) != kTypeIcon) {
+    if (FieldU16<0>(header) != kReserved || FieldU16<2>(header) != kTypeIcon) {
         return std::nullopt;
     }
-    return *LoadU16(header, 4);
+    return FieldU16<4>(header);
 }
 
 namespace {
 
-IcoReadFailure Fail(IcoReadError error, std::string detail) {
-    return IcoReadFailure{error, std::move(detail)};
+IcoReadResult::Error Fail(IcoReadError error, std::string detail) {
+    return {error, IcoReadMessage(error), std::move(detail)};
 }
 
 } // namespace
 
-std::variant<IconSet, IcoReadFailure> ReadIco(ByteSource& file, const std::string& path,
-                                              const IcoReadOptions& options) {
+IcoReadResult ReadIco(ByteSource& file, const std::string& path, const IcoReadOptions& options) {
     IconSet set;
     if (!TryAllocate(0, options.failAllocation, [&] { set.images.reserve(1); })) {
         return Fail(IcoReadError::SetAllocFailed, "no memory for the set");
@@ -94,10 +93,13 @@ std::variant<IconSet, IcoReadFailure> ReadIco(ByteSource& file, const std::strin
     const std::uint64_t blockRoom = size - kHeaderSize - dirBytes;
     std::uint64_t claimed = 0;
     for (std::size_t i = 0; i < *count; ++i) {
-        const std::size_t entry = i * kEntrySize;
-        const std::uint32_t bytes = *LoadU32(directory, entry + kEntryBytesInRes);
-        const std::uint32_t offset = *LoadU32(directory, entry + kEntryImageOffset);
         const std::string which = "image " + std::to_string(i) + ": ";
+        const auto entry = RecordAt<kEntrySize>(directory, i * kEntrySize);
+        if (!entry) {
+            return Fail(IcoReadError::DirectoryShort, which + "entry lies past the directory");
+        }
+        const std::uint32_t bytes = FieldU32<kEntryBytesInRes>(*entry);
+        const std::uint32_t offset = FieldU32<kEntryImageOffset>(*entry);
         if (offset > kMaxSeekOffset) {
             return Fail(IcoReadError::SeekFailed,
                         which + "offset " + std::to_string(offset) + " is a negative move");
@@ -131,24 +133,27 @@ std::variant<IconSet, IcoReadFailure> ReadIco(ByteSource& file, const std::strin
     return set;
 }
 
-std::variant<IconSet, IcoReadFailure> ParseIco(ByteView file, const std::string& path) {
+IcoReadResult ParseIco(ByteView file, const std::string& path) {
     MemorySource source(file);
     return ReadIco(source, path);
 }
 
-std::unique_ptr<IconSet> ReadIcoFile(const std::string& path, IMessageSink& messages,
-                                     const IcoReadOptions& options) {
+IcoReadResult ReadIcoPath(const std::string& path, const IcoReadOptions& options) {
     auto file = FileSource::Open(path);
     if (!file) {
-        messages.ShowMessage(kMsgOpenFailed, path);
+        return Fail(IcoReadError::OpenFailed, "cannot open " + path);
+    }
+    return ReadIco(*file, path, options);
+}
+
+std::unique_ptr<IconSet> ReadIcoFile(const std::string& path, IMessageSink& messages,
+                                     const IcoReadOptions& options) {
+    auto result = ReadIcoPath(path, options);
+    if (!result) {
+        messages.ShowMessage(result.error().message, path);
         return nullptr;
     }
-    auto result = ReadIco(*file, path, options);
-    if (auto* failure = std::get_if<IcoReadFailure>(&result)) {
-        messages.ShowMessage(IcoReadMessage(failure->error), path);
-        return nullptr;
-    }
-    return std::make_unique<IconSet>(std::move(std::get<IconSet>(result)));
+    return std::make_unique<IconSet>(std::move(result).value());
 }
 
 bool IsIcoWritable(const IconSet& set) {

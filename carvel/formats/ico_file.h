@@ -1,16 +1,16 @@
 // Reading and writing .ICO files.
 #pragma once
 
-#include "byte_io.h"
-#include "bytes.h"
+#include "file_io.h"
 #include "icon_set.h"
-#include "messages.h"
+#include "little_endian.h"
+#include "platform.h"
+#include "result.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 
 namespace carvel {
 
@@ -29,10 +29,8 @@ enum class IcoReadError {
 };
 const char* IcoReadMessage(IcoReadError error);
 
-struct IcoReadFailure {
-    IcoReadError error;
-    std::string detail; // what was expected and what was found, for logs and the CLI
-};
+// A set, or the step that failed with its message and what was found.
+using IcoReadResult = Result<IconSet, IcoReadError>;
 
 // Fault injection for tests: the reader's allocations are numbered 0 (the set), 1
 // (its resize for the count), 2 (the directory buffer), 3 + i (the block of image i);
@@ -51,14 +49,16 @@ std::optional<std::uint16_t> ReadIcoHeader(ByteSource& file);
 // that together claim more bytes than the file holds after its directory (blocks that
 // overlap). An image offset with its top bit set is a move before the start of the
 // file (a seek failure).
-std::variant<IconSet, IcoReadFailure> ReadIco(ByteSource& file, const std::string& path,
-                                              const IcoReadOptions& options = {});
+IcoReadResult ReadIco(ByteSource& file, const std::string& path,
+                      const IcoReadOptions& options = {});
 // The same over bytes already in memory (also the fuzz entry point).
 // `path` is recorded as the set's icon-file path.
-std::variant<IconSet, IcoReadFailure> ParseIco(ByteView file, const std::string& path);
+IcoReadResult ParseIco(ByteView file, const std::string& path);
+// The same over the file at `path`, which may not open (OpenFailed).
+IcoReadResult ReadIcoPath(const std::string& path, const IcoReadOptions& options = {});
 
-// Reads the file; on failure shows its message with the path as caption and
-// returns nothing.
+// ReadIcoPath for the dialog: on failure shows the result's message with the path as
+// caption and returns nothing.
 std::unique_ptr<IconSet> ReadIcoFile(const std::string& path, IMessageSink& messages,
                                      const IcoReadOptions& options = {});
 

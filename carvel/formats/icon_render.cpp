@@ -1,8 +1,8 @@
 #include "icon_render.h"
 
-#include "byte_io.h"
 #include "dib.h"
 #include "dib_constants.h"
+#include "file_io.h"
 #include "ico_constants.h"
 
 #include <algorithm>
@@ -163,14 +163,14 @@ namespace {
 std::optional<RgbaImage> ExtractFrom(ByteSource& file, IPngDecoder* png) {
     using namespace icofmt;
     std::array<std::uint8_t, kHeaderSize> header{};
-    if (file.ReadAt(0, header) != header.size() || *LoadU16(header, 0) != kReserved ||
-        *LoadU16(header, 2) != kTypeIcon) {
+    if (file.ReadAt(0, header) != header.size() || FieldU16<0>(header) != kReserved ||
+        FieldU16<2>(header) != kTypeIcon) {
         return std::nullopt;
     }
     const std::uint64_t size = file.Size();
     const std::uint64_t present = (size - kHeaderSize) / kEntrySize;
     const auto count =
-        static_cast<std::size_t>(std::min<std::uint64_t>(*LoadU16(header, 4), present));
+        static_cast<std::size_t>(std::min<std::uint64_t>(FieldU16<4>(header), present));
     Bytes directory(count * kEntrySize);
     if (file.ReadAt(kHeaderSize, directory) != directory.size()) {
         return std::nullopt;
@@ -180,8 +180,12 @@ std::optional<RgbaImage> ExtractFrom(ByteSource& file, IPngDecoder* png) {
     // As in the reader: together the images hold no more than the file does.
     std::uint64_t room = size;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t bytes = *LoadU32(directory, i * kEntrySize + kEntryBytesInRes);
-        const std::uint32_t offset = *LoadU32(directory, i * kEntrySize + kEntryImageOffset);
+        const auto entry = RecordAt<kEntrySize>(directory, i * kEntrySize);
+        if (!entry) {
+            break;
+        }
+        const std::uint32_t bytes = FieldU32<kEntryBytesInRes>(*entry);
+        const std::uint32_t offset = FieldU32<kEntryImageOffset>(*entry);
         if (std::uint64_t{offset} + bytes > size || bytes > room) {
             continue;
         }
@@ -194,14 +198,13 @@ std::optional<RgbaImage> ExtractFrom(ByteSource& file, IPngDecoder* png) {
         shapes.push_back(ImageShape{image.width, image.height, image.colourBits});
         images.push_back(std::move(image));
     }
-    while (!images.empty()) {
-        const std::size_t best = *ChooseBestImage(shapes);
-        if (auto picture = MakeIconHandle(images[best], png)) {
+    for (auto best = ChooseBestImage(shapes); best; best = ChooseBestImage(shapes)) {
+        if (auto picture = MakeIconHandle(images[*best], png)) {
             return picture;
         }
         // Not showable (a PNG without decoder, a compressed DIB): try the next best.
-        images.erase(images.begin() + static_cast<std::ptrdiff_t>(best));
-        shapes.erase(shapes.begin() + static_cast<std::ptrdiff_t>(best));
+        images.erase(images.begin() + static_cast<std::ptrdiff_t>(*best));
+        shapes.erase(shapes.begin() + static_cast<std::ptrdiff_t>(*best));
     }
     return std::nullopt;
 }

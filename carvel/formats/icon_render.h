@@ -1,14 +1,14 @@
-// Turning icon images into pictures: what the platform's icon creation, best-fit
-// lookup and first-icon extraction do for the original program.
+// Turning icon images into pictures: icon creation from an image block, the best-fit
+// choice among a group's images, and the first-icon extraction from an icon file.
 #pragma once
+
+#include "icon_set.h"
+#include "platform.h"
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
-
-#include "icon_set.h"
-#include "messages.h"
 
 namespace carvel {
 

@@ -3,8 +3,8 @@
 // table, colour rows, mask rows) or, for modern icons, a PNG stream kept byte for byte.
 #pragma once
 
-#include "bytes.h"
 #include "dib.h"
+#include "little_endian.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "pe_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <new>
 
@@ -57,24 +58,23 @@ std::u32string DecodeUtf16(const std::u16string& text) {
     return out;
 }
 
-std::variant<std::unique_ptr<ModuleFile>, ModuleFailure>
-OpenFromSource(std::unique_ptr<ModuleSource> source) {
-    std::uint8_t mz[kMzHeaderSize];
-    if (!source->ReadAt(0, mz) || *LoadU16(ByteView(mz), 0) != kMzMagic) {
-        return ModuleFailure{ModuleError::NotAModule, "no MZ header"};
+ModuleOpenResult OpenFromSource(std::unique_ptr<ModuleSource> source) {
+    std::array<std::uint8_t, kMzHeaderSize> mz{};
+    if (!source->ReadAt(0, mz) || FieldU16<0>(mz) != kMzMagic) {
+        return FailModule(ModuleError::NotAModule, "no MZ header");
     }
-    const std::uint32_t newHeader = *LoadU32(ByteView(mz), kMzNewHeaderOffset);
-    std::uint8_t signature[4];
+    const std::uint32_t newHeader = FieldU32<kMzNewHeaderOffset>(mz);
+    std::array<std::uint8_t, 4> signature{};
     if (!source->ReadAt(newHeader, signature)) {
-        return ModuleFailure{ModuleError::NotAModule, "MZ program without a new header"};
+        return FailModule(ModuleError::NotAModule, "MZ program without a new header");
     }
-    if (*LoadU32(ByteView(signature), 0) == kPeSignature) {
+    if (FieldU32<0>(signature) == kPeSignature) {
         return OpenPeModule(std::move(source), newHeader);
     }
-    if (*LoadU16(ByteView(signature), 0) == kNeSignature) {
+    if (FieldU16<0>(signature) == kNeSignature) {
         return OpenNeModule(std::move(source), newHeader);
     }
-    return ModuleFailure{ModuleError::NotAModule, "new header is neither PE nor NE"};
+    return FailModule(ModuleError::NotAModule, "new header is neither PE nor NE");
 }
 
 // A group's entries, or nothing when the group cannot be read or has no images: an
@@ -93,6 +93,10 @@ std::optional<std::vector<GroupEntry>> LoadGroupEntries(ModuleFile& module, cons
 }
 
 } // namespace
+
+ModuleOpenResult::Error FailModule(ModuleError error, std::string detail) {
+    return {error, kLoadFailedMessage, std::move(detail)};
+}
 
 std::string GroupItemText(const GroupKey& key) {
     if (key.IsId()) {
@@ -113,15 +117,15 @@ std::string GroupItemText(const GroupKey& key) {
     return text;
 }
 
-std::variant<std::unique_ptr<ModuleFile>, ModuleFailure> OpenModule(const std::string& path) {
+ModuleOpenResult OpenModule(const std::string& path) {
     auto source = OpenFileSource(path);
     if (!source) {
-        return ModuleFailure{ModuleError::OpenFailed, "cannot open " + path};
+        return FailModule(ModuleError::OpenFailed, "cannot open " + path);
     }
     return OpenFromSource(std::move(source));
 }
 
-std::variant<std::unique_ptr<ModuleFile>, ModuleFailure> OpenModuleFromBytes(Bytes file) {
+ModuleOpenResult OpenModuleFromBytes(Bytes file) {
     return OpenFromSource(MakeMemorySource(std::move(file)));
 }
 
@@ -132,15 +136,18 @@ std::optional<std::vector<GroupEntry>> ParseGroupDirectory(ByteView group) {
     }
     std::vector<GroupEntry> entries(*count);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::size_t at = kGroupHeaderSize + i * kGroupEntrySize;
+        const auto r = RecordAt<kGroupEntrySize>(group, kGroupHeaderSize + i * kGroupEntrySize);
+        if (!r) {
+            return std::nullopt;
+        }
         GroupEntry& e = entries[i];
-        e.width = group[at + kGroupEntryWidth];
-        e.height = group[at + kGroupEntryHeight];
-        e.colourCount = group[at + kGroupEntryColours];
-        e.planes = *LoadU16(group, at + kGroupEntryPlanes);
-        e.bitCount = *LoadU16(group, at + kGroupEntryBitCount);
-        e.bytesInResource = *LoadU32(group, at + kGroupEntryBytes);
-        e.iconId = *LoadU16(group, at + kGroupEntryId);
+        e.width = (*r)[kGroupEntryWidth];
+        e.height = (*r)[kGroupEntryHeight];
+        e.colourCount = (*r)[kGroupEntryColours];
+        e.planes = FieldU16<kGroupEntryPlanes>(*r);
+        e.bitCount = FieldU16<kGroupEntryBitCount>(*r);
+        e.bytesInResource = FieldU32<kGroupEntryBytes>(*r);
+        e.iconId = FieldU16<kGroupEntryId>(*r);
     }
     return entries;
 }
@@ -171,12 +178,12 @@ bool EnumGroupIconNames(ModuleFile& module, IGroupIconList& list) {
 std::unique_ptr<IconSet> ReadModuleIconGroup(const std::string& modulePath, const GroupKey* key,
                                              IMessageSink& messages) {
     auto opened = OpenModule(modulePath);
-    if (std::holds_alternative<ModuleFailure>(opened)) {
-        messages.ShowMessage(kLoadFailedMessage, modulePath);
+    if (!opened) {
+        messages.ShowMessage(opened.error().message, modulePath);
         return nullptr;
     }
     // The module is released when `module` goes out of scope, on every path.
-    std::unique_ptr<ModuleFile> module = std::move(std::get<std::unique_ptr<ModuleFile>>(opened));
+    std::unique_ptr<ModuleFile> module = std::move(opened).value();
     return ReadModuleIconGroup(*module, modulePath, key, messages);
 }
 

@@ -3,9 +3,10 @@
 // (the command line uses them), and the dialog refuses them itself.
 #pragma once
 
-#include "bytes.h"
 #include "icon_set.h"
-#include "messages.h"
+#include "little_endian.h"
+#include "platform.h"
+#include "result.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,11 +38,6 @@ enum class ModuleError {
     Malformed,  // headers or resource directory that cannot be read safely
 };
 
-struct ModuleFailure {
-    ModuleError error;
-    std::string detail;
-};
-
 // The first bytes of a resource and how long the whole resource is: enough to measure
 // an image without reading its pixels.
 struct ResourceHead {
@@ -66,11 +62,18 @@ public:
                                                      std::size_t maxBytes) = 0;
 };
 
+using ModuleOpenResult = Result<std::unique_ptr<ModuleFile>, ModuleError>;
+
+// A failed open: every kind of failure has the one message a module that cannot be
+// loaded gets, "装入文件时出错 - 请选择一个WIN32的DLL或EXE文件!".
+ModuleOpenResult::Error FailModule(ModuleError error, std::string detail);
+
 // Opens a module for reading its resources; touches only headers and the resources
-// asked for, so peak memory does not grow with the module's size.
-std::variant<std::unique_ptr<ModuleFile>, ModuleFailure> OpenModule(const std::string& path);
+// asked for, so peak memory does not grow with the module's size. The module is
+// never null in a result that is ok().
+ModuleOpenResult OpenModule(const std::string& path);
 // The same over bytes in memory (tests and the fuzz target).
-std::variant<std::unique_ptr<ModuleFile>, ModuleFailure> OpenModuleFromBytes(Bytes file);
+ModuleOpenResult OpenModuleFromBytes(Bytes file);
 
 // One entry of a group icon directory (a type 14 resource).
 struct GroupEntry {

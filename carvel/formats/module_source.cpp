@@ -1,6 +1,6 @@
 #include "module_source.h"
 
-#include "byte_io.h"
+#include "file_io.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // all or nothing and never goes past the end.
 #pragma once
 
-#include "bytes.h"
+#include "little_endian.h"
 
 #include <cstdint>
 #include <memory>

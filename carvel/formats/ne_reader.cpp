@@ -3,6 +3,7 @@
 #include "module_constants.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <utility>
@@ -63,8 +64,8 @@ public:
         return ResourceHead{std::move(*head), it->second.size};
     }
 
-    void Index(const Bytes& table) {
-        const std::uint16_t shift = *LoadU16(table, 0);
+    // `shift` is the table's first field, already checked.
+    void Index(const Bytes& table, std::uint16_t shift) {
         std::size_t pos = 2;
         for (;;) {
             const auto typeId = LoadU16(table, pos);
@@ -139,31 +140,31 @@ std::u16string DecodeWindows1252(ByteView text) {
     return out;
 }
 
-std::variant<std::unique_ptr<ModuleFile>, ModuleFailure>
-OpenNeModule(std::unique_ptr<ModuleSource> source, std::uint32_t neOffset) {
-    const auto header = source->Read(neOffset, kNeHeaderSize);
-    if (!header) {
-        return ModuleFailure{ModuleError::Malformed, "NE header cut off"};
+ModuleOpenResult OpenNeModule(std::unique_ptr<ModuleSource> source, std::uint32_t neOffset) {
+    std::array<std::uint8_t, kNeHeaderSize> header{};
+    if (!source->ReadAt(neOffset, header)) {
+        return FailModule(ModuleError::Malformed, "NE header cut off");
     }
-    const std::uint16_t tableAt = *LoadU16(*header, kNeResourceTable);
-    const std::uint16_t residentAt = *LoadU16(*header, kNeResidentNameTable);
+    const std::uint16_t tableAt = FieldU16<kNeResourceTable>(header);
+    const std::uint16_t residentAt = FieldU16<kNeResidentNameTable>(header);
     ModuleSource& bytes = *source;
     auto ne = std::make_unique<NeModule>(std::move(source));
     // Equal offsets are how the linker says there is no resource table.
     if (tableAt != residentAt) {
         const std::uint64_t start = std::uint64_t{neOffset} + tableAt;
         if (start >= bytes.Size() || bytes.Size() - start < 2) {
-            return ModuleFailure{ModuleError::Malformed, "NE resource table outside the file"};
+            return FailModule(ModuleError::Malformed, "NE resource table outside the file");
         }
         const auto length = std::min<std::uint64_t>(kMaxResourceTable, bytes.Size() - start);
         const auto table = bytes.Read(start, length);
         if (!table) {
-            return ModuleFailure{ModuleError::Malformed, "NE resource table unreadable"};
+            return FailModule(ModuleError::Malformed, "NE resource table unreadable");
         }
-        if (*LoadU16(*table, 0) > kNeMaxAlignShift) {
-            return ModuleFailure{ModuleError::Malformed, "NE alignment shift out of range"};
+        const auto shift = LoadU16(*table, 0);
+        if (!shift || *shift > kNeMaxAlignShift) {
+            return FailModule(ModuleError::Malformed, "NE alignment shift out of range");
         }
-        ne->Index(*table);
+        ne->Index(*table, *shift);
     }
     return std::unique_ptr<ModuleFile>(std::move(ne));
 }

@@ -8,13 +8,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <variant>
 
 namespace carvel {
 
 // `neOffset` is where the "NE" signature was found (the MZ header's e_lfanew).
-std::variant<std::unique_ptr<ModuleFile>, ModuleFailure>
-OpenNeModule(std::unique_ptr<ModuleSource> source, std::uint32_t neOffset);
+ModuleOpenResult OpenNeModule(std::unique_ptr<ModuleSource> source, std::uint32_t neOffset);
 
 // NE names are single-byte text of the module's code page; Windows-1252 is what icon
 // libraries use (and ASCII is a subset of it).

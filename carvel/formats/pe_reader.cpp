@@ -3,6 +3,7 @@
 #include "module_constants.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,8 +40,8 @@ struct DirEntry {
     std::uint32_t data = 0; // data entry offset, or kResDataIsDirectory | subdirectory
 };
 
-ModuleFailure Fail(ModuleError error, std::string detail) {
-    return ModuleFailure{error, std::move(detail)};
+ModuleOpenResult::Error Fail(ModuleError error, std::string detail) {
+    return FailModule(error, std::move(detail));
 }
 
 class PeModule final : public ModuleFile {
@@ -95,13 +96,13 @@ public:
     // cannot be read.
     bool Index(std::uint32_t resourceRva) {
         rsrcRva_ = resourceRva;
-        std::vector<DirEntry> root;
-        if (!ReadNodeChecked(0, root)) {
+        const auto root = ReadNode(0);
+        if (!root) {
             return false;
         }
         std::optional<std::uint32_t> groupDir;
         std::optional<std::uint32_t> iconDir;
-        for (const DirEntry& e : root) {
+        for (const DirEntry& e : *root) {
             if ((e.name & kResNameIsString) != 0 || (e.data & kResDataIsDirectory) == 0) {
                 continue;
             }
@@ -121,7 +122,7 @@ public:
             return sub == 0 || sub == groupDir || sub == iconDir;
         };
         if (groupDir) {
-            for (const DirEntry& e : ReadNode(*groupDir)) {
+            for (const DirEntry& e : ReadNode(*groupDir).value_or(std::vector<DirEntry>{})) {
                 if ((e.data & kResDataIsDirectory) == 0 || isAncestor(e.data & kResOffsetMask)) {
                     continue;
                 }
@@ -151,7 +152,7 @@ public:
             }
         }
         if (iconDir) {
-            for (const DirEntry& e : ReadNode(*iconDir)) {
+            for (const DirEntry& e : ReadNode(*iconDir).value_or(std::vector<DirEntry>{})) {
                 if ((e.name & kResNameIsString) != 0 || e.name > 0xFFFF ||
                     (e.data & kResDataIsDirectory) == 0 || isAncestor(e.data & kResOffsetMask)) {
                     continue;
@@ -175,9 +176,7 @@ private:
         if (it == icons_.end() || it->first != id) {
             return std::nullopt;
         }
-        // One buffer for every lookup: a group of many images asks for many icons.
-        std::vector<DirEntry>& languages = languageScratch_;
-        ReadNodeChecked(it->second, languages);
+        std::vector<DirEntry> languages = ReadNode(it->second).value_or(std::vector<DirEntry>{});
         std::erase_if(languages,
                       [](const DirEntry& e) { return (e.data & kResDataIsDirectory) != 0; });
         if (languages.empty()) {
@@ -255,63 +254,57 @@ private:
         return extent->offset;
     }
 
-    // A directory node's entries; entries that the file does not hold are left out.
-    bool ReadNodeChecked(std::uint32_t dirOffset, std::vector<DirEntry>& out) {
-        out.clear();
+    // A directory node's entries (entries that the file does not hold are left out);
+    // nothing when the node itself cannot be read.
+    std::optional<std::vector<DirEntry>> ReadNode(std::uint32_t dirOffset) {
+        std::vector<DirEntry> out;
         const std::uint64_t rva = std::uint64_t{rsrcRva_} + dirOffset;
         const auto extent = Locate(rva);
-        if (!extent || extent->available < kResDirHeaderSize) {
-            return false;
+        std::array<std::uint8_t, kResDirHeaderSize> header{};
+        if (!extent || extent->available < kResDirHeaderSize ||
+            !source_->ReadAt(extent->offset, header)) {
+            return std::nullopt;
         }
-        std::uint8_t header[kResDirHeaderSize];
-        if (!source_->ReadAt(extent->offset, header)) {
-            return false;
-        }
-        const ByteView h(header);
-        const std::uint64_t announced = std::uint64_t{*LoadU16(h, kResDirNamedCount)} +
-                                        std::uint64_t{*LoadU16(h, kResDirIdCount)};
+        const std::uint64_t announced = std::uint64_t{FieldU16<kResDirNamedCount>(header)} +
+                                        std::uint64_t{FieldU16<kResDirIdCount>(header)};
         const std::uint64_t count =
             std::min(announced, (extent->available - kResDirHeaderSize) / kResDirEntrySize);
         const auto raw =
             source_->Read(extent->offset + kResDirHeaderSize, count * kResDirEntrySize);
         if (!raw) {
-            return false;
+            return std::nullopt;
         }
         out.reserve(static_cast<std::size_t>(count));
         for (std::size_t i = 0; i < count; ++i) {
-            out.push_back(DirEntry{*LoadU32(*raw, i * kResDirEntrySize),
-                                   *LoadU32(*raw, i * kResDirEntrySize + 4)});
+            const auto entry = RecordAt<kResDirEntrySize>(*raw, i * kResDirEntrySize);
+            if (!entry) {
+                break;
+            }
+            out.push_back(DirEntry{FieldU32<0>(*entry), FieldU32<4>(*entry)});
         }
-        return true;
+        return out;
     }
 
     // The first entry of a node: a group's first language is all a lookup needs.
     std::optional<DirEntry> FirstEntry(std::uint32_t dirOffset) {
         const auto extent = Locate(std::uint64_t{rsrcRva_} + dirOffset);
-        std::uint8_t node[kResDirHeaderSize + kResDirEntrySize];
-        if (!extent || extent->available < sizeof node || !source_->ReadAt(extent->offset, node)) {
+        std::array<std::uint8_t, kResDirHeaderSize + kResDirEntrySize> node{};
+        if (!extent || extent->available < node.size() || !source_->ReadAt(extent->offset, node)) {
             return std::nullopt;
         }
-        const ByteView n(node);
-        if (*LoadU16(n, kResDirNamedCount) == 0 && *LoadU16(n, kResDirIdCount) == 0) {
+        if (FieldU16<kResDirNamedCount>(node) == 0 && FieldU16<kResDirIdCount>(node) == 0) {
             return std::nullopt;
         }
-        return DirEntry{*LoadU32(n, kResDirHeaderSize), *LoadU32(n, kResDirHeaderSize + 4)};
-    }
-
-    std::vector<DirEntry> ReadNode(std::uint32_t dirOffset) {
-        std::vector<DirEntry> out;
-        ReadNodeChecked(dirOffset, out);
-        return out;
+        return DirEntry{FieldU32<kResDirHeaderSize>(node), FieldU32<kResDirHeaderSize + 4>(node)};
     }
 
     std::optional<std::u16string> ReadName(std::uint32_t nameOffset) {
         const auto extent = Locate(std::uint64_t{rsrcRva_} + nameOffset);
-        std::uint8_t lengthBytes[2];
+        std::array<std::uint8_t, 2> lengthBytes{};
         if (!extent || extent->available < 2 || !source_->ReadAt(extent->offset, lengthBytes)) {
             return std::nullopt;
         }
-        const std::uint64_t length = *LoadU16(ByteView(lengthBytes), 0);
+        const std::uint64_t length = FieldU16<0>(lengthBytes);
         if (extent->available - 2 < length * 2) {
             return std::nullopt; // the name runs past the stored bytes
         }
@@ -321,7 +314,7 @@ private:
         }
         std::u16string name(static_cast<std::size_t>(length), u'\0');
         for (std::size_t i = 0; i < name.size(); ++i) {
-            name[i] = static_cast<char16_t>(*LoadU16(*raw, 2 * i));
+            name[i] = static_cast<char16_t>((*raw)[2 * i] | ((*raw)[2 * i + 1] << 8));
         }
         return name;
     }
@@ -329,12 +322,12 @@ private:
     // Where the bytes of a data entry lie in the file; nothing unless they all do.
     std::optional<Stored> LocateData(std::uint32_t dataEntryOffset) {
         const auto at = Map(std::uint64_t{rsrcRva_} + dataEntryOffset, kResDataEntrySize);
-        std::uint8_t entry[kResDataEntrySize];
+        std::array<std::uint8_t, kResDataEntrySize> entry{};
         if (!at || !source_->ReadAt(*at, entry)) {
             return std::nullopt;
         }
-        const std::uint32_t dataRva = *LoadU32(ByteView(entry), 0);
-        const std::uint32_t size = *LoadU32(ByteView(entry), 4);
+        const std::uint32_t dataRva = FieldU32<0>(entry);
+        const std::uint32_t size = FieldU32<4>(entry);
         if (size == 0) {
             return std::nullopt; // an empty resource holds no image and no directory
         }
@@ -364,34 +357,32 @@ private:
     std::map<std::uint16_t, std::size_t> groupIds_;
     std::map<std::u16string, std::size_t> groupNames_;
     std::vector<std::pair<std::uint16_t, std::uint32_t>> icons_; // id, language directory
-    std::vector<DirEntry> languageScratch_;
 };
 
 } // namespace
 
-std::variant<std::unique_ptr<ModuleFile>, ModuleFailure>
-OpenPeModule(std::unique_ptr<ModuleSource> source, std::uint32_t peOffset) {
+ModuleOpenResult OpenPeModule(std::unique_ptr<ModuleSource> source, std::uint32_t peOffset) {
     const std::uint64_t coffAt = std::uint64_t{peOffset} + kPeSignatureSize;
-    const auto coff = source->Read(coffAt, kCoffHeaderSize);
-    if (!coff) {
+    std::array<std::uint8_t, kCoffHeaderSize> coff{};
+    if (!source->ReadAt(coffAt, coff)) {
         return Fail(ModuleError::Malformed, "COFF header cut off");
     }
-    const std::uint16_t sectionCount = *LoadU16(*coff, kCoffSectionCount);
-    const std::uint16_t optionalSize = *LoadU16(*coff, kCoffOptionalHeaderSize);
+    const std::uint16_t sectionCount = FieldU16<kCoffSectionCount>(coff);
+    const std::uint16_t optionalSize = FieldU16<kCoffOptionalHeaderSize>(coff);
     const std::uint64_t optionalAt = coffAt + kCoffHeaderSize;
     const auto optional = source->Read(optionalAt, optionalSize);
-    if (!optional || optionalSize < 2) {
+    const auto magic = optional ? LoadU16(*optional, 0) : std::nullopt;
+    if (!magic) {
         return Fail(ModuleError::Malformed, "optional header cut off");
     }
-    const std::uint16_t magic = *LoadU16(*optional, 0);
     ModuleKind kind;
     std::size_t rvaCountAt;
     std::size_t directoriesAt;
-    if (magic == kPe32Magic) {
+    if (*magic == kPe32Magic) {
         kind = ModuleKind::Pe32;
         rvaCountAt = kPe32RvaCount;
         directoriesAt = kPe32DataDirectories;
-    } else if (magic == kPe32PlusMagic) {
+    } else if (*magic == kPe32PlusMagic) {
         kind = ModuleKind::Pe32Plus;
         rvaCountAt = kPe32PlusRvaCount;
         directoriesAt = kPe32PlusDataDirectories;
@@ -413,11 +404,13 @@ OpenPeModule(std::unique_ptr<ModuleSource> source, std::uint32_t peOffset) {
     }
     std::vector<Section> sections(sectionCount);
     for (std::size_t i = 0; i < sections.size(); ++i) {
-        const std::size_t at = i * kSectionHeaderSize;
-        sections[i] = Section{*LoadU32(*table, at + kSectionVirtualAddress),
-                              *LoadU32(*table, at + kSectionVirtualSize),
-                              *LoadU32(*table, at + kSectionRawPointer),
-                              *LoadU32(*table, at + kSectionRawSize)};
+        const auto s = RecordAt<kSectionHeaderSize>(*table, i * kSectionHeaderSize);
+        if (!s) {
+            return Fail(ModuleError::Malformed, "section table cut off");
+        }
+        sections[i] =
+            Section{FieldU32<kSectionVirtualAddress>(*s), FieldU32<kSectionVirtualSize>(*s),
+                    FieldU32<kSectionRawPointer>(*s), FieldU32<kSectionRawSize>(*s)};
     }
 
     std::uint32_t resourceRva = 0;

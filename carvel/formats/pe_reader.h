@@ -7,12 +7,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <variant>
 
 namespace carvel {
 
 // `peOffset` is where the "PE\0\0" signature was found (the MZ header's e_lfanew).
-std::variant<std::unique_ptr<ModuleFile>, ModuleFailure>
-OpenPeModule(std::unique_ptr<ModuleSource> source, std::uint32_t peOffset);
+ModuleOpenResult OpenPeModule(std::unique_ptr<ModuleSource> source, std::uint32_t peOffset);
 
 } // namespace carvel

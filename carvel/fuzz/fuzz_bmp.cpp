@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace carvel;
     auto result = ParseBmp(ByteView(data, size));
-    auto* dib = std::get_if<Bytes>(&result);
+    auto* dib = (result ? &result.value() : nullptr);
     if (dib == nullptr) {
         return 0;
     }
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     }
     const auto bmp = SerializeImageAsBmp(image);
-    if (!bmp || !std::holds_alternative<Bytes>(ParseBmp(*bmp))) {
+    if (!bmp || !(ParseBmp(*bmp)).ok()) {
         __builtin_trap();
     }
     return 0;

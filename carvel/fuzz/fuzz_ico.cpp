@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ExtractFirstIconFromBytes(input, &png);
 
     auto result = ParseIco(input, "fuzz.ico");
-    auto* set = std::get_if<IconSet>(&result);
+    auto* set = (result ? &result.value() : nullptr);
     if (set == nullptr) {
         return 0;
     }
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What was read must be written and read back whole.
     const Bytes written = SerializeIco(*set);
     auto again = ParseIco(written, "again.ico");
-    auto* back = std::get_if<IconSet>(&again);
+    auto* back = (again ? &again.value() : nullptr);
     if (back == nullptr || back->ImageCount() != set->ImageCount() ||
         SerializeIco(*back) != written) {
         __builtin_trap();

@@ -31,7 +31,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto opened = carvel::OpenModuleFromBytes(carvel::Bytes(data, data + size));
-    auto* module = std::get_if<std::unique_ptr<carvel::ModuleFile>>(&opened);
+    auto* module = (opened ? &opened.value() : nullptr);
     if (module == nullptr) {
         return 0;
     }

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "carvel/app/dialog_ports.h"
-#include "carvel/formats/bytes.h"
-#include "carvel/formats/messages.h"
+#include "carvel/formats/little_endian.h"
+#include "carvel/formats/platform.h"
 
 #include <cstdint>
 #include <deque>

@@ -3,9 +3,9 @@
 // by byte, independently of the code under test.
 #pragma once
 
-#include "carvel/formats/byte_io.h"
-#include "carvel/formats/bytes.h"
-#include "carvel/formats/messages.h"
+#include "carvel/formats/file_io.h"
+#include "carvel/formats/little_endian.h"
+#include "carvel/formats/platform.h"
 
 #include <cstdint>
 #include <functional>

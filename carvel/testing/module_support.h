@@ -37,11 +37,11 @@ public:
 
 inline std::unique_ptr<ModuleFile> OpenOrFail(Bytes bytes) {
     auto opened = OpenModuleFromBytes(std::move(bytes));
-    if (auto* failure = std::get_if<ModuleFailure>(&opened)) {
+    if (auto* failure = (opened ? nullptr : &opened.error())) {
         ADD_FAILURE() << "module refused: " << failure->detail;
         return nullptr;
     }
-    return std::move(std::get<std::unique_ptr<ModuleFile>>(opened));
+    return std::move((opened).value());
 }
 
 inline std::string WriteTempModule(const std::string& name, const Bytes& bytes) {

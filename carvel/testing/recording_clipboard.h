@@ -2,8 +2,8 @@
 // and emptying can be scripted to fail.
 #pragma once
 
-#include "carvel/formats/bytes.h"
-#include "carvel/formats/messages.h"
+#include "carvel/formats/little_endian.h"
+#include "carvel/formats/platform.h"
 
 #include <string>
 #include <utility>

@@ -1,7 +1,7 @@
 // A fresh directory under the system's temporary directory, removed with the object.
 #pragma once
 
-#include "carvel/formats/bytes.h"
+#include "carvel/formats/little_endian.h"
 
 #include <filesystem>
 #include <string>

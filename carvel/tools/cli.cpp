@@ -4,11 +4,12 @@
 //   carvel-cli extract FILE [--item N] -o OUT.ico|OUT.bmp
 //   carvel-cli extract FILE --all -o DIR [--png]
 //
-// The dialog's own logic does the work (with 16-bit modules accepted), so the items,
-// their order and what is written are exactly what the dialog would give.
-#include "carvel/app/capture_dlg.h"
+// The icon sources the dialog lists from do the work (16-bit modules included), so the
+// items, their order and what is written are what the dialog would give.
+#include "carvel/formats/bmp_file.h"
 #include "carvel/formats/ico_file.h"
 #include "carvel/formats/icon_render.h"
+#include "carvel/formats/icon_source.h"
 #include "carvel/tools/png_writer.h"
 
 #include <cstdio>
@@ -33,42 +34,6 @@ public:
     int count = 0;
 };
 
-class GivenPaths : public IFileDialogs {
-public:
-    std::optional<std::string> AskOpenPath(const std::string&, const std::string&) override {
-        return open;
-    }
-    std::optional<std::string> AskSavePath(const std::string&, const std::string&) override {
-        return save;
-    }
-    std::optional<std::string> open;
-    std::optional<std::string> save;
-};
-
-class NoClipboard : public IClipboard {
-public:
-    bool Open() override { return false; }
-    bool Empty() override { return false; }
-    bool SetDib(Bytes) override { return false; }
-    void Close() override {}
-};
-
-class NoAbout : public IAboutLauncher {
-public:
-    void ShowAboutBox() override {}
-};
-
-class NoCursor : public IWaitCursor {
-public:
-    void Begin() override {}
-    void End() override {}
-};
-
-class NoBitmaps : public IBitmapResources {
-public:
-    std::optional<RgbaImage> LoadBitmap(int) override { return std::nullopt; }
-};
-
 int Usage() {
     std::cerr << "usage: carvel-cli list FILE\n"
                  "       carvel-cli extract FILE [--item N] -o OUT.ico|OUT.bmp\n"
@@ -85,16 +50,6 @@ void AppendShape(std::string& images, std::uint32_t width, std::uint32_t height,
     if (png) {
         images += " png";
     }
-}
-
-std::string Describe(const IconSet* set) {
-    std::string images;
-    if (set != nullptr) {
-        for (const auto& image : set->images) {
-            AppendShape(images, image.width, image.height, image.colourBits, image.png);
-        }
-    }
-    return images;
 }
 
 std::string Describe(const std::optional<std::vector<IconImageShape>>& shapes) {
@@ -210,36 +165,33 @@ int main(int argc, char** argv) {
     }
 
     StderrMessages messages;
-    GivenPaths paths;
-    NoClipboard clipboard;
-    NoAbout about;
-    NoCursor cursor;
-    NoBitmaps bitmaps;
-    CCaptureDlg dlg({paths, messages, clipboard, nullptr, about, cursor, bitmaps}, {6, 12},
-                    {.accept16BitModules = true, .paintPreview = false, .reuseOpenModule = true});
-    dlg.OnInitDialog();
-    paths.open = args->file;
-    dlg.OnOK();
-    const int count = static_cast<int>(dlg.Items().size());
+    auto opened = IconSource::Open(args->file, nullptr, messages, nullptr);
+    if (!opened) {
+        std::cerr << "carvel-cli: " << opened.error().message << '\n';
+        return 1;
+    }
+    IconSource& source = *opened.value();
+    const int count = source.Count();
     if (count == 0) {
+        std::cerr << "carvel-cli: " << args->file << " lists no icon\n";
         return 1;
     }
 
     if (args->command == "list") {
         std::string out;
-        if (ModuleFile* module = dlg.Source() == SourceKind::Module ? dlg.Module() : nullptr) {
-            // Each group is measured from its images' headers, which gives what the
-            // dialog would build without reading every pixel. The groups are measured in
-            // the order the module stores them, so the reads move forward through the
-            // file instead of jumping about in the list's text order.
+        if (ModuleFile* module = source.Module()) {
+            // Each group is measured from its images' headers, which gives what saving
+            // would build without reading every pixel. The groups are measured in the
+            // order the module stores them, so the reads move forward through the file
+            // instead of jumping about in the list's text order.
             const std::vector<GroupKey>& groups = module->GroupIcons();
             std::unordered_map<decltype(GroupKey::value), std::string> described;
             described.reserve(groups.size());
             for (const GroupKey& key : groups) {
-                described.emplace(key.value, Describe(DescribeModuleGroup(*module, dlg.OpenPath(),
-                                                                          key, messages)));
+                described.emplace(
+                    key.value, Describe(DescribeModuleGroup(*module, args->file, key, messages)));
             }
-            for (const ListItem& item : dlg.Items()) {
+            for (const ListItem& item : source.Items()) {
                 out += item.text;
                 out += '\t';
                 if (item.key) {
@@ -248,12 +200,10 @@ int main(int argc, char** argv) {
                 out += '\n';
             }
         } else {
-            for (int i = 0; i < count; ++i) {
-                dlg.OnSelChangeIconList(i);
-                const IconSet* set = dlg.PrepareCommandSet();
-                out += dlg.Items()[static_cast<std::size_t>(i)].text;
+            for (const ListItem& item : source.Items()) {
+                out += item.text;
                 out += '\t';
-                out += Describe(set);
+                out += Describe(source.DescribeItem(item, messages));
                 out += '\n';
             }
         }
@@ -262,20 +212,28 @@ int main(int argc, char** argv) {
     }
 
     if (!args->all) {
-        if (args->item >= count) {
+        const ListItem* item = source.Item(args->item);
+        if (item == nullptr) {
             std::cerr << "carvel-cli: " << args->file << " lists " << count
                       << " item(s); there is no item " << args->item << '\n';
             return 2;
         }
-        const std::string out = WithDefaultExtension(args->out, kDefaultExtension);
+        const std::string out = WithDefaultExtension(args->out, "ICO");
         const std::string extension = LowerExtension(out);
         if (extension != "ico" && extension != "bmp") {
             std::cerr << "carvel-cli: " << out << ": the output must end in .ico or .bmp\n";
             return 2;
         }
-        dlg.OnSelChangeIconList(args->item);
-        paths.save = out;
-        dlg.OnSaveIcon();
+        const auto set = source.ReadItemSet(*item, messages);
+        if (set == nullptr || set->images.empty()) {
+            std::cerr << "carvel-cli: " << item->text << ": 没有可保存的图标资源!\n";
+            return 1;
+        }
+        if (extension == "bmp") {
+            SaveImageAsBmp(out, set->images.front(), messages);
+        } else {
+            WriteIcoFile(*set, out, messages);
+        }
         return messages.count == 0 ? 0 : 1;
     }
 
@@ -288,10 +246,8 @@ int main(int argc, char** argv) {
     }
     std::set<std::string> used;
     bool ok = true;
-    for (int i = 0; i < count; ++i) {
-        dlg.OnSelChangeIconList(i);
-        const ListItem item = dlg.Items()[static_cast<std::size_t>(i)];
-        const IconSet* set = dlg.PrepareCommandSet();
+    for (const ListItem& item : source.Items()) {
+        const auto set = source.ReadItemSet(item, messages);
         if (set == nullptr || set->images.empty()) {
             std::cerr << "carvel-cli: " << item.text << ": 没有可保存的图标资源!\n";
             ok = false;

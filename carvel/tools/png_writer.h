@@ -2,8 +2,8 @@
 // deflate's stored blocks. Big files, but no codec to depend on.
 #pragma once
 
-#include "carvel/formats/bytes.h"
-#include "carvel/formats/messages.h"
+#include "carvel/formats/little_endian.h"
+#include "carvel/formats/platform.h"
 
 namespace carvel {
 

@@ -80,7 +80,7 @@ QIcon AppIcon() {
     const QByteArray bytes = file.readAll();
     const Bytes data(bytes.begin(), bytes.end());
     const auto parsed = ParseIco(data, "app.ico");
-    if (const auto* set = std::get_if<IconSet>(&parsed)) {
+    if (const auto* set = (parsed ? &parsed.value() : nullptr)) {
         for (const auto& image : set->images) {
             if (const auto picture = MakeIconHandle(image, nullptr)) {
                 icon.addPixmap(QPixmap::fromImage(ToQImage(*picture)));

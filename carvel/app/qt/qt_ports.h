@@ -5,7 +5,7 @@
 
 #include "carvel/app/dialog_ports.h"
 #include "carvel/app/dialog_template.h"
-#include "carvel/formats/messages.h"
+#include "carvel/formats/platform.h"
 
 #include <QFont>
 #include <QIcon>

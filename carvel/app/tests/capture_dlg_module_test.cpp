@@ -1,17 +1,15 @@
 // The capture dialog with program modules as the source, built in code.
 #include "carvel/app/capture_dlg.h"
 #include "carvel/formats/ico_file.h"
-#include "carvel/testing/dialog_fakes.h"
+#include "carvel/testing/dialog_fixture.h"
 #include "carvel/testing/module_builder.h"
-#include "carvel/testing/recording_clipboard.h"
-#include "carvel/testing/recording_messages.h"
-#include "carvel/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 namespace carvel {
 namespace {
 
+using test::Dialog;
 using test::Message;
 
 struct ModuleFixture {
@@ -47,40 +45,6 @@ struct ModuleFixture {
     }
 };
 
-struct Dialog {
-    test::RecordingMessages messages;
-    test::ScriptedFileDialogs files;
-    test::RecordingClipboard clipboard;
-    test::CountingAbout about;
-    test::CountingWaitCursor wait;
-    test::FixedBitmaps bitmaps;
-    test::TempDir dir;
-    CCaptureDlg dlg;
-
-    explicit Dialog(CaptureDlgOptions options = {})
-        : dlg({files, messages, clipboard, nullptr, about, wait, bitmaps}, {6, 12}, options) {
-        dlg.OnInitDialog();
-    }
-    std::string Open(const std::string& name, const Bytes& bytes) {
-        test::WriteWholeFile(dir / name, bytes);
-        files.openAnswers.push_back((dir / name).string());
-        dlg.OnOK();
-        return (dir / name).string();
-    }
-    Bytes SaveIco(const std::string& name) {
-        files.saveAnswers.push_back((dir / name).string());
-        dlg.OnSaveIcon();
-        return test::ReadWholeFile(dir / name);
-    }
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> texts;
-        for (const auto& item : dlg.Items()) {
-            texts.push_back(item.text);
-        }
-        return texts;
-    }
-};
-
 // The writer stores every image header with image size 0.
 Bytes Written(Bytes block) {
     StoreU32(block, 20, 0);
@@ -90,7 +54,7 @@ Bytes Written(Bytes block) {
 std::vector<Bytes> BlocksOf(const Bytes& icoFile) {
     auto parsed = ParseIco(icoFile, "written.ico");
     std::vector<Bytes> blocks;
-    if (auto* set = std::get_if<IconSet>(&parsed)) {
+    if (auto* set = (parsed ? &parsed.value() : nullptr)) {
         for (const auto& image : set->images) {
             blocks.push_back(image.block);
         }
@@ -190,23 +154,6 @@ TEST(CaptureDlgModule, ModulesThatCannotBeBrowsed) {
         EXPECT_TRUE(d.dlg.IsEnabled(IDC_SAVE_ICON));
         EXPECT_TRUE(d.dlg.IsEnabled(IDC_COPY_ICON));
     }
-}
-
-TEST(CaptureDlgModule, SixteenBitModulesOpenWhenTheOwnerAcceptsThem) {
-    ModuleFixture fx;
-    const Bytes ne =
-        test::BuildNe({{0x800E, std::uint16_t{7},
-                        test::MakeGroupDirectory({ModuleFixture::Entry(32, 4, fx.icon2, 1)})},
-                       {0x8003, std::uint16_t{1}, fx.icon2}});
-    Dialog d({.accept16BitModules = true});
-    d.Open("old.icl", ne);
-    EXPECT_EQ(d.Texts(), std::vector<std::string>{"Icon [7]"});
-    const auto blocks = BlocksOf(d.SaveIco("seven.ico"));
-    ASSERT_EQ(blocks.size(), 1u);
-    // NE lengths count 16-byte units, so the block comes padded to them.
-    const Bytes expected = Written(fx.icon2);
-    ASSERT_EQ(blocks[0].size(), (expected.size() + 15) / 16 * 16);
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), blocks[0].begin()));
 }
 
 TEST(CaptureDlgModule, AnyOtherExtensionIsAModuleThroughout) {

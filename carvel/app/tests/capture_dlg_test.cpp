@@ -1,59 +1,17 @@
 #include "carvel/app/capture_dlg.h"
 #include "carvel/formats/ico_file.h"
-#include "carvel/testing/dialog_fakes.h"
-#include "carvel/testing/recording_clipboard.h"
-#include "carvel/testing/recording_messages.h"
-#include "carvel/testing/temp_dir.h"
+#include "carvel/testing/dialog_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace carvel {
 namespace {
 
+using test::Dialog;
 using test::Message;
 
 constexpr std::uint32_t kOpaqueRed = 0xFFFF0000u;
 constexpr std::uint32_t kOpaqueBlue = 0xFF0000FFu;
-
-struct Dialog {
-    test::RecordingMessages messages;
-    test::ScriptedFileDialogs files;
-    test::RecordingClipboard clipboard;
-    test::CountingAbout about;
-    test::CountingWaitCursor wait;
-    test::FixedBitmaps bitmaps;
-    test::TempDir dir;
-    CCaptureDlg dlg{{files, messages, clipboard, nullptr, about, wait, bitmaps}, {6, 12}};
-
-    Dialog() {
-        bitmaps.strip = test::MakeStrip(55, 22, {0xC0C0C0, 0xA0A0A0, 0x808080, 0xE0E0E0, 0xFFFFFF});
-        dlg.OnInitDialog();
-    }
-
-    std::string Put(const std::string& name, const Bytes& bytes) {
-        test::WriteWholeFile(dir / name, bytes);
-        return (dir / name).string();
-    }
-    void Open(const std::optional<std::string>& path) {
-        files.openAnswers.push_back(path);
-        dlg.OnOK();
-    }
-    void Save(const std::optional<std::string>& path) {
-        files.saveAnswers.push_back(path);
-        dlg.OnSaveIcon();
-    }
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> texts;
-        for (const auto& item : dlg.Items()) {
-            texts.push_back(item.text);
-        }
-        return texts;
-    }
-    bool CommandsEnabled() const {
-        EXPECT_EQ(dlg.IsEnabled(IDC_SAVE_ICON), dlg.IsEnabled(IDC_COPY_ICON));
-        return dlg.IsEnabled(IDC_SAVE_ICON);
-    }
-};
 
 Bytes TwoImageIco() {
     return test::MakeIcoFile({test::MakeIconImageBlock(32, 32, kOpaqueRed),

@@ -5,6 +5,7 @@
 #include "carvel/formats/bmp_file.h"
 #include "carvel/formats/ico_file.h"
 #include "carvel/testing/dialog_fakes.h"
+#include "carvel/testing/module_builder.h"
 #include "carvel/testing/recording_messages.h"
 #include "carvel/testing/temp_dir.h"
 
@@ -15,9 +16,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QtTest>
-#ifdef CARVEL_HAVE_MODULES
-#include "carvel/testing/module_builder.h"
-#endif
 
 namespace carvel {
 
@@ -106,7 +104,6 @@ private slots:
         QCOMPARE(about.result(), int(QDialog::Rejected));
     }
 
-#ifdef CARVEL_HAVE_MODULES
     void opensAModuleChangesTheSelectionAndSaves() {
         test::TempDir dir;
         const Bytes small = test::MakeIconBlock(16, 16, 4, 0x11);
@@ -151,14 +148,13 @@ private slots:
         QVERIFY(messages.shown.empty());
         const Bytes written = test::ReadWholeFile(saved + ".ICO");
         auto parsed = ParseIco(written, saved);
-        QVERIFY(std::holds_alternative<IconSet>(parsed));
-        const IconSet& set = std::get<IconSet>(parsed);
+        QVERIFY((parsed).ok());
+        const IconSet& set = (parsed).value();
         QCOMPARE(set.ImageCount(), std::size_t{1});
         QCOMPARE(set.images[0].width, 16u);
         // The colour rows of the group's only icon, byte for byte.
         QVERIFY(std::equal(small.begin() + 40, small.end(), set.images[0].block.begin() + 40));
     }
-#endif
 };
 
 } // namespace carvel

@@ -152,8 +152,8 @@ Bytes SmallDib() {
 TEST(BmpRead, ReturnsThePackedDib) {
     const Bytes dib = SmallDib();
     const auto result = ParseBmp(test::BmpFile(dib, 64));
-    ASSERT_TRUE(std::holds_alternative<Bytes>(result));
-    EXPECT_EQ(std::get<Bytes>(result), dib);
+    ASSERT_TRUE((result).ok());
+    EXPECT_EQ((result).value(), dib);
 }
 
 TEST(BmpRead, BitsOffsetZeroMeansRowsFollowTheTable) {
@@ -161,8 +161,8 @@ TEST(BmpRead, BitsOffsetZeroMeansRowsFollowTheTable) {
     Bytes file = test::BmpFile(dib, 64);
     file[10] = file[11] = 0;
     const auto result = ParseBmp(file);
-    ASSERT_TRUE(std::holds_alternative<Bytes>(result));
-    EXPECT_EQ(std::get<Bytes>(result), dib);
+    ASSERT_TRUE((result).ok());
+    EXPECT_EQ((result).value(), dib);
 }
 
 TEST(BmpRead, BitsOffsetIsFollowedPastAGap) {
@@ -171,8 +171,8 @@ TEST(BmpRead, BitsOffsetIsFollowedPastAGap) {
     file.insert(file.begin() + 118, {0xEE, 0xEE, 0xEE, 0xEE}); // 4 bytes nobody reads
     file[10] = 122;
     const auto result = ParseBmp(file);
-    ASSERT_TRUE(std::holds_alternative<Bytes>(result));
-    EXPECT_EQ(std::get<Bytes>(result), dib);
+    ASSERT_TRUE((result).ok());
+    EXPECT_EQ((result).value(), dib);
 }
 
 TEST(BmpRead, TwentyFourBitWithThreeColoursUsedKeepsItsTable) {
@@ -187,8 +187,8 @@ TEST(BmpRead, TwentyFourBitWithThreeColoursUsedKeepsItsTable) {
     }
     dib.insert(dib.end(), {0x10, 0x20, 0x30, 0});
     const auto result = ParseBmp(test::BmpFile(dib, 12));
-    ASSERT_TRUE(std::holds_alternative<Bytes>(result));
-    EXPECT_EQ(std::get<Bytes>(result), dib);
+    ASSERT_TRUE((result).ok());
+    EXPECT_EQ((result).value(), dib);
     EXPECT_EQ(DibBits(*ParseDibHeader(dib)), 52u);
 }
 
@@ -200,8 +200,8 @@ TEST(BmpRead, TopDownBitmapIsAccepted) {
     Bytes dib = test::HeaderBytes(h);
     dib.resize(40 + 16, 0x5A);
     const auto result = ParseBmp(test::BmpFile(dib, 0));
-    ASSERT_TRUE(std::holds_alternative<Bytes>(result));
-    EXPECT_EQ(std::get<Bytes>(result), dib);
+    ASSERT_TRUE((result).ok());
+    EXPECT_EQ((result).value(), dib);
 }
 
 struct BmpFailureCase {
@@ -310,7 +310,7 @@ TEST(BmpRead, EveryFailureShowsItsMessageWithThePathAsCaption) {
 TEST(BmpRead, EveryTruncationFailsCleanly) {
     const Bytes file = test::BmpFile(SmallDib(), 64);
     for (std::size_t n = 0; n < file.size(); ++n) {
-        ASSERT_TRUE(std::holds_alternative<BmpReadFailure>(ParseBmp(ByteView(file).first(n)))) << n;
+        ASSERT_TRUE(!(ParseBmp(ByteView(file).first(n))).ok()) << n;
     }
 }
 

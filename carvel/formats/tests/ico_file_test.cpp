@@ -37,11 +37,11 @@ Bytes Block32x8() {
 
 IconSet ParseOrFail(const Bytes& file) {
     auto result = ParseIco(file, "test.ico");
-    if (auto* failure = std::get_if<IcoReadFailure>(&result)) {
+    if (auto* failure = (result ? nullptr : &result.error())) {
         ADD_FAILURE() << "refused: " << failure->detail;
         return {};
     }
-    return std::get<IconSet>(std::move(result));
+    return std::move(result).value();
 }
 
 TEST(IconSet, UntitledSetHasNoImages) {
@@ -345,9 +345,9 @@ TEST(IcoRead, EveryTruncationFailsCleanly) {
     const Bytes file = test::IcoFile({Block16x4(), test::FakePng(256, 256), Block32x8()});
     for (std::size_t n = 0; n < file.size(); ++n) {
         const auto result = ParseIco(ByteView(file).first(n), "cut.ico");
-        ASSERT_TRUE(std::holds_alternative<IcoReadFailure>(result)) << n << " bytes";
+        ASSERT_TRUE(!(result).ok()) << n << " bytes";
     }
-    EXPECT_TRUE(std::holds_alternative<IconSet>(ParseIco(file, "whole.ico")));
+    EXPECT_TRUE((ParseIco(file, "whole.ico")).ok());
 }
 
 TEST(IcoWrite, CreateFailureShowsItsMessage) {

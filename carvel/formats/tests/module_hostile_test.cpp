@@ -172,13 +172,12 @@ TEST_P(HostilePe, IsRefusedOrSkippedSafely) {
     auto opened = OpenModuleFromBytes(bytes);
     const Outcome& expected = GetParam().expected;
     if (expected.error) {
-        ASSERT_TRUE(std::holds_alternative<ModuleFailure>(opened));
-        EXPECT_EQ(std::get<ModuleFailure>(opened).error, *expected.error);
+        ASSERT_TRUE(!(opened).ok());
+        EXPECT_EQ(opened.error().code, *expected.error);
         return;
     }
-    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<ModuleFile>>(opened))
-        << std::get<ModuleFailure>(opened).detail;
-    ModuleFile& module = *std::get<std::unique_ptr<ModuleFile>>(opened);
+    ASSERT_TRUE((opened).ok()) << (opened).error().detail;
+    ModuleFile& module = *(opened).value();
     EXPECT_EQ(module.GroupIcons().size(), expected.groups.value());
     const auto group = module.LoadGroupIcon(Id(1));
     const auto icon = module.LoadIcon(1, Id(1));
@@ -208,7 +207,7 @@ TEST(HostileModules, EveryTruncationReadsNothingButTheTruth) {
         for (std::size_t cut = 0; cut < whole->size(); ++cut) {
             auto opened = OpenModuleFromBytes(
                 Bytes(whole->begin(), whole->begin() + static_cast<std::ptrdiff_t>(cut)));
-            auto* module = std::get_if<std::unique_ptr<ModuleFile>>(&opened);
+            auto* module = (opened ? &opened.value() : nullptr);
             if (module == nullptr) {
                 continue;
             }
@@ -263,12 +262,12 @@ TEST(HostileModules, NeTablesAreBoundedByTheFile) {
         c.mutate(bytes);
         auto opened = OpenModuleFromBytes(bytes);
         if (c.expected.error) {
-            ASSERT_TRUE(std::holds_alternative<ModuleFailure>(opened)) << c.what;
-            EXPECT_EQ(std::get<ModuleFailure>(opened).error, *c.expected.error) << c.what;
+            ASSERT_TRUE(!(opened).ok()) << c.what;
+            EXPECT_EQ(opened.error().code, *c.expected.error) << c.what;
             continue;
         }
-        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<ModuleFile>>(opened)) << c.what;
-        ModuleFile& module = *std::get<std::unique_ptr<ModuleFile>>(opened);
+        ASSERT_TRUE((opened).ok()) << c.what;
+        ModuleFile& module = *(opened).value();
         if (c.expected.groups) {
             EXPECT_EQ(module.GroupIcons().size(), *c.expected.groups) << c.what;
         }

@@ -57,8 +57,8 @@ TEST(RealModules, ListAndExtractWhatWrestoolFinds) {
     for (const ExpectedGroup& g : expected) {
         const std::string path = std::string(MODULE_TEST_DATA) + "/" + g.file;
         auto opened = OpenModule(path);
-        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<ModuleFile>>(opened)) << path;
-        ModuleFile& module = *std::get<std::unique_ptr<ModuleFile>>(opened);
+        ASSERT_TRUE((opened).ok()) << path;
+        ModuleFile& module = *(opened).value();
         EXPECT_EQ(module.Kind(), g.file == "wine-hh.exe" ? ModuleKind::Pe32Plus : ModuleKind::Pe32);
         SortedList list;
         ASSERT_TRUE(EnumGroupIconNames(module, list));
@@ -96,8 +96,8 @@ TEST(RealModules, KeepsThePngImageByteForByte) {
 TEST(RealModules, RefusesANonModuleShippedBesideThem) {
     // The README of the test data is no module.
     auto opened = OpenModule(std::string(MODULE_TEST_DATA) + "/README.md");
-    ASSERT_TRUE(std::holds_alternative<ModuleFailure>(opened));
-    EXPECT_EQ(std::get<ModuleFailure>(opened).error, ModuleError::NotAModule);
+    ASSERT_TRUE(!(opened).ok());
+    EXPECT_EQ(opened.error().code, ModuleError::NotAModule);
 }
 
 } // namespace

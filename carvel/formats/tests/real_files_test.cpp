@@ -6,8 +6,11 @@
 #include "carvel/testing/recording_messages.h"
 #include "carvel/testing/temp_dir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <string_view>
 
 namespace carvel {
 namespace {
@@ -80,7 +83,7 @@ TEST(RealIcoFiles, PngImageOfNsis3IsKeptWhole) {
     const std::string path = test::DataPath("nsis3-install.ico");
     const Bytes original = test::LoadFile(path);
     const auto set = ParseIco(original, path);
-    const IconSet& s = std::get<IconSet>(set);
+    const IconSet& s = (set).value();
     ASSERT_EQ(s.ImageCount(), 6u);
     const IconImage& png = s.images[2];
     EXPECT_TRUE(png.png);
@@ -150,17 +153,22 @@ TEST(RealBmpFiles, EightBitBitmapKeepsItsIndicesAndOwnColours) {
         std::equal(original.begin() + 114, original.begin() + 114 + 1536, bmp->begin() + 1078));
 }
 
-// Every file of a regression folder is read the way the fuzz target reads it; what
-// must hold is that it fails or succeeds cleanly (the sanitizer build checks the rest).
-std::vector<std::filesystem::path> CorpusFiles(const char* folder) {
+// The files of a fuzz target's folder (its seeds or its crash reproducers), in name order.
+std::vector<std::filesystem::path> FolderFiles(const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> files;
-    const std::filesystem::path dir = std::filesystem::path(CARVEL_FUZZ_CORPUS) / folder;
+    if (!std::filesystem::is_directory(dir)) {
+        return files; // a format without reproducers has no folder
+    }
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.is_regular_file()) {
             files.push_back(entry.path());
         }
     }
+    std::sort(files.begin(), files.end());
     return files;
+}
+std::vector<std::filesystem::path> CorpusFiles(const char* format) {
+    return FolderFiles(std::filesystem::path(CARVEL_FUZZ_CORPUS) / format);
 }
 
 TEST(FuzzRegressions, IcoCorpusReadsCleanly) {
@@ -169,14 +177,17 @@ TEST(FuzzRegressions, IcoCorpusReadsCleanly) {
     for (const auto& file : files) {
         const Bytes bytes = test::LoadFile(file.string());
         auto result = ParseIco(bytes, file.string());
-        if (auto* set = std::get_if<IconSet>(&result)) {
+        // Every seed is a well-formed icon file: one the reader refused would steer the
+        // fuzzer away from everything behind the reader.
+        EXPECT_TRUE(result.ok()) << file << ": " << (result ? "" : result.error().detail);
+        if (auto* set = (result ? &result.value() : nullptr)) {
             for (const auto& image : set->images) {
                 (void)MakeIconHandle(image, nullptr);
                 (void)SerializeImageAsBmp(image);
                 (void)MakeClipboardDib(image, nullptr);
             }
             const Bytes out = SerializeIco(*set);
-            EXPECT_TRUE(std::holds_alternative<IconSet>(ParseIco(out, "again"))) << file;
+            EXPECT_TRUE((ParseIco(out, "again")).ok()) << file;
         }
         (void)ExtractFirstIconFromBytes(bytes, nullptr);
     }
@@ -188,7 +199,8 @@ TEST(FuzzRegressions, BmpCorpusReadsCleanly) {
     for (const auto& file : files) {
         const Bytes bytes = test::LoadFile(file.string());
         auto result = ParseBmp(bytes);
-        if (auto* dib = std::get_if<Bytes>(&result)) {
+        EXPECT_TRUE(result.ok()) << file << ": " << (result ? "" : result.error().detail);
+        if (auto* dib = (result ? &result.value() : nullptr)) {
             IconImage image;
             image.width = 32;
             image.height = 32;
@@ -198,6 +210,59 @@ TEST(FuzzRegressions, BmpCorpusReadsCleanly) {
             }
         }
     }
+}
+
+// Each crash reproducer with what it must give now: the reader's message for a file it
+// refuses, or nothing for one it reads (the crash lay behind the reader). A reproducer
+// added without its outcome here fails the test.
+TEST(FuzzCrashers, EachGivesTheOutcomeItWasKeptFor) {
+    struct Case {
+        const char* format;
+        const char* file;
+        const char* message; // empty: read, and every conversion of it well-formed
+    };
+    const Case cases[] = {
+        // An image block that once led the import past the icon size limit.
+        {"ico", "crash-png-import-beyond-icon-limit.ico", "图标内部格式转换出错!"},
+        // Colours-used counts far beyond the table the file holds.
+        {"bmp", "crash-colours-used-past-table-1.bmp", ""},
+        {"bmp", "crash-colours-used-past-table-2.bmp", ""},
+    };
+    std::size_t known = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::filesystem::path path =
+            std::filesystem::path(CARVEL_FUZZ_CRASHERS) / c.format / c.file;
+        const Bytes bytes = test::LoadFile(path.string());
+        std::string message;
+        if (std::string_view(c.format) == "ico") {
+            const auto result = ParseIco(bytes, path.string());
+            message = result ? "" : result.error().message;
+        } else {
+            const auto result = ParseBmp(bytes);
+            message = result ? "" : result.error().message;
+            for (const std::uint32_t bits : {1u, 4u, 8u, 16u, 24u, 32u}) {
+                IconImage image;
+                image.width = 32;
+                image.height = 32;
+                image.colourBits = bits;
+                ASSERT_TRUE(result.ok());
+                ASSERT_TRUE(SetImageFromDib(image, result.value(), true)) << bits;
+                EXPECT_TRUE(LinkIconImage(image)) << bits;
+            }
+        }
+        EXPECT_EQ(message, c.message);
+    }
+    for (const char* format : {"ico", "bmp", "module"}) {
+        for (const auto& file : FolderFiles(std::filesystem::path(CARVEL_FUZZ_CRASHERS) / format)) {
+            const bool listed = std::any_of(std::begin(cases), std::end(cases), [&](const Case& c) {
+                return file.filename() == c.file && std::string_view(c.format) == format;
+            });
+            EXPECT_TRUE(listed) << file << " has no outcome in this table";
+            known += listed ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(known, std::size(cases));
 }
 
 } // namespace

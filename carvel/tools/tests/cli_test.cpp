@@ -93,8 +93,8 @@ TEST(CarvelCli, ExtractsOneItemLikeTheDialogsSave) {
     const std::string ico = (f.dir / "ten.ico").string();
     ASSERT_EQ(RunCli("extract " + f.pe + " -o " + ico).status, 0);
     auto parsed = ParseIco(test::ReadWholeFile(ico), ico);
-    ASSERT_TRUE(std::holds_alternative<IconSet>(parsed));
-    EXPECT_EQ(std::get<IconSet>(parsed).ImageCount(), 2u);
+    ASSERT_TRUE((parsed).ok());
+    EXPECT_EQ((parsed).value().ImageCount(), 2u);
 
     const std::string bmp = (f.dir / "two.bmp").string();
     ASSERT_EQ(RunCli("extract " + f.pe + " --item 1 -o " + bmp).status, 0);

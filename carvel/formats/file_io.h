@@ -4,7 +4,7 @@
 // allocated or followed before it has been checked against that size.
 #pragma once
 
-#include "bytes.h"
+#include "little_endian.h"
 
 #include <cstddef>
 #include <cstdint>

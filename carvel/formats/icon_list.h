@@ -3,7 +3,7 @@
 // group key it was added with.
 #pragma once
 
-#include "carvel/formats/module.h"
+#include "module.h"
 
 #include <cstddef>
 #include <deque>

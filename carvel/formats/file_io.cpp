@@ -1,4 +1,4 @@
-#include "byte_io.h"
+#include "file_io.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,14 +1,13 @@
-// The small layer that stands in for the platform's message boxes, clipboard and
-// image decoding. The formats and the dialog logic talk to the outside only
-// through these; tests script them, the Qt layer implements them.
+// The platform services the formats need: message boxes, PNG decoding and the
+// clipboard. The formats and the dialog logic reach the outside world only through
+// these three; tests script them, the Qt layer implements them.
 #pragma once
 
-#include <cstdint>
+#include "little_endian.h"
+#include "rgba_image.h"
+
 #include <optional>
 #include <string>
-#include <vector>
-
-#include "bytes.h"
 
 namespace carvel {
 
@@ -17,18 +16,6 @@ class IMessageSink {
 public:
     virtual ~IMessageSink() = default;
     virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
-};
-
-// A picture ready to be shown: straight (non-premultiplied) 0xAARRGGBB, top row first.
-struct RgbaImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-
-    std::uint32_t At(int x, int y) const {
-        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                      static_cast<std::size_t>(x)];
-    }
 };
 
 // Decodes a PNG stream (the compressed images of modern icons). The core has no PNG

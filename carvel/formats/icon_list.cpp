@@ -1,4 +1,4 @@
-#include "carvel/app/icon_list.h"
+#include "icon_list.h"
 
 #include <algorithm>
 

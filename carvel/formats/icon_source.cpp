@@ -1,0 +1,150 @@
+#include "icon_source.h"
+
+#include "bmp_file.h"
+#include "ico_file.h"
+#include "icon_render.h"
+
+#include <algorithm>
+
+namespace carvel {
+
+namespace {
+
+std::size_t FileNameStart(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+std::vector<IconImageShape> ShapesOf(const IconSet& set) {
+    std::vector<IconImageShape> shapes;
+    shapes.reserve(set.images.size());
+    for (const IconImage& image : set.images) {
+        shapes.push_back(IconImageShape{image.width, image.height, image.colourBits,
+                                        image.colourRows, image.maskRows, image.png});
+    }
+    return shapes;
+}
+
+} // namespace
+
+std::string LowerExtension(const std::string& path) {
+    const std::size_t nameStart = FileNameStart(path);
+    const auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || dot < nameStart) {
+        return {};
+    }
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return extension;
+}
+
+SourceKind SourceKindOf(const std::string& lowerExtension) {
+    if (lowerExtension == "ico") {
+        return SourceKind::IconFile;
+    }
+    if (lowerExtension == "bmp") {
+        return SourceKind::BitmapFile;
+    }
+    return SourceKind::Module;
+}
+
+std::string WithDefaultExtension(const std::string& path, const std::string& extension) {
+    const std::size_t nameStart = FileNameStart(path);
+    const auto dot = path.find_last_of('.');
+    if (path.size() == nameStart || (dot != std::string::npos && dot >= nameStart)) {
+        return path;
+    }
+    return path + "." + extension;
+}
+
+IconSource::~IconSource() = default;
+
+IconSource::OpenResult IconSource::Open(const std::string& path, const IconSet* bitmapBase,
+                                        IMessageSink& messages, IPngDecoder* png) {
+    switch (SourceKindOf(LowerExtension(path))) {
+    case SourceKind::IconFile: {
+        std::unique_ptr<IconSource> source(new IconSource(IconSourceKind::IconFile, path));
+        source->fileSet_ = ReadIcoFile(path, messages);
+        // The system's extraction does not stop where the reader does: a file the
+        // reader refuses may still show, and list, an icon.
+        source->filePreview_ = ExtractFirstIcon(path, png);
+        if (source->filePreview_) {
+            source->list_.AddString(path);
+        }
+        return source;
+    }
+    case SourceKind::BitmapFile: {
+        std::unique_ptr<IconSource> source(new IconSource(IconSourceKind::BitmapFile, path));
+        source->fileSet_ = std::make_unique<IconSet>(bitmapBase ? *bitmapBase : MakeUntitledSet());
+        IconSet& set = *source->fileSet_;
+        if (ImportBmpIntoSet(path, set, true, messages) && !set.images.empty()) {
+            source->filePreview_ = MakeIconHandle(set.images.front(), png);
+        }
+        if (source->filePreview_) {
+            source->list_.AddString(path);
+        }
+        return source;
+    }
+    case SourceKind::Module:
+        break;
+    }
+    auto opened = OpenModule(path);
+    if (!opened || !opened.value()) {
+        return Failure<IconSourceError>{IconSourceError::ModuleNotLoadable,
+                                        path + kModuleNotLoadable,
+                                        opened ? "no module" : opened.error().detail};
+    }
+    std::unique_ptr<ModuleFile> module = std::move(opened).value();
+    const IconSourceKind kind =
+        module->Kind() == ModuleKind::Ne ? IconSourceKind::NeModule : IconSourceKind::PeModule;
+    std::unique_ptr<IconSource> source(new IconSource(kind, path));
+    if (!EnumGroupIconNames(*module, source->list_)) {
+        return Failure<IconSourceError>{IconSourceError::NoGroupIcons, kEnumerationFailed,
+                                        "the module has no group icons"};
+    }
+    source->module_ = std::move(module);
+    return source;
+}
+
+std::unique_ptr<IconSet> IconSource::ReadItemSet(const ListItem& item, IMessageSink& messages) {
+    if (module_) {
+        return item.key ? ReadModuleIconGroup(*module_, path_, &*item.key, messages) : nullptr;
+    }
+    return fileSet_ ? std::make_unique<IconSet>(*fileSet_) : nullptr;
+}
+
+std::unique_ptr<IconSet> IconSource::ReloadItemSet(const ListItem& item,
+                                                   IMessageSink& messages) const {
+    if (module_) {
+        return item.key ? ReadModuleIconGroup(path_, &*item.key, messages) : nullptr;
+    }
+    return fileSet_ ? std::make_unique<IconSet>(*fileSet_) : nullptr;
+}
+
+std::optional<std::vector<IconImageShape>> IconSource::DescribeItem(const ListItem& item,
+                                                                    IMessageSink& messages) {
+    if (module_) {
+        if (!item.key) {
+            return std::nullopt;
+        }
+        return DescribeModuleGroup(*module_, path_, *item.key, messages);
+    }
+    if (!fileSet_) {
+        return std::nullopt;
+    }
+    return ShapesOf(*fileSet_);
+}
+
+std::optional<RgbaImage> IconSource::ItemPreview(const ListItem& item, IPngDecoder* png) {
+    if (module_) {
+        if (!item.key) {
+            return std::nullopt;
+        }
+        return LoadModulePreviewIcon(*module_, *item.key, png);
+    }
+    return filePreview_;
+}
+
+} // namespace carvel

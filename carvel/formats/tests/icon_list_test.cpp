@@ -1,0 +1,59 @@
+// The icon list: sorted as a list box sorts, each item keeping its key.
+#include "carvel/formats/icon_list.h"
+
+#include <gtest/gtest.h>
+
+namespace carvel {
+namespace {
+
+TEST(IconList, SortsAsTextAndKeepsEachKeyWithItsItem) {
+    SortedIconList list;
+    const std::pair<const char*, GroupKey> added[] = {
+        {"Icon [2]", GroupKey{std::uint16_t{2}}},
+        {"Icon [10]", GroupKey{std::uint16_t{10}}},
+        {"Icon [MAINICON]", GroupKey{std::u16string(u"MAINICON")}},
+        {"Icon [app]", GroupKey{std::u16string(u"app")}},
+    };
+    std::vector<int> landed;
+    for (const auto& [text, key] : added) {
+        const int index = list.AddString(text);
+        list.SetItemKey(index, key);
+        landed.push_back(index);
+    }
+    EXPECT_EQ(landed, (std::vector<int>{0, 0, 2, 2}));
+    std::vector<std::string> texts;
+    for (const auto& item : list.Items()) {
+        texts.push_back(item.text);
+    }
+    // Letters compare without case: "app" comes before "MAINICON".
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"Icon [10]", "Icon [2]", "Icon [app]", "Icon [MAINICON]"}));
+    EXPECT_EQ(list.At(0)->key, GroupKey{std::uint16_t{10}});
+    EXPECT_EQ(list.At(3)->key, GroupKey{std::u16string(u"MAINICON")});
+    EXPECT_EQ(list.At(4), nullptr);
+}
+
+TEST(IconList, CollatesLettersWithoutCaseThenByBytes) {
+    struct Case {
+        const char* a;
+        const char* b; // strictly after a
+    };
+    const Case cases[] = {
+        {"Icon [10]", "Icon [2]"},
+        {"Icon [app]", "Icon [MAINICON]"},
+        {"Icon [_]", "Icon [A]"},        // 'A' counts as 'a', after '_'
+        {"Icon [A]", "Icon [a]"},        // equal without case: the bytes decide
+        {"Icon [Ab]", "Icon [aB]"},      // the first byte that differs decides, not the last
+        {"Icon [ab]", "Icon [ABC]"},     // a shorter text first, whatever the case
+        {"Icon [z]", "Icon [\xC3\xA9]"}, // bytes above ASCII are not folded
+        {"", "a"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(ListTextLess(c.a, c.b)) << c.a << " < " << c.b;
+        EXPECT_FALSE(ListTextLess(c.b, c.a)) << c.b << " < " << c.a;
+        EXPECT_FALSE(ListTextLess(c.a, c.a)) << c.a;
+    }
+}
+
+} // namespace
+} // namespace carvel
