@@ -68,8 +68,11 @@ Result<StatsModel> PrepareStats(const SetFiles& set, const StatsReportRequest& r
         }
         const SortItem* sort = FindSortItem(item);
         if (sort == nullptr || sort->goalies != goalies) {
-            return Fail("\"" + std::string(item) + "\" is not a sort item for " +
-                        (goalies ? "goalies" : "players"));
+            std::string message = "\"";
+            message += item;
+            message += "\" is not a sort item for ";
+            message += goalies ? "goalies" : "players";
+            return Fail(std::move(message));
         }
         return Ok();
     };

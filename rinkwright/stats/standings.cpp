@@ -6,8 +6,11 @@
 namespace rinkwright {
 namespace {
 
+// Built by appending: GCC 12 warns falsely about a literal + std::string here at -O3.
 std::string Number(int value) {
-    return value >= 0 ? " " + std::to_string(value) : std::to_string(value);
+    std::string text = value >= 0 ? " " : "";
+    text += std::to_string(value);
+    return text;
 }
 
 std::string RightAligned(std::string text, std::size_t width) {

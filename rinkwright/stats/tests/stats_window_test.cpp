@@ -308,6 +308,19 @@ TEST(StatsWindow, PrintWritesTheReportWithCrLfLineEnds) {
     EXPECT_EQ(notice->caption, "Print Stats");
 }
 
+TEST(StatsWindow, PlayersWithoutGamesAreListedBeforeTheFirstGameOnly) {
+    StatsFixture f;
+    f.Player(1, "Ann", "Rookie", 'C', 9);
+    f.Player(26, "Gus", "Rookie", 'G', 30);
+    f.Write();
+    for (int currentGame : {0, 1}) {
+        const StatsModel m = f.Open(kTeam, currentGame);
+        const std::size_t expected = currentGame == 0 ? 1 : 0;
+        EXPECT_EQ(m.Screen().lists.skaterLines.size(), expected) << currentGame;
+        EXPECT_EQ(m.Screen().lists.goalieLines.size(), expected) << currentGame;
+    }
+}
+
 TEST(StatsWindow, APlayoffViewListsOnlyPlayersWithPlayoffGames) {
     StatsFixture f;
     Season(f.Player(1, "Ann", "Few", 'C', 9), {5, 1, 1, 2});
