@@ -5,6 +5,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   fonts-noto-cjk xvfb xauth
+  dpkg-dev lintian desktop-file-utils appstream man-db imagemagick x11-utils
 )
 missing=()
 for p in "${packages[@]}"; do
