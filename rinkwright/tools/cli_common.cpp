@@ -1,0 +1,106 @@
+#include "rinkwright/tools/cli_common.h"
+
+#include "rinkwright/frame/records/cp1252.h"
+#include "rinkwright/frame/records/key_layout.h"
+
+#include <array>
+#include <charconv>
+
+namespace rinkwright::cli {
+
+std::vector<std::span<const Command>> CommandTables() {
+    return {LeagueCommands(), EditingCommands()};
+}
+
+int Usage(std::string_view problem) {
+    std::cerr << "rinkwright-cli: " << problem << "\n";
+    bool first = true;
+    for (const auto table : CommandTables()) {
+        for (const Command& command : table) {
+            std::cerr << (first ? "usage: " : "       ") << "rinkwright-cli " << command.usage
+                      << "\n";
+            first = false;
+        }
+    }
+    return 2;
+}
+
+std::optional<long long> Number(std::string_view text) {
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<TeamArgs> ParseTeamArgs(const std::vector<std::string_view>& args, bool wantLine,
+                                      std::string& problem) {
+    if (args.empty()) {
+        problem = "a KEYFILE is needed";
+        return std::nullopt;
+    }
+    TeamArgs out;
+    out.keyFile = std::string(args[0]);
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string_view a = args[i];
+        if (a == "--team" || (wantLine && a == "--line")) {
+            // A missing or unreadable number reads as -1, which no range below admits.
+            const long long n =
+                (i + 1 < args.size() ? Number(args[i + 1]) : std::nullopt).value_or(-1);
+            ++i;
+            if (a == "--team") {
+                if (n < 0 || n > 27) {
+                    problem = "--team needs a team from 0 to 27";
+                    return std::nullopt;
+                }
+                out.team = static_cast<int>(n);
+            } else {
+                if (n < 1 || n > 92) {
+                    problem = "--line needs a squad line 1 to 28 or a farm entry 29 to 92";
+                    return std::nullopt;
+                }
+                out.line = static_cast<int>(n);
+            }
+        } else if (wantLine && a.find('=') != std::string_view::npos) {
+            out.assignments.push_back(a);
+        } else {
+            problem = "unexpected argument " + std::string(a);
+            return std::nullopt;
+        }
+    }
+    if (out.team < 0) {
+        problem = "--team is needed";
+        return std::nullopt;
+    }
+    if (wantLine && out.line == 0) {
+        problem = "--line is needed";
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<int> PositionCode(std::string_view v) {
+    std::string up;
+    for (char c : v) {
+        up.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    }
+    if (up == "C") {
+        return key_layout::kCentre;
+    }
+    if (up == "L" || up == "LW") {
+        return key_layout::kLeftWing;
+    }
+    if (up == "R" || up == "RW") {
+        return key_layout::kRightWing;
+    }
+    if (up == "D") {
+        return key_layout::kDefence;
+    }
+    if (up == "G") {
+        return key_layout::kGoalie;
+    }
+    return std::nullopt;
+}
+
+} // namespace rinkwright::cli

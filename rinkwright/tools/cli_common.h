@@ -1,0 +1,93 @@
+#pragma once
+
+// What every rinkwright-cli command shares: its entry in the command table, the parsing of
+// KEYFILE --team T [--line L], the load of that team, and the dialogs that answer on the
+// terminal.
+#include "rinkwright/editing/load_team.h"
+#include "rinkwright/frame/records/cp1252.h"
+#include "rinkwright/frame/records/set_files.h"
+#include "rinkwright/frame/toolkit/dialogs.h"
+
+#include <iostream>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rinkwright::cli {
+
+// One command: its name, its usage lines (without the program name), and what runs it with
+// the arguments after the name. Exit codes: 0 done, 1 refused or failed, 2 bad arguments.
+struct Command {
+    std::string_view name;
+    std::string_view usage;
+    int (*run)(const std::vector<std::string_view>& args);
+};
+
+// The command tables, one per subsystem the commands drive (cli_<subsystem>.cpp).
+std::span<const Command> LeagueCommands();  // new-league, dump
+std::span<const Command> EditingCommands(); // set, sort
+// Every table, in the order the usage lists them.
+std::vector<std::span<const Command>> CommandTables();
+
+// Prints the problem and the usage of every command; returns 2.
+int Usage(std::string_view problem);
+
+// Messages go to stderr, one line each: "title: text", the set's names shown in the
+// terminal's UTF-8. Prompts and file dialogs are cancelled.
+class StderrDialogs final : public ui::Dialogs {
+public:
+    ui::Answer Message(const std::string& text, const std::string& title,
+                       ui::MessageStyle) override {
+        std::cerr << title << ": " << Windows1252ToUtf8(text) << "\n";
+        return ui::Answer::Ok;
+    }
+    std::optional<std::string> OpenFile(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+
+protected:
+    std::optional<std::string> AskLine(const std::string&, const std::string&,
+                                       const std::string&) override {
+        return std::nullopt;
+    }
+};
+
+// A whole decimal number, nothing else.
+std::optional<long long> Number(std::string_view text);
+
+struct TeamArgs {
+    std::string keyFile;
+    int team = -1;
+    int line = 0;
+    std::vector<std::string_view> assignments;
+};
+
+// KEYFILE first, then --team, --line (when wanted) and FIELD=VALUE in any order.
+std::optional<TeamArgs> ParseTeamArgs(const std::vector<std::string_view>& args, bool wantLine,
+                                      std::string& problem);
+
+// "C", "L"/"LW", "R"/"RW", "D", "G" (any case) as the key record's position code.
+std::optional<int> PositionCode(std::string_view v);
+
+// Parses KEYFILE --team T (and --line L), loads that team and hands it to `command`;
+// usage and load failures end the run before the command sees anything.
+template <typename Command>
+int OnLoadedTeam(const std::vector<std::string_view>& args, bool wantLine, Command&& command) {
+    std::string problem;
+    const auto parsed = ParseTeamArgs(args, wantLine, problem);
+    if (!parsed) {
+        return Usage(problem);
+    }
+    DiskFiles files;
+    const SetFiles set(files, DatabasePathOf(std::filesystem::path(parsed->keyFile)));
+    LoadedTeam loaded;
+    if (auto st = LoadTeam(set, parsed->team, loaded); !st) {
+        std::cerr << "rinkwright-cli: " << st.error().message << "\n";
+        return 1;
+    }
+    return command(*parsed, set, loaded);
+}
+
+} // namespace rinkwright::cli
