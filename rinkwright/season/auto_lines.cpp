@@ -17,20 +17,20 @@ constexpr int kThirdGoalieRole = 28;
 // The role each line-up byte names; 0 for the two goalie bytes, which name squad lines 26
 // and 27 whoever stands there.
 constexpr std::array<int, lines_byte::kLineup> kRoleOfByte = {
-    3, 1,  5,  4,  2, 6,  9, 7,  11, 10, 8,  12,         // even strength, forwards
-    13, 14, 15, 16, 17, 18,                               // defence pairs
-    3, 1,  5,  13, 14, 4, 2, 6,  15, 16,                  // power play, 5 skaters
-    3, 1,  13, 14, 4,  2, 15, 16,                         // power play, 4 skaters
-    1, 2,                                                 // extra attackers
-    3, 1,  13, 14, 9,  7, 17, 18,                         // short-handed, 4 skaters
-    1, 13, 14, 2,  15, 16,                                // short-handed, 3 skaters
-    0, 0};                                                // goalies
+    3,  1,  5,  4,  2,  6,  9,  7,  11, 10, 8, 12, // even strength, forwards
+    13, 14, 15, 16, 17, 18,                        // defence pairs
+    3,  1,  5,  13, 14, 4,  2,  6,  15, 16,        // power play, 5 skaters
+    3,  1,  13, 14, 4,  2,  15, 16,                // power play, 4 skaters
+    1,  2,                                         // extra attackers
+    3,  1,  13, 14, 9,  7,  17, 18,                // short-handed, 4 skaters
+    1,  13, 14, 2,  15, 16,                        // short-handed, 3 skaters
+    0,  0};                                        // goalies
 constexpr std::array<int, lines_byte::kSpareCount> kRoleOfSpare = {19, 20, 21, 22,
                                                                    23, 24, 25, kThirdGoalieRole};
 
 // One pass over the forward lines: the first free role of the player's position.
-void TakeByPosition(SquadLines& squad, const PlayerTable& table, LineRoles& t, int centre,
-                    int left, int right) {
+void TakeByPosition(SquadLines& squad, const PlayerTable& table, LineRoles& t, int centre, int left,
+                    int right) {
     for (int line = 1; line <= kForwardLines; ++line) {
         const int row = squad[line];
         if (row == kScratchRow) {
@@ -140,8 +140,9 @@ LinesRecord BuildLines(LoadedTeam& team) {
         rowOneLine >= 1 && rowOneLine <= team_layout::kSkaterLines ? rowOneLine - 1 : 0);
     auto byteFor = [&](int role) {
         const int row = t[static_cast<std::size_t>(role)];
-        return row == kScratchRow ? emptyRole
-                                  : static_cast<std::uint8_t>(lineOf[static_cast<std::size_t>(row)] - 1);
+        return row == kScratchRow
+                   ? emptyRole
+                   : static_cast<std::uint8_t>(lineOf[static_cast<std::size_t>(row)] - 1);
     };
 
     LinesRecord record;

@@ -19,8 +19,8 @@ namespace rinkwright {
 
 enum class LinesView { EvenStrength, PowerPlay, ShortHanded };
 
-inline constexpr int kBevelRaised = 1;  // a panel showing a name
-inline constexpr int kBevelInset = 2;   // an empty panel
+inline constexpr int kBevelRaised = 1; // a panel showing a name
+inline constexpr int kBevelInset = 2;  // an empty panel
 
 struct LinesPanel {
     std::string caption;

@@ -32,7 +32,9 @@ bool IsBlank(char c) {
 
 // A whole number as the lists write it: a leading blank when it is not negative.
 std::string SignedText(int n) {
-    return (n >= 0 ? " " : "") + std::to_string(n);
+    std::string text(n >= 0 ? " " : "");
+    text += std::to_string(n);
+    return text;
 }
 
 std::string PadTo(std::string s, std::size_t width) {
@@ -102,8 +104,8 @@ std::string FrequencyText(double frequency) {
     return buffer;
 }
 
-std::string InjuryLine(int team, std::string_view firstName, std::string_view lastName,
-                       int games, std::string_view injuryText) {
+std::string InjuryLine(int team, std::string_view firstName, std::string_view lastName, int games,
+                       std::string_view injuryText) {
     std::string line(TeamNameTable::Entry(team + 1).substr(0, kTeamWidth));
     line = PadTo(std::move(line), kTeamWidth);
     std::string name = std::string(firstName) + " " + std::string(lastName);

@@ -49,8 +49,8 @@ std::string FrequencyText(double frequency);
 // abbreviation padded to 4, the name in 22, the games with a leading blank padded to 4,
 // then the injury text. A full name of 23 characters or more is written as the first
 // initial, ". " and the last name.
-std::string InjuryLine(int team, std::string_view firstName, std::string_view lastName,
-                       int games, std::string_view injuryText);
+std::string InjuryLine(int team, std::string_view firstName, std::string_view lastName, int games,
+                       std::string_view injuryText);
 
 // `LatestInjuries` and `AllInjuries`. The lists hold 100 and 1001 entries; entries beyond
 // that are not kept but counted, and the report says how many are missing.

@@ -15,7 +15,10 @@ constexpr std::string_view kCrLf = "\r\n";
 } // namespace
 
 std::string NotListedLine(int dropped) {
-    return "(" + std::to_string(dropped) + " more not listed)";
+    std::string line = "(";
+    line += std::to_string(dropped);
+    line += " more not listed)";
+    return line;
 }
 
 void INJURY::Fill(std::vector<std::string>& entries, int dropped) {

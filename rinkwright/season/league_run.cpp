@@ -40,14 +40,15 @@ Status ApplyWrite(TeamFiles& files, const FileWrite& write) {
         return Fail("A team's save does not write " + SetFileName(write.file));
     }
     if (write.position < 1 || write.position - 1 > bytes->size()) {
-        return Fail("A write at position " + std::to_string(write.position) + " lies past the end of " +
-                    SetFileName(write.file));
+        return Fail("A write at position " + std::to_string(write.position) +
+                    " lies past the end of " + SetFileName(write.file));
     }
     const std::size_t at = static_cast<std::size_t>(write.position - 1);
     if (at + write.bytes.size() > bytes->size()) {
         bytes->resize(at + write.bytes.size());
     }
-    std::copy(write.bytes.begin(), write.bytes.end(), bytes->begin() + static_cast<std::ptrdiff_t>(at));
+    std::copy(write.bytes.begin(), write.bytes.end(),
+              bytes->begin() + static_cast<std::ptrdiff_t>(at));
     return Ok();
 }
 
@@ -174,8 +175,11 @@ LeagueRunReport LeagueRun(LeagueStore& store, const PlayerOperatedTeams& playerO
         }
         run.saved = store.Save(k, team, lines, dialogs);
         if (!run.saved) {
-            run.note += (run.note.empty() ? "" : " ") + TeamName(k) +
-                        " was not saved; its injuries and changes of this run are lost.";
+            if (!run.note.empty()) {
+                run.note += ' ';
+            }
+            run.note += TeamName(k);
+            run.note += " was not saved; its injuries and changes of this run are lost.";
         }
         report.teams.push_back(std::move(run));
     }
@@ -195,12 +199,10 @@ std::string LeagueRunQuestion(bool injuriesEnabled) {
                  "proceed.";
 }
 
-std::optional<LeagueRunReport> LeagueTransactions(LeagueStore& store,
-                                                  const PlayerOperatedTeams& playerOperated,
-                                                  InjurySettings& settings, InjuryLists& lists,
-                                                  const SelectionWeights& weights,
-                                                  ui::Dialogs& dialogs, Reseeder& reseeder,
-                                                  ui::BusyPointer& pointer) {
+std::optional<LeagueRunReport>
+LeagueTransactions(LeagueStore& store, const PlayerOperatedTeams& playerOperated,
+                   InjurySettings& settings, InjuryLists& lists, const SelectionWeights& weights,
+                   ui::Dialogs& dialogs, Reseeder& reseeder, ui::BusyPointer& pointer) {
     if (dialogs.Message(LeagueRunQuestion(settings.enabled), std::string(kLeagueRunCaption),
                         ui::MessageStyle::YesNoQuestion) != ui::Answer::Yes) {
         return std::nullopt;

@@ -108,11 +108,9 @@ std::string LeagueRunQuestion(bool injuriesEnabled);
 
 // The menu item: asks first (nothing when the answer is No), then runs with the hourglass.
 // The window then shows the injury report, enables "&Injuries" and reloads its team.
-std::optional<LeagueRunReport> LeagueTransactions(LeagueStore& store,
-                                                  const PlayerOperatedTeams& playerOperated,
-                                                  InjurySettings& settings, InjuryLists& lists,
-                                                  const SelectionWeights& weights,
-                                                  ui::Dialogs& dialogs, Reseeder& reseeder,
-                                                  ui::BusyPointer& pointer);
+std::optional<LeagueRunReport>
+LeagueTransactions(LeagueStore& store, const PlayerOperatedTeams& playerOperated,
+                   InjurySettings& settings, InjuryLists& lists, const SelectionWeights& weights,
+                   ui::Dialogs& dialogs, Reseeder& reseeder, ui::BusyPointer& pointer);
 
 } // namespace rinkwright

@@ -43,7 +43,9 @@ struct LinesRecord {
     static LinesRecord From(const std::array<std::uint8_t, lines_byte::kLineup>& lineup,
                             const std::array<std::uint8_t, lines_byte::kSpareCount>& spare);
     // The 124 bytes that are written: the record, then the record again.
-    std::array<std::uint8_t, 2 * lines_byte::kSize> Twice() const { return EncodeLinesWrite(bytes); }
+    std::array<std::uint8_t, 2 * lines_byte::kSize> Twice() const {
+        return EncodeLinesWrite(bytes);
+    }
 
     friend bool operator==(const LinesRecord&, const LinesRecord&) = default;
 };

@@ -34,10 +34,10 @@ std::optional<SavePlan> PlanTeamSave(const Bytes& keyFile, int teamIndex, const 
     std::optional<SavePlan> plan = PlanSave(keyFile, teamIndex, team, dialogs);
     if (plan && lines != nullptr) {
         const auto twice = lines->Twice();
-        plan->writes.insert(
-            plan->writes.begin(),
-            FileWrite{SetFile::Team, team_layout::BytePosition(teamIndex, team_layout::kLinesByte),
-                      Bytes(twice.begin(), twice.end())});
+        plan->writes.insert(plan->writes.begin(),
+                            FileWrite{SetFile::Team,
+                                      team_layout::BytePosition(teamIndex, team_layout::kLinesByte),
+                                      Bytes(twice.begin(), twice.end())});
     }
     return plan;
 }

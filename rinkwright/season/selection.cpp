@@ -118,7 +118,9 @@ SelectionGroup GroupOfPosition(int position) {
 }
 
 int EarnedClass(const PlayerRow& row, int currentGame) {
-    auto f = [&row](int i) { return static_cast<long long>(row.fields[static_cast<std::size_t>(i)]); };
+    auto f = [&row](int i) {
+        return static_cast<long long>(row.fields[static_cast<std::size_t>(i)]);
+    };
     const bool playoffs = currentGame > kRegularSeasonGames;
     long long p = 0;
     if (row.IsGoalie()) {
@@ -303,6 +305,7 @@ int FixJerseyNumbers(LoadedTeam& team, int teamIndex, Reseeder& reseeder) {
             if (ri == kScratchRow) {
                 continue;
             }
+            const bool retired = IsRetired(teamIndex, number(ri));
             for (int m = 1; m <= SquadLines::size(); ++m) {
                 const int rm = team.squad[m];
                 if (rm == kScratchRow) {
@@ -314,7 +317,7 @@ int FixJerseyNumbers(LoadedTeam& team, int teamIndex, Reseeder& reseeder) {
                         number(cls(rm) < cls(ri) ? rm : ri) = n;
                         return true;
                     }
-                } else if (IsRetired(teamIndex, number(ri))) {
+                } else if (retired) {
                     number(ri) = DrawJerseyNumber(reseeder.Random(), goalie(ri));
                     return true;
                 }

@@ -49,8 +49,8 @@ void QueueInjury(ScriptedRandom& random, int m, int g, int d, int textDraw) {
 }
 
 TEST(InjuryDraw, EachBandGivesItsBase) {
-    const std::pair<int, int> bands[] = {{1, 1},  {8, 1},  {9, 2},   {10, 2}, {11, 3},
-                                         {12, 3}, {13, 6}, {14, 6},  {15, 10}, {16, 17}};
+    const std::pair<int, int> bands[] = {{1, 1},  {8, 1},  {9, 2},  {10, 2},  {11, 3},
+                                         {12, 3}, {13, 6}, {14, 6}, {15, 10}, {16, 17}};
     for (const auto& [band, base] : bands) {
         ScriptedRandom random;
         // The longest injury of the band with multiplier 5.
@@ -205,8 +205,8 @@ TEST(InjurySettings, FrequencyAnswers) {
         std::optional<std::string> answer;
         double expected;
     };
-    const Case cases[] = {{std::nullopt, 6}, {"", 6},     {"0", 1},  {"-3", 1}, {"25", 20},
-                          {"text", 1},       {"12", 12},  {" 7x", 7}, {"2.5", 2.5}};
+    const Case cases[] = {{std::nullopt, 6}, {"", 6},    {"0", 1},   {"-3", 1},   {"25", 20},
+                          {"text", 1},       {"12", 12}, {" 7x", 7}, {"2.5", 2.5}};
     for (const Case& c : cases) {
         ScriptedDialogs dialogs;
         dialogs.QueueLine(c.answer);
@@ -322,7 +322,7 @@ TEST(InjureTeam, KeepsThreeFitGoaliesNineDefencemenSixteenForwards) {
         bool injured;
     };
     const Case cases[] = {
-        {3, 9, 17, 26, false}, {4, 9, 17, 26, true}, // goalie row 26
+        {3, 9, 17, 26, false}, {4, 9, 17, 26, true},  // goalie row 26
         {4, 9, 17, 18, false}, {4, 10, 17, 18, true}, // defenceman row 18 (after 17 forwards)
         {4, 9, 16, 1, false},  {4, 9, 17, 1, true},   // forward row 1
     };
@@ -335,7 +335,8 @@ TEST(InjureTeam, KeepsThreeFitGoaliesNineDefencemenSixteenForwards) {
         }
         auto context = w.Context(0, 10);
         const int injured = InjureTeam(context, 1, CountFitPlayers(w.team));
-        EXPECT_EQ(injured, c.injured ? 1 : 0) << c.goalies << " " << c.defencemen << " " << c.forwards;
+        EXPECT_EQ(injured, c.injured ? 1 : 0)
+            << c.goalies << " " << c.defencemen << " " << c.forwards;
         EXPECT_EQ(w.lists.latest.size(), c.injured ? 1u : 0u);
         EXPECT_EQ(w.random.Remaining(), 0u);
     }
