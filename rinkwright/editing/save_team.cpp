@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <set>
+#include <vector>
 
 namespace rinkwright {
 namespace {
@@ -112,31 +112,39 @@ std::optional<Pointer> PointerOf(const std::string& raw) {
 }
 
 // Where every record of the three player files starts, by the key records of the whole
-// key file, so that a save can tell how far a record may reach before the next one.
+// key file, so that a save can tell how far a record may reach before the next one. Only
+// the three pointers of each key record are read: the league run plans 26 saves in a row.
 struct RecordStarts {
-    std::set<std::uint32_t> attribute, career, season;
+    std::vector<std::uint32_t> attribute, career, season;
 
     explicit RecordStarts(const Bytes& key) {
+        const std::size_t records = key.size() / key_layout::kRecordSize;
+        attribute.reserve(records);
+        career.reserve(records);
+        season.reserve(records);
         for (std::size_t at = 0; at + key_layout::kRecordSize <= key.size();
              at += key_layout::kRecordSize) {
-            const KeyRecord r =
-                DecodeKeyRecord(std::span<const std::uint8_t, key_layout::kRecordSize>(
-                    key.data() + at, key_layout::kRecordSize));
-            Add(attribute, r.attribute);
-            Add(career, r.career);
-            Add(season, r.season);
+            Add(attribute, key, at + key_layout::kAttributePointerByte - 1);
+            Add(career, key, at + key_layout::kCareerPointerByte - 1);
+            Add(season, key, at + key_layout::kSeasonPointerByte - 1);
+        }
+        for (auto* starts : {&attribute, &career, &season}) {
+            std::sort(starts->begin(), starts->end());
+            starts->erase(std::unique(starts->begin(), starts->end()), starts->end());
         }
     }
 
-    static void Add(std::set<std::uint32_t>& starts, const Pointer& p) {
+    static void Add(std::vector<std::uint32_t>& starts, const Bytes& key, std::size_t at) {
+        Pointer p;
+        std::copy_n(key.begin() + static_cast<std::ptrdiff_t>(at), p.bytes.size(), p.bytes.begin());
         if (!p.IsEmptyWhenLoading()) {
-            starts.insert(p.Offset());
+            starts.push_back(p.Offset());
         }
     }
 
     // Bytes up to the next record's start; unlimited after the last one.
-    static std::uint64_t Room(const std::set<std::uint32_t>& starts, std::uint32_t offset) {
-        const auto next = starts.upper_bound(offset);
+    static std::uint64_t Room(const std::vector<std::uint32_t>& starts, std::uint32_t offset) {
+        const auto next = std::upper_bound(starts.begin(), starts.end(), offset);
         return next == starts.end() ? UINT64_MAX : std::uint64_t{*next} - offset;
     }
 };
@@ -154,9 +162,9 @@ bool Refuse(ui::Dialogs& dialogs, const std::string& text) {
 
 // Adds a record write, trimmed to the room before the next record; refuses when even the
 // bytes that are read back would reach into it.
-bool AddRecord(std::vector<FileWrite>& writes, SetFile file, const std::set<std::uint32_t>& starts,
-               const Pointer& p, Bytes bytes, const RecordFit& fit, const PlayerRow& row,
-               ui::Dialogs& dialogs) {
+bool AddRecord(std::vector<FileWrite>& writes, SetFile file,
+               const std::vector<std::uint32_t>& starts, const Pointer& p, Bytes bytes,
+               const RecordFit& fit, const PlayerRow& row, ui::Dialogs& dialogs) {
     const std::uint64_t room = RecordStarts::Room(starts, p.Offset());
     if (room < fit.needed) {
         return Refuse(dialogs, Name(row) + " needs " + std::to_string(fit.needed) + " bytes in " +
