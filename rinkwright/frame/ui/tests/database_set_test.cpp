@@ -177,10 +177,11 @@ TEST_P(SetFlows, UndoRestoresTheStateAtOpeningOnYesOnly) {
     EXPECT_EQ(world.dialogs.Records(), (Records{UndoQuestion, UndoQuestion, UndoQuestion}));
 }
 
-TEST_P(SetFlows, AFailedUndoSaysWhichFileAndKeepsWhatWasRestored) {
+TEST_P(SetFlows, AFailedUndoSaysWhichFileAndRestoresNothing) {
     Open();
     Scribble(SetFile("att"));
     Scribble(SetFile("key"));
+    const auto scribbled = Snapshot(setDir);
     fs::remove(main->Set().Files()->Path(rinkwright::SetFile::Farm, Copy::Working));
     world.dialogs.QueueAnswer(Answer::Yes);
     Do("File_undo");
@@ -188,11 +189,20 @@ TEST_P(SetFlows, AFailedUndoSaysWhichFileAndKeepsWhatWasRestored) {
     const DialogRecord& error = world.dialogs.Records()[1];
     EXPECT_EQ(error.title, "Error");
     EXPECT_EQ(error.style, MessageStyle::OkStop);
-    EXPECT_NE(error.text.find("Undo changes stopped: " + Spelled("frm.tmp")), std::string::npos)
+    EXPECT_NE(error.text.find("Undo changes stopped: " + Spelled("frm.tmp") +
+                              " could not be copied over " + Spelled("frm.db") +
+                              ". Nothing has been restored."),
+              std::string::npos)
         << error.text;
-    const auto now = Snapshot(setDir);
-    EXPECT_EQ(now.at("demo1att.db"), atOpening.at("demo1att.db")); // before the failure
-    EXPECT_NE(now.at("demo1key.db"), atOpening.at("demo1key.db")); // after it
+    // Neither the file before the missing copy nor the one after it was restored.
+    auto now = Snapshot(setDir);
+    EXPECT_EQ(now.at("demo1att.db"), scribbled.at("demo1att.db"));
+    EXPECT_EQ(now.at("demo1key.db"), scribbled.at("demo1key.db"));
+    EXPECT_NE(now.at("demo1att.db"), atOpening.at("demo1att.db"));
+    std::erase_if(now, [](const auto& file) { return file.first == "demo1frm.tmp"; });
+    std::map<std::string, std::string> expected = scribbled;
+    std::erase_if(expected, [](const auto& file) { return file.first == "demo1frm.tmp"; });
+    EXPECT_EQ(now, expected);
 }
 
 TEST_P(SetFlows, UseAsDefaultWithoutRollOverCopiesNineFiles) {
