@@ -131,6 +131,11 @@ int Dump(const std::vector<std::string_view>& args) {
     }
     DiskFiles files;
     const SetFiles set(files, DatabasePathOf(std::filesystem::path(args[0])));
+    // The lock for the command's length, and an interrupted change completed first.
+    if (auto st = set.Prepare(); !st) {
+        std::cerr << "rinkwright-cli: " << st.error().message << "\n";
+        return 1;
+    }
     const int t = static_cast<int>(*team);
     LoadedTeam loaded;
     if (auto st = LoadTeam(set, t, loaded); !st) {
@@ -234,6 +239,10 @@ int OnLoadedTeam(const std::vector<std::string_view>& args, bool wantLine, Comma
     }
     DiskFiles files;
     const SetFiles set(files, DatabasePathOf(std::filesystem::path(parsed->keyFile)));
+    if (auto st = set.Prepare(); !st) {
+        std::cerr << "rinkwright-cli: " << st.error().message << "\n";
+        return 1;
+    }
     LoadedTeam loaded;
     if (auto st = LoadTeam(set, parsed->team, loaded); !st) {
         std::cerr << "rinkwright-cli: " << st.error().message << "\n";
