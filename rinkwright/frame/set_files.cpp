@@ -165,10 +165,22 @@ struct LockRegistry {
     };
     std::mutex mutex;
     std::map<std::pair<dev_t, ino_t>, Held> held;
+    pid_t owner = ::getpid();
 
     static LockRegistry& Get() {
         static LockRegistry registry;
         return registry;
+    }
+
+    // A forked child shares its parent's locks but is another program: it starts afresh.
+    void ForgetIfForked() {
+        if (owner != ::getpid()) {
+            for (auto& [id, h] : held) {
+                ::close(h.fd);
+            }
+            held.clear();
+            owner = ::getpid();
+        }
     }
 };
 
@@ -178,6 +190,7 @@ public:
     ~DiskLock() override {
         LockRegistry& r = LockRegistry::Get();
         std::lock_guard guard(r.mutex);
+        r.ForgetIfForked();
         auto it = r.held.find(id_);
         if (it != r.held.end() && --it->second.users == 0) {
             ::close(it->second.fd);
@@ -401,6 +414,7 @@ Result<std::unique_ptr<FileLock>> DiskFiles::Lock(const fs::path& path) {
     const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
     LockRegistry& r = LockRegistry::Get();
     std::lock_guard guard(r.mutex);
+    r.ForgetIfForked();
     if (auto it = r.held.find(id); it != r.held.end()) {
         ::close(fd);
         ++it->second.users;

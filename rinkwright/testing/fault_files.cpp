@@ -36,7 +36,7 @@ public:
         if (auto st = owner_.Change(path_, "could not be flushed to disk"); !st) {
             return st;
         }
-        return inner_->Sync();
+        return owner_.SkipsFlushes() ? Ok() : inner_->Sync();
     }
 
 private:
@@ -102,7 +102,7 @@ Status FaultyFiles::SyncDirectory(const fs::path& directory) {
     if (auto st = Change(directory, "could not be flushed to disk"); !st) {
         return st;
     }
-    return inner_.SyncDirectory(directory);
+    return skipFlushes_ ? Ok() : inner_.SyncDirectory(directory);
 }
 
 Result<std::unique_ptr<FileLock>> FaultyFiles::Lock(const fs::path& path) {

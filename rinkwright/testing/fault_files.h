@@ -26,6 +26,10 @@ public:
         at_ = change;
         kill_ = true;
     }
+    // Flushes are still counted as changes but not passed on: a killed process loses
+    // nothing the system has already been given, and the tests run faster without them.
+    void SkipFlushes() { skipFlushes_ = true; }
+    bool SkipsFlushes() const { return skipFlushes_; }
     int Changes() const { return changes_; }
     bool Fired() const { return fired_; }
 
@@ -50,6 +54,7 @@ private:
     int at_ = 0;
     int error_ = 0;
     bool kill_ = false;
+    bool skipFlushes_ = false;
 };
 
 } // namespace rinkwright::testing

@@ -221,6 +221,7 @@ TEST_P(Interrupted, AKilledWriterLeavesTheStateBeforeOrAfter) {
             DiskFiles disk;
             FaultyFiles faulty(disk);
             faulty.KillAt(at);
+            faulty.SkipFlushes();
             std::vector<std::string> told;
             _exit(op->run(faulty, work, seed, told) ? 0 : 3);
         }
@@ -251,6 +252,7 @@ TEST_P(Interrupted, AFullOrFailingDiskIsToldAndLeavesWholeFiles) {
             DiskFiles disk;
             FaultyFiles faulty(disk);
             faulty.FailAt(at, error);
+            faulty.SkipFlushes();
             std::vector<std::string> told;
             const bool ok = op->run(faulty, work, seed, told);
             if (!faulty.Fired()) {
