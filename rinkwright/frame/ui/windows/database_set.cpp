@@ -110,6 +110,10 @@ bool DatabaseSet::Open(const std::string& keyFile, const LoadIntoEditor& load) {
     return RecoverFarmFiles(load);
 }
 
+void DatabaseSet::ForgetCopiesTakenThisRun() {
+    CopiesTakenThisRun().clear();
+}
+
 bool DatabaseSet::KeepLeftoverCopies() {
     if (CopiesTakenThisRun().count(Identity(*files_)) != 0) {
         return false;

@@ -46,6 +46,10 @@ public:
 
     const std::string& Suggestion() const { return suggestion_; }
 
+    // Working copies this run took are no sign of an interrupted run when the set is
+    // opened again; a test that plays a new run of the program forgets them.
+    static void ForgetCopiesTakenThisRun();
+
 private:
     // Asks what to do with working copies an interrupted run left; true when they are to be
     // kept rather than taken again.
