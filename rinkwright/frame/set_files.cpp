@@ -167,9 +167,10 @@ struct LockRegistry {
     std::map<std::pair<dev_t, ino_t>, Held> held;
     pid_t owner = ::getpid();
 
+    // Never destroyed: a set held open by another static object unlocks after it would be.
     static LockRegistry& Get() {
-        static LockRegistry registry;
-        return registry;
+        static auto* registry = new LockRegistry;
+        return *registry;
     }
 
     // A forked child shares its parent's locks but is another program: it starts afresh.
