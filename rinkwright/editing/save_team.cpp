@@ -217,11 +217,9 @@ bool PlanPlayer(PlayerRow& row, int team, const Pointer& keyPointer, const Recor
                : RecordFit{"the season file", statistics_layout::season::kSkaterSize - 1,
                            statistics_layout::season::kSkaterSize};
     return AddRecord(writes, SetFile::Career, starts, RecordIndex::Career, *career,
-                     EncodeCareerRecord(c, goalie),
-                     careerFit, row, dialogs) &&
+                     EncodeCareerRecord(c, goalie), careerFit, row, dialogs) &&
            AddRecord(writes, SetFile::Season, starts, RecordIndex::Season, *season,
-                     EncodeSeasonRecord(s, goalie),
-                     seasonFit, row, dialogs);
+                     EncodeSeasonRecord(s, goalie), seasonFit, row, dialogs);
 }
 
 } // namespace
@@ -342,8 +340,8 @@ SaveResult SaveTeam(const SetFiles& set, int team, LoadedTeam& loaded,
     };
     auto index = set.Index();
     if (!index) {
-        dialogs.Message("The team could not be saved: " + index.error().message + ".",
-                        "Save team", ui::MessageStyle::OkStop);
+        dialogs.Message("The team could not be saved: " + index.error().message + ".", "Save team",
+                        ui::MessageStyle::OkStop);
         reselect();
         return result;
     }
@@ -355,8 +353,8 @@ SaveResult SaveTeam(const SetFiles& set, int team, LoadedTeam& loaded,
     // The rows take the values as written, so the display shows what the files hold.
     loaded.table = plan->table;
     if (auto st = ApplyPlan(set, *plan); !st) {
-        dialogs.Message("The team could not be saved: " + st.error().message + ".",
-                        "Save team", ui::MessageStyle::OkStop);
+        dialogs.Message("The team could not be saved: " + st.error().message + ".", "Save team",
+                        ui::MessageStyle::OkStop);
         reselect();
         return result;
     }

@@ -93,8 +93,8 @@ SortResult SortByPosition(const SetFiles& set, int team, LoadedTeam& loaded,
     // The lines block and the team land together or not at all.
     SetTransaction tx = set.Begin();
     const auto twice = EncodeLinesWrite(lines);
-    if (auto st =
-            tx.Write(SetFile::Team, team_layout::BytePosition(team, team_layout::kLinesByte), twice);
+    if (auto st = tx.Write(SetFile::Team, team_layout::BytePosition(team, team_layout::kLinesByte),
+                           twice);
         !st) {
         return fail(st.error());
     }

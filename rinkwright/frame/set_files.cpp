@@ -321,7 +321,8 @@ Status FileAccess::CopyOver(const fs::path& from, const fs::path& to) {
 }
 
 Status FileAccess::CreateText(const fs::path& path, std::string_view text) {
-    return WriteAll(path, ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return WriteAll(path,
+                    ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 // --- DiskFiles ---------------------------------------------------------------------------
@@ -730,8 +731,7 @@ struct SetFiles::State {
         if (position < 1 || position - 1 > size) {
             return FileError(PathOf(file, Copy::Set),
                              "cannot write at position " + std::to_string(position) +
-                                 ", past the end of the file (" + std::to_string(size) +
-                                 " bytes)");
+                                 ", past the end of the file (" + std::to_string(size) + " bytes)");
         }
         const std::size_t offset = static_cast<std::size_t>(position - 1);
         if (offset + bytes.size() > h.content.size()) {

@@ -19,8 +19,9 @@ public:
         return inner_->ReadAt(offset, into);
     }
     Status WriteAt(std::uint64_t offset, ByteView bytes) override {
-        if (auto st = owner_.Change(path_, "could not be written",
-                                    [&] { (void)inner_->WriteAt(offset, bytes.first(bytes.size() / 2)); });
+        if (auto st = owner_.Change(
+                path_, "could not be written",
+                [&] { (void)inner_->WriteAt(offset, bytes.first(bytes.size() / 2)); });
             !st) {
             return st;
         }
@@ -59,8 +60,7 @@ Status FaultyFiles::Change(const fs::path& path, const char* what,
         }
         std::raise(SIGKILL);
     }
-    return Fail(path.string() + ": " + what + " (" + std::generic_category().message(error_) +
-                ")");
+    return Fail(path.string() + ": " + what + " (" + std::generic_category().message(error_) + ")");
 }
 
 std::vector<std::string> FaultyFiles::List(const fs::path& directory) const {

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
-#include <unistd.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 

@@ -64,8 +64,7 @@ std::string SetPath(const fs::path& root) {
 // a failure; what the user was told is added to `told`.
 struct Operation {
     const char* name;
-    std::function<bool(FileAccess&, const fs::path&, std::uint32_t, std::vector<std::string>&)>
-        run;
+    std::function<bool(FileAccess&, const fs::path&, std::uint32_t, std::vector<std::string>&)> run;
 };
 
 int TeamOf(std::uint32_t seed) {
@@ -268,8 +267,7 @@ TEST_P(Interrupted, AFullOrFailingDiskIsToldAndLeavesWholeFiles) {
             }
             // Without a journal left behind the files are already whole; with one, the
             // next opening completes the operation.
-            const bool journal =
-                fs::exists(SetFiles(disk, SetPath(work)).OwnPath(kJournalName));
+            const bool journal = fs::exists(SetFiles(disk, SetPath(work)).OwnPath(kJournalName));
             if (!journal) {
                 EXPECT_EQ(Mixed(Take(work)), "");
             }
@@ -290,8 +288,7 @@ std::string CaseName(const std::tuple<int, std::uint32_t>& c) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryChange, Interrupted,
-                         ::testing::Combine(::testing::Values(0, 1, 2),
-                                            ::testing::Values(1u, 2u)),
+                         ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Values(1u, 2u)),
                          [](const auto& param) { return CaseName(param.param); });
 
 } // namespace

@@ -73,8 +73,8 @@ TEST(Journal, AWholeJournalIsCompletedAndACutOneDropped) {
         const SetFiles set(files, (dir / "ABCDE").string());
         ASSERT_TRUE(set.Prepare().ok());
         EXPECT_FALSE(fs::exists(dir / "ABCDEwal.jnl"));
-        EXPECT_EQ(ReadBytes(dir / "ABCDEkey.db"), cut ? (Bytes{1, 2, 3, 4, 5})
-                                                       : (Bytes{1, 2, 0xAA, 0xBB, 5}));
+        EXPECT_EQ(ReadBytes(dir / "ABCDEkey.db"),
+                  cut ? (Bytes{1, 2, 3, 4, 5}) : (Bytes{1, 2, 0xAA, 0xBB, 5}));
         EXPECT_EQ(ReadBytes(dir / "ABCDEpnt.db"), cut ? (Bytes{9, 9, 9, 9}) : (Bytes{9}));
     }
 }
@@ -88,10 +88,10 @@ TEST(SetTransaction, WritesLandAtCommitOnlyAndOnlyWhereTheyChangeSomething) {
     {
         SetTransaction tx = set.Begin();
         ASSERT_TRUE(tx.Write(SetFile::Key, 11, Bytes{7, 7, 1, 7}).ok());
-        ASSERT_TRUE(tx.Write(SetFile::Team, 11, Bytes{5}).ok()); // at the end: grows the file
+        ASSERT_TRUE(tx.Write(SetFile::Team, 11, Bytes{5}).ok());  // at the end: grows the file
         EXPECT_FALSE(tx.Write(SetFile::Team, 13, Bytes{5}).ok()); // would leave a hole
         EXPECT_EQ((*set.View(SetFile::Key))[12], 1);              // the operation sees it
-        EXPECT_EQ(ReadBytes(dir / "ABCDEKEY.DB")[12], 7);          // the disk does not yet
+        EXPECT_EQ(ReadBytes(dir / "ABCDEKEY.DB")[12], 7);         // the disk does not yet
         EXPECT_FALSE(tx.Commit().ok()); // the refused write spoils the whole operation
     }
     EXPECT_EQ(ReadBytes(dir / "ABCDEKEY.DB"), Bytes(100, 7));
@@ -151,8 +151,8 @@ TEST(DiskFiles, RefusesWhatIsNotAFileBeforeReadingIt) {
         SetFile file;
         const char* why;
     };
-    for (const Case c : {Case{SetFile::Key, "(it is a directory)"},
-                         Case{SetFile::Team, "(it is not a file)"}}) {
+    for (const Case c :
+         {Case{SetFile::Key, "(it is a directory)"}, Case{SetFile::Team, "(it is not a file)"}}) {
         const auto read = set.ReadAll(c.file);
         ASSERT_FALSE(read.ok());
         EXPECT_NE(read.error().message.find("cannot be opened for reading " + std::string(c.why)),

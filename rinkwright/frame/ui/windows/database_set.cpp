@@ -118,11 +118,10 @@ bool DatabaseSet::KeepLeftoverCopies() {
     if (CopiesTakenThisRun().count(Identity(*files_)) != 0) {
         return false;
     }
-    const bool leftover = std::any_of(kWorkingCopyOrder.begin(), kWorkingCopyOrder.end(),
-                                      [this](SetFile f) {
-                                          return services_.files.Exists(
-                                              files_->Path(f, Copy::Working));
-                                      });
+    const bool leftover =
+        std::any_of(kWorkingCopyOrder.begin(), kWorkingCopyOrder.end(), [this](SetFile f) {
+            return services_.files.Exists(files_->Path(f, Copy::Working));
+        });
     if (!leftover) {
         return false;
     }
@@ -132,8 +131,7 @@ bool DatabaseSet::KeepLeftoverCopies() {
         return true;
     }
     std::optional<SetFile> unreadable;
-    if (Status restored = files_->RestoreWorkingCopies(kWorkingCopyOrder, &unreadable);
-        !restored) {
+    if (Status restored = files_->RestoreWorkingCopies(kWorkingCopyOrder, &unreadable); !restored) {
         Error(WithReason("The database could not be restored from its working copies. It has "
                          "been left as it is.",
                          restored.error()));
