@@ -12,6 +12,14 @@ std::vector<std::span<const Command>> CommandTables() {
     return {LeagueCommands(), EditingCommands()};
 }
 
+bool PrepareSet(const SetFiles& set) {
+    if (auto st = set.Prepare(); !st) {
+        std::cerr << "rinkwright-cli: " << st.error().message << "\n";
+        return false;
+    }
+    return true;
+}
+
 int Usage(std::string_view problem) {
     std::cerr << "rinkwright-cli: " << problem << "\n";
     bool first = true;

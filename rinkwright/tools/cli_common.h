@@ -54,6 +54,10 @@ protected:
     }
 };
 
+// Takes the set's lock for the command's length and completes a change an earlier run was
+// interrupted in; false (the reason printed) when the set cannot be used.
+bool PrepareSet(const SetFiles& set);
+
 // A whole decimal number, nothing else.
 std::optional<long long> Number(std::string_view text);
 
@@ -82,6 +86,9 @@ int OnLoadedTeam(const std::vector<std::string_view>& args, bool wantLine, Comma
     }
     DiskFiles files;
     const SetFiles set(files, DatabasePathOf(std::filesystem::path(parsed->keyFile)));
+    if (!PrepareSet(set)) {
+        return 1;
+    }
     LoadedTeam loaded;
     if (auto st = LoadTeam(set, parsed->team, loaded); !st) {
         std::cerr << "rinkwright-cli: " << st.error().message << "\n";
