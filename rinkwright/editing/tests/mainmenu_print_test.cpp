@@ -5,7 +5,7 @@
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/editing/print_roster.h"
-#include "rinkwright/editing/save_team.h"
+#include "rinkwright/testing/known_players.h"
 #include "rinkwright/testing/program_fixture.h"
 
 #include <algorithm>
@@ -48,55 +48,13 @@ std::vector<int> Fields(const PlayerRow& row, int first, int last) {
     return values;
 }
 
-// Squad line 26 of team 0 as a goalie whose card can be written out by hand.
-void MakeKnownGoalie(LoadedTeam& team) {
-    PlayerRow& g = team.table[team.squad[26]];
-    ASSERT_TRUE(g.IsGoalie());
-    g.texts[text::kFirstName] = "Kari";
-    g.texts[text::kLastName] = "Lehtonen";
-    g.fields[field::kNumber] = 35;
-    g.fields[field::kHeight] = 73;
-    g.fields[field::kWeight] = 190;
-    g.fields[field::kStatus] = 78;
-    g.fields[8] = 1; // catches left
-    const std::pair<int, int> ratings[] = {{9, 10}, {10, 9}, {11, 8},  {12, 7}, {14, 6},
-                                           {15, 5}, {18, 1}, {19, 15}, {23, 2}, {24, 0}};
-    for (const auto& [f, v] : ratings) {
-        g.fields[static_cast<std::size_t>(f)] = v;
-    }
-}
-
-constexpr const char* kKnownGoalieCard = "      Name: Kari Lehtonen\r\n"
-                                         "  Position: G\r\n"
-                                         "    Number: 35\r\n"
-                                         "    Height: 6'1\r\n"
-                                         "    Weight: 190\r\n"
-                                         "Experience: Player\r\n"
-                                         "   Catches: Left\r\n"
-                                         "  Left Glv: 75\r\n"
-                                         " Right Glv: 70\r\n"
-                                         "  Left Stk: 65\r\n"
-                                         " Right Stk: 60\r\n"
-                                         "     Speed: 55\r\n"
-                                         "   Agility: 50\r\n"
-                                         "   Offense: 30\r\n"
-                                         "   Defense: 100\r\n"
-                                         "Puck Contr: 25\r\n";
-
 class PrintAndStatsItems : public ::testing::Test {
 protected:
     void SetUp() override { keyFile = testing::WriteLeague(dir.Path(), std::nullopt); }
 
     // Changes team `team` in the files before the window opens them.
     void Reshape(int team, const std::function<void(LoadedTeam&)>& change) {
-        DiskFiles files;
-        const SetFiles set(files, DatabasePathOf(keyFile));
-        LoadedTeam loaded;
-        ASSERT_TRUE(LoadTeam(set, team, loaded).ok());
-        change(loaded);
-        testing::ScriptedDialogs dialogs;
-        ASSERT_TRUE(SaveTeam(set, team, loaded, {}, dialogs).written);
-        ASSERT_TRUE(dialogs.Records().empty());
+        ASSERT_TRUE(testing::ReshapeTeam(keyFile, team, change));
     }
     void Open() {
         program = testing::StartEditing(world, keyFile);
@@ -199,18 +157,18 @@ TEST_F(PrintAndStatsItems, EditedLineShowsInThePanelAndIsSaved) {
 }
 
 TEST_F(PrintAndStatsItems, PlayerWritesTheShownPlayersCard) {
-    Reshape(0, MakeKnownGoalie);
+    Reshape(0, [](LoadedTeam& team) { testing::MakeKnownGoalie(team, 26); });
     Open();
     Do(ClickOn("List1", 25));
     world.dialogs.QueueLine((out.Path() / "card.txt").string());
     Do(MenuCommand("Print_player"));
     EXPECT_EQ(world.dialogs.Records(),
               std::vector{PromptRecord("Input filename:", "Print Player", "K_Lehton.txt")});
-    EXPECT_EQ(Read(out.Path() / "card.txt"), kKnownGoalieCard);
+    EXPECT_EQ(Read(out.Path() / "card.txt"), testing::kKnownGoalieCard);
 }
 
 TEST_F(PrintAndStatsItems, RosterWritesTheLoadedTeamsSheet) {
-    Reshape(0, MakeKnownGoalie);
+    Reshape(0, [](LoadedTeam& team) { testing::MakeKnownGoalie(team, 26); });
     Open();
     world.dialogs.QueueLine((out.Path() / "sheet.txt").string());
     Do(MenuCommand("Print_roster"));
