@@ -28,6 +28,7 @@ struct Command {
 // The command tables, one per subsystem the commands drive (cli_<subsystem>.cpp).
 std::span<const Command> LeagueCommands();  // new-league, dump
 std::span<const Command> EditingCommands(); // set, sort
+std::span<const Command> PrintCommands();   // print-player, print-roster, edit-stats
 // Every table, in the order the usage lists them.
 std::vector<std::span<const Command>> CommandTables();
 
