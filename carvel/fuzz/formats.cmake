@@ -9,3 +9,8 @@ add_fuzz_target(fuzz_bmp
   LIBS carvel_formats
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/bmp
   SECONDS 10)
+add_fuzz_target(fuzz_bmp_decode
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_bmp_decode.cpp
+  LIBS carvel_formats
+  CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/bmp_decode
+  SECONDS 10)
