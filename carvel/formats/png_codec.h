@@ -1,0 +1,55 @@
+// PNG streams through libspng: the compressed images of modern icons decoded to the
+// picture type the formats share, and pictures encoded for the command line's export.
+// The decoder refuses pictures beyond the largest icon image (4096 x 4096) and chunks
+// beyond fixed sizes before it allocates for them, so a small hostile stream cannot
+// claim gigabytes.
+#pragma once
+
+#include "carvel/formats/little_endian.h"
+#include "carvel/formats/decode_result.h"
+#include "carvel/formats/icon_set.h"
+#include "carvel/formats/platform.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace carvel {
+
+enum class PngError {
+    NotPng,      // no PNG signature, or no stream at all
+    TooLarge,    // width or height beyond the limits, or a chunk beyond its limit
+    Damaged,     // anything else libspng refuses: bad chunk, CRC, deflate data, ...
+    BadPicture,  // (encoding) a picture whose size and pixels do not agree
+    EncodeFailed // (encoding) libspng could not write the stream
+};
+
+struct PngLimits {
+    std::uint32_t maxWidth = kMaxIconDimension;
+    std::uint32_t maxHeight = kMaxIconDimension;
+    // Largest ancillary chunk kept in memory, and all of them together (text, ICC
+    // profile, EXIF ...); image data is streamed and bounded by the image limits.
+    std::size_t maxChunkBytes = std::size_t{4} << 20;
+    std::size_t maxCacheBytes = std::size_t{16} << 20;
+};
+
+// Decodes any PNG colour type and depth to 8-bit straight RGBA; the tRNS chunk is
+// applied, gamma is not (icons are drawn as stored).
+[[nodiscard]] DecodeResult<RgbaImage, PngError> DecodePngImage(ByteView png,
+                                                               const PngLimits& limits = {});
+
+// Encodes a picture as an 8-bit RGBA PNG with zlib's best compression and adaptive
+// filtering.
+[[nodiscard]] DecodeResult<Bytes, PngError> EncodePngImage(const RgbaImage& picture);
+
+// The decoder as the formats ask for it.
+class SpngDecoder final : public IPngDecoder {
+public:
+    explicit SpngDecoder(const PngLimits& limits = {}) : limits_(limits) {}
+    std::optional<RgbaImage> DecodePng(ByteView png) override;
+
+private:
+    PngLimits limits_;
+};
+
+} // namespace carvel

@@ -1,0 +1,345 @@
+// The PNG codec: streams built here byte by byte (so the decoder is checked against
+// pixels known in advance), round trips through the encoder, the size limits, and
+// damaged streams.
+#include "carvel/formats/png_codec.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include <zlib.h>
+
+namespace carvel {
+namespace {
+
+// --- A PNG writer of our own: stored deflate blocks, no filtering -----------------
+
+std::uint32_t Crc32(const Bytes& data, std::size_t from, std::size_t to) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = from; i < to; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+void PutBe32(Bytes& b, std::uint32_t v) {
+    for (int i = 3; i >= 0; --i) {
+        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+}
+
+void Chunk(Bytes& png, const char* type, const Bytes& data) {
+    PutBe32(png, static_cast<std::uint32_t>(data.size()));
+    const std::size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    PutBe32(png, Crc32(png, start, png.size()));
+}
+
+// Scanlines (each with its filter byte 0) in one zlib stream of stored blocks.
+Bytes Zlib(const Bytes& raw) {
+    Bytes z = {0x78, 0x01};
+    std::size_t at = 0;
+    do {
+        const std::size_t n = std::min<std::size_t>(raw.size() - at, 65535);
+        z.push_back(at + n == raw.size() ? 1 : 0);
+        z.push_back(static_cast<std::uint8_t>(n));
+        z.push_back(static_cast<std::uint8_t>(n >> 8));
+        z.push_back(static_cast<std::uint8_t>(~n));
+        z.push_back(static_cast<std::uint8_t>(~n >> 8));
+        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+                 raw.begin() + static_cast<std::ptrdiff_t>(at + n));
+        at += n;
+    } while (at < raw.size());
+    std::uint32_t a = 1, b = 0;
+    for (auto v : raw) {
+        a = (a + v) % 65521;
+        b = (b + a) % 65521;
+    }
+    PutBe32(z, b << 16 | a);
+    return z;
+}
+
+struct PngSpec {
+    std::uint32_t width = 1;
+    std::uint32_t height = 1;
+    std::uint8_t depth = 8;
+    std::uint8_t colourType = 6;
+    Bytes rows; // scanlines without filter bytes, rowBytes each
+    Bytes plte;
+    Bytes trns;
+    std::vector<std::pair<std::string, Bytes>> extra; // ancillary chunks before IDAT
+};
+
+Bytes BuildPng(const PngSpec& s) {
+    Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    Bytes ihdr;
+    PutBe32(ihdr, s.width);
+    PutBe32(ihdr, s.height);
+    ihdr.insert(ihdr.end(), {s.depth, s.colourType, 0, 0, 0});
+    Chunk(png, "IHDR", ihdr);
+    for (const auto& [type, data] : s.extra) {
+        Chunk(png, type.c_str(), data);
+    }
+    if (!s.plte.empty()) {
+        Chunk(png, "PLTE", s.plte);
+    }
+    if (!s.trns.empty()) {
+        Chunk(png, "tRNS", s.trns);
+    }
+    // Fewer row bytes than the header needs: one scanline of what there is (the
+    // decoder must refuse such a stream from its header alone).
+    const bool complete = s.height != 0 && s.rows.size() >= s.height;
+    const std::size_t lines = complete ? s.height : 1;
+    const std::size_t rowBytes = complete ? s.rows.size() / s.height : s.rows.size();
+    Bytes raw;
+    for (std::size_t y = 0; y < lines; ++y) {
+        raw.push_back(0);
+        raw.insert(raw.end(), s.rows.begin() + static_cast<std::ptrdiff_t>(y * rowBytes),
+                   s.rows.begin() + static_cast<std::ptrdiff_t>((y + 1) * rowBytes));
+    }
+    Chunk(png, "IDAT", Zlib(raw));
+    Chunk(png, "IEND", {});
+    return png;
+}
+
+std::uint32_t BeAt(const Bytes& b, std::size_t at) {
+    return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 |
+           std::uint32_t{b[at + 2]} << 8 | b[at + 3];
+}
+
+RgbaImage Gradient(int w, int h) {
+    RgbaImage p;
+    p.width = w;
+    p.height = h;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const auto ux = static_cast<std::uint32_t>(x);
+            const auto uy = static_cast<std::uint32_t>(y);
+            const std::uint32_t a = (ux * 7 + uy * 3) % 256;
+            p.pixels.push_back(a << 24 | (ux * 255 / std::uint32_t(w)) << 16 |
+                               (uy * 255 / std::uint32_t(h)) << 8 | ((ux ^ uy) & 0xFF));
+        }
+    }
+    return p;
+}
+
+// --- Decoding ------------------------------------------------------------------------
+
+TEST(PngDecode, EachColourTypeGivesStraightRgba) {
+    const struct {
+        const char* what;
+        PngSpec spec;
+        std::vector<std::uint32_t> argb;
+    } cases[] = {
+        {"RGBA",
+         {2, 1, 8, 6, {1, 2, 3, 4, 250, 251, 252, 0}, {}, {}, {}},
+         {0x04010203, 0x00FAFBFC}},
+        {"RGB", {2, 1, 8, 2, {10, 20, 30, 40, 50, 60}, {}, {}, {}}, {0xFF0A141E, 0xFF28323C}},
+        {"grey", {3, 1, 8, 0, {0, 128, 255}, {}, {}, {}}, {0xFF000000, 0xFF808080, 0xFFFFFFFF}},
+        {"grey and alpha", {1, 1, 8, 4, {77, 99}, {}, {}, {}}, {0x634D4D4D}},
+        {"palette with transparency",
+         {4, 1, 2, 3, {0b00011011}, {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9}, {0, 128}, {}},
+         {0x00FF0000, 0x8000FF00, 0xFF0000FF, 0xFF090909}},
+        {"two rows, top first", {1, 2, 8, 0, {1, 2}, {}, {}, {}}, {0xFF010101, 0xFF020202}},
+    };
+    for (const auto& c : cases) {
+        const auto decoded = DecodePngImage(BuildPng(c.spec));
+        ASSERT_TRUE(decoded.Ok()) << c.what << ": " << decoded.Detail();
+        EXPECT_EQ(decoded.Value().width, static_cast<int>(c.spec.width)) << c.what;
+        EXPECT_EQ(decoded.Value().height, static_cast<int>(c.spec.height)) << c.what;
+        EXPECT_EQ(decoded.Value().pixels, c.argb) << c.what;
+    }
+}
+
+TEST(PngDecode, PicturesBeyondTheLimitsAreRefused) {
+    const auto stream = [](std::uint32_t w, std::uint32_t h) {
+        PngSpec s;
+        s.width = w;
+        s.height = h;
+        s.colourType = 0;
+        s.rows.assign(std::size_t{w} * h, 7);
+        return BuildPng(s);
+    };
+    EXPECT_TRUE(DecodePngImage(stream(4096, 1)).Ok());
+    EXPECT_TRUE(DecodePngImage(stream(1, 4096)).Ok());
+    for (const auto& [w, h] : {std::pair{4097u, 1u}, std::pair{1u, 4097u}}) {
+        const auto r = DecodePngImage(stream(w, h));
+        ASSERT_FALSE(r.Ok()) << w << " x " << h;
+        EXPECT_EQ(r.Error(), PngError::TooLarge) << r.Detail();
+    }
+    // A header that claims the largest PNG there is, over a few bytes of data.
+    PngSpec huge;
+    huge.width = 0x7FFFFFFF;
+    huge.height = 0x7FFFFFFF;
+    huge.rows = {0};
+    const auto r = DecodePngImage(BuildPng(huge));
+    ASSERT_FALSE(r.Ok());
+    EXPECT_EQ(r.Error(), PngError::TooLarge) << r.Detail();
+
+    const PngLimits small{.maxWidth = 8, .maxHeight = 8};
+    EXPECT_TRUE(DecodePngImage(stream(8, 8), small).Ok());
+    EXPECT_EQ(DecodePngImage(stream(9, 1), small).Error(), PngError::TooLarge);
+}
+
+TEST(PngDecode, ChunksBeyondTheirLimitsAreRefused) {
+    // A compressed text chunk of 8 KiB that inflates to 8 MiB: beyond the default
+    // 4 MiB a chunk may take in memory.
+    const Bytes text(std::size_t{8} << 20, 'x');
+    Bytes packed(compressBound(static_cast<uLong>(text.size())));
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    ASSERT_EQ(
+        compress2(packed.data(), &packedSize, text.data(), static_cast<uLong>(text.size()), 9),
+        Z_OK);
+    packed.resize(packedSize);
+    Bytes ztxt = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+    ztxt.insert(ztxt.end(), packed.begin(), packed.end());
+    PngSpec s;
+    s.colourType = 0;
+    s.rows = {42};
+    s.extra = {{"zTXt", ztxt}};
+    const Bytes bomb = BuildPng(s);
+    EXPECT_LT(bomb.size(), std::size_t{16} << 10);
+    const auto refused = DecodePngImage(bomb);
+    ASSERT_FALSE(refused.Ok());
+    EXPECT_EQ(refused.Error(), PngError::TooLarge) << refused.Detail();
+    const PngLimits roomy{.maxChunkBytes = std::size_t{16} << 20,
+                          .maxCacheBytes = std::size_t{32} << 20};
+    EXPECT_TRUE(DecodePngImage(bomb, roomy).Ok());
+
+    // Many chunks each within the limit, together beyond the cache.
+    s.extra.assign(8, {"tEXt", Bytes(900, 'x')});
+    for (auto& chunk : s.extra) {
+        chunk.second[7] = 0;
+    }
+    const Bytes many = BuildPng(s);
+    ASSERT_TRUE(DecodePngImage(many).Ok());
+    const PngLimits cache{.maxChunkBytes = 1024, .maxCacheBytes = 4096};
+    const auto full = DecodePngImage(many, cache);
+    ASSERT_FALSE(full.Ok());
+    EXPECT_EQ(full.Error(), PngError::TooLarge) << full.Detail();
+}
+
+TEST(PngDecode, DamagedAndForeignStreamsAreRefused) {
+    PngSpec s;
+    s.width = 3;
+    s.height = 2;
+    s.colourType = 2;
+    s.rows.assign(18, 0x55);
+    const Bytes good = BuildPng(s);
+    ASSERT_TRUE(DecodePngImage(good).Ok());
+
+    EXPECT_EQ(DecodePngImage({}).Error(), PngError::NotPng);
+    Bytes bmp = good;
+    bmp[1] = 'B';
+    EXPECT_EQ(DecodePngImage(bmp).Error(), PngError::NotPng);
+    const struct {
+        const char* what;
+        Bytes stream;
+    } damaged[] = {
+        {"cut in the header", Bytes(good.begin(), good.begin() + 20)},
+        {"cut in the image data", Bytes(good.begin(), good.end() - 20)},
+        {"header CRC",
+         [&] {
+             Bytes b = good;
+             b[29] ^= 1;
+             return b;
+         }()},
+        {"image data CRC",
+         [&] {
+             Bytes b = good;
+             b[good.size() - 20] ^= 0x40;
+             return b;
+         }()},
+    };
+    for (const auto& d : damaged) {
+        const auto r = DecodePngImage(d.stream);
+        ASSERT_FALSE(r.Ok()) << d.what;
+        EXPECT_EQ(r.Error(), PngError::Damaged) << d.what << ": " << r.Detail();
+    }
+}
+
+TEST(PngDecode, ServesAsThePngDecoderOfTheFormats) {
+    PngSpec s;
+    s.width = 2;
+    s.rows = {1, 2, 3, 4, 5, 6, 7, 8};
+    SpngDecoder decoder;
+    IPngDecoder& png = decoder;
+    const auto picture = png.DecodePng(BuildPng(s));
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->pixels, (std::vector<std::uint32_t>{0x04010203, 0x08050607}));
+    EXPECT_FALSE(png.DecodePng(Bytes{1, 2, 3}).has_value());
+    SpngDecoder tight(PngLimits{.maxWidth = 1, .maxHeight = 1});
+    EXPECT_FALSE(tight.DecodePng(BuildPng(s)).has_value());
+}
+
+// --- Encoding ------------------------------------------------------------------------
+
+TEST(PngEncode, WritesAnRgbaStreamThatDecodesToTheSamePixels) {
+    const RgbaImage picture = Gradient(37, 19);
+    const auto encoded = EncodePngImage(picture);
+    ASSERT_TRUE(encoded.Ok()) << encoded.Detail();
+    const Bytes& png = encoded.Value();
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(Bytes(png.begin(), png.begin() + 8),
+              (Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}));
+    EXPECT_EQ(BeAt(png, 8), 13u); // IHDR length
+    EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
+    EXPECT_EQ(BeAt(png, 16), 37u);
+    EXPECT_EQ(BeAt(png, 20), 19u);
+    EXPECT_EQ(png[24], 8); // bits per sample
+    EXPECT_EQ(png[25], 6); // RGBA
+    EXPECT_EQ(png[28], 0); // not interlaced
+    EXPECT_EQ(BeAt(png, 29), Crc32(png, 12, 29));
+    const auto back = DecodePngImage(png);
+    ASSERT_TRUE(back.Ok()) << back.Detail();
+    EXPECT_EQ(back.Value().width, 37);
+    EXPECT_EQ(back.Value().height, 19);
+    EXPECT_EQ(back.Value().pixels, picture.pixels);
+}
+
+TEST(PngEncode, CompressesWellBelowStoredDeflate) {
+    // An icon-like picture: a disc on a transparent ground.
+    RgbaImage picture;
+    picture.width = picture.height = 256;
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const int dx = x - 128, dy = y - 128;
+            picture.pixels.push_back(dx * dx + dy * dy < 100 * 100
+                                         ? 0xFF2060A0u + static_cast<std::uint32_t>(y / 8)
+                                         : 0u);
+        }
+    }
+    const auto encoded = EncodePngImage(picture);
+    ASSERT_TRUE(encoded.Ok());
+    PngSpec stored;
+    stored.width = stored.height = 256;
+    for (auto v : picture.pixels) {
+        stored.rows.insert(stored.rows.end(),
+                           {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+                            static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 24)});
+    }
+    const Bytes storedPng = BuildPng(stored);
+    ASSERT_EQ(DecodePngImage(storedPng).Value().pixels, picture.pixels);
+    EXPECT_LT(encoded.Value().size() * 20, storedPng.size())
+        << encoded.Value().size() << " bytes against " << storedPng.size() << " stored";
+    EXPECT_EQ(DecodePngImage(encoded.Value()).Value().pixels, picture.pixels);
+}
+
+TEST(PngEncode, RefusesAPictureWhoseSizeAndPixelsDisagree) {
+    RgbaImage picture = Gradient(4, 4);
+    picture.pixels.pop_back();
+    EXPECT_EQ(EncodePngImage(picture).Error(), PngError::BadPicture);
+    EXPECT_EQ(EncodePngImage(RgbaImage{}).Error(), PngError::BadPicture);
+    RgbaImage negative;
+    negative.width = -1;
+    negative.height = -1;
+    negative.pixels.resize(1);
+    EXPECT_EQ(EncodePngImage(negative).Error(), PngError::BadPicture);
+}
+
+} // namespace
+} // namespace carvel
