@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, ASan + UBSan) and runs one of them for a while.
 #   bash scripts/fuzz.sh TARGET [SECONDS]
-# TARGET: fuzz_ico, fuzz_bmp, fuzz_module or fuzz_team_load. New inputs go to
-# build/fuzz/TARGET-corpus; a crash is written to build/fuzz/ as crash-*: keep it in the
-# target's corpus folder (carvel/fuzz/corpus/...) or crashers folder (rinkwright/fuzz/team_load/crashers,
-# with the message its refusal gives) with the fix.
+# TARGET: fuzz_ico, fuzz_bmp, fuzz_bmp_decode, fuzz_module or fuzz_team_load. New inputs go
+# to build/fuzz/TARGET-corpus; a crash is written to build/fuzz/ as crash-*: keep it, with
+# the fix, in the target's crashers folder (carvel/fuzz/crashers/<format> with its line in
+# the crasher table test, or rinkwright/fuzz/<target>/crashers with the message its refusal
+# gives), never among the seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:?usage: scripts/fuzz.sh TARGET [SECONDS]}
@@ -16,6 +17,7 @@ binary=$(find build/fuzz -type f -name "$target" -perm -u+x | head -1)
 case "$target" in
   fuzz_ico) seeds=carvel/fuzz/corpus/ico ;;
   fuzz_bmp) seeds=carvel/fuzz/corpus/bmp ;;
+  fuzz_bmp_decode) seeds=carvel/fuzz/corpus/bmp_decode ;;
   fuzz_module) seeds=carvel/fuzz/corpus/module ;;
   fuzz_team_load) seeds=rinkwright/fuzz/team_load/corpus ;;
   *) echo "unknown target $target" >&2; exit 2 ;;
