@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <array>
+#include <optional>
+#include <string>
 
 namespace rinkwright::qt {
 
@@ -80,6 +82,19 @@ QString FromWindows1252(const std::string& text) {
     result.reserve(static_cast<qsizetype>(text.size()));
     for (char c : text) {
         result += QChar(static_cast<char16_t>(Windows1252CodePoint(static_cast<unsigned char>(c))));
+    }
+    return result;
+}
+
+std::string ToWindows1252(const QString& text) {
+    // A character the code page has no byte for cannot be held by the logic; it is
+    // dropped, so the box never shows it again as something else.
+    std::string result;
+    result.reserve(static_cast<std::size_t>(text.size()));
+    for (const char32_t c : text.toUcs4()) {
+        if (const std::optional<unsigned char> byte = Windows1252Byte(c)) {
+            result.push_back(static_cast<char>(*byte));
+        }
     }
     return result;
 }
@@ -218,7 +233,7 @@ QWidget* FormView::MakeWidget(const ui::Control& control, QWidget* parent) {
     case ui::ControlKind::TextBox: {
         auto* edit = new QLineEdit(parent);
         connect(edit, &QLineEdit::textEdited, this, [this, name](const QString& text) {
-            Send(ui::TextChanged(name.toStdString(), text.toStdString()));
+            Send(ui::TextChanged(name.toStdString(), ToWindows1252(text)));
         });
         connect(edit, &QLineEdit::returnPressed, this,
                 [this, name] { Send(ui::EnterIn(name.toStdString())); });
@@ -354,6 +369,7 @@ void FormView::SyncControl(const ui::Control& control, QWidget* widget) {
         edit->setAlignment(Qt::AlignCenter);
         QPalette palette = edit->palette();
         palette.setColor(QPalette::Text, ToQColor(control.foreColor));
+        palette.setColor(QPalette::Base, ToQColor(control.backColor));
         edit->setPalette(palette);
     } else if (auto* bar = qobject_cast<QScrollBar*>(widget)) {
         const QSignalBlocker block(bar);

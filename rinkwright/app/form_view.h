@@ -15,6 +15,8 @@ namespace rinkwright::qt {
 
 // The set's names are single-byte Windows-1252 text; the views show them as Unicode.
 QString FromWindows1252(const std::string& text);
+// What the user typed, as the logic holds text; characters without a byte are left out.
+std::string ToWindows1252(const QString& text);
 
 // One top-level window drawn from a Form: real widgets named after the controls, laid out
 // from twips at the screen's DPI. It mirrors the form after every event (Sync) and

@@ -50,7 +50,131 @@ constexpr std::array<Named, 33> kNames = {{
     {"jersey", 2, 2},
 }};
 
+constexpr std::array<std::string_view, 9> kSkaterColumns = {
+    "Games played",       "Goals",           "Assists", "Points",    "Power-play goals",
+    "Short-handed goals", "Penalty minutes", "Shots",   "Plus/minus"};
+constexpr std::array<std::string_view, 11> kGoalieColumns = {
+    "Games played",  "Wins",           "Losses",
+    "Ties",          "Shutouts",       "Empty-net goals",
+    "Minutes",       "Goals against",  "Goals-against average",
+    "Shots against", "Save percentage"};
+
+// Fields 8..28: the cell captions without their colons; empty where no cell shows it.
+constexpr std::array<std::string_view, 21> kSkaterAttributes = {"Shoots",
+                                                                "Speed",
+                                                                "Agility",
+                                                                "",
+                                                                "Shot Power",
+                                                                "Checking",
+                                                                "Stickhandling",
+                                                                "Accuracy",
+                                                                "Status (injury kind)",
+                                                                "Passing",
+                                                                "Offense",
+                                                                "Defense",
+                                                                "Aggression",
+                                                                "Endurance",
+                                                                "Bias",
+                                                                "Experience rating",
+                                                                "",
+                                                                "",
+                                                                "",
+                                                                "Faceoffs",
+                                                                "Fighting"};
+constexpr std::array<std::string_view, 21> kGoalieAttributes = {"Catches",
+                                                                "Glove Left",
+                                                                "Glove Right",
+                                                                "Stick Left",
+                                                                "Stick Right",
+                                                                "",
+                                                                "Speed",
+                                                                "Agility",
+                                                                "Status (injury kind)",
+                                                                "",
+                                                                "Offense",
+                                                                "Defense",
+                                                                "",
+                                                                "",
+                                                                "",
+                                                                "Experience rating",
+                                                                "Puckcontrol",
+                                                                "",
+                                                                "",
+                                                                "",
+                                                                ""};
+
+struct StatisticsRun {
+    std::string_view view;
+    int first;  // the run's first field
+    int values; // 9 for a skater, 11 for a goalie
+};
+
+// The four views of the statistics panel, each a run of consecutive fields.
+std::optional<StatisticsRun> RunOf(int field, bool goalie) {
+    const int values = goalie ? 11 : 9;
+    const std::array<StatisticsRun, 4> runs = {{
+        {"95-96 Season Stats", field::kFirstCareer, values},
+        {"95-96 Season Playoff Stats", field::kFirstCareer + values, values},
+        {"Current Season Stats", field::kFirstSeason, values},
+        {"Current Season Playoff Stats", field::kFirstSeason + values, values},
+    }};
+    for (const StatisticsRun& run : runs) {
+        if (field >= run.first && field < run.first + run.values) {
+            return run;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+std::string_view StatisticsViewOf(int f, bool goalie) {
+    const auto run = RunOf(f, goalie);
+    return run ? run->view : std::string_view();
+}
+
+std::string FieldLabel(int f, bool goalie) {
+    if (const auto run = RunOf(f, goalie)) {
+        const auto column = static_cast<std::size_t>(f - run->first);
+        return std::string(goalie ? kGoalieColumns[column] : kSkaterColumns[column]);
+    }
+    switch (f) {
+    case field::kTeam:
+        return "Team";
+    case field::kNumber:
+        return "Number";
+    case field::kPosition:
+        return "Position";
+    case field::kHeight:
+        return "Height";
+    case field::kWeight:
+        return "Weight";
+    case field::kStatus:
+        return "Experience";
+    case field::kInjury:
+        return "Status (out until game)";
+    default:
+        break;
+    }
+    if (f >= field::kFirstAttribute && f <= field::kFighting) {
+        const auto i = static_cast<std::size_t>(f - field::kFirstAttribute);
+        const std::string_view label = goalie ? kGoalieAttributes[i] : kSkaterAttributes[i];
+        if (!label.empty()) {
+            return std::string(label);
+        }
+        return "Attribute byte " + std::to_string(f - field::kFirstAttribute + 1);
+    }
+    if (f >= field::kFirstSeasonCarried && f < field::kFirstCareer) {
+        return "Unshown season value " + std::to_string(f - field::kFirstSeasonCarried + 1);
+    }
+    if (f >= field::kFirstSeason && f < field::kFirstCareer) {
+        return "Unused season value " + std::to_string(f - field::kFirstSeason + 1);
+    }
+    if (f >= field::kFirstCareer && f < kIntegerFields) {
+        return "Unused career value " + std::to_string(f - field::kFirstCareer + 1);
+    }
+    return "Field " + std::to_string(f);
+}
 
 std::optional<int> FieldByName(std::string_view name, bool goalie) {
     if (!name.empty() && name.size() <= 2 &&

@@ -4,6 +4,9 @@
 #include "rinkwright/frame/records/statistics_files.h"
 #include "rinkwright/frame/records/team_file.h"
 
+#include <memory>
+#include <string_view>
+
 namespace rinkwright {
 namespace {
 
@@ -11,12 +14,61 @@ std::string Texts(const std::array<std::uint8_t, 4>& four) {
     return std::string(four.begin(), four.end());
 }
 
-Error Where(const Error& e, int team, std::string_view place, int index) {
-    return Fail("Team " + std::to_string(team) + ", " + std::string(place) + " " +
-                std::to_string(index) + ": " + e.message);
+bool ValidTeam(int team) {
+    return team >= 0 && team < team_layout::kTeams;
+}
+
+std::string FixedLabel(int team) {
+    return ValidTeam(team) ? std::string(TeamNameTable::DisplayName(team + 1))
+                           : "Team " + std::to_string(team);
+}
+
+std::string LabelFromName(Result<std::string> name, int team) {
+    if (name) {
+        std::string text = std::move(*name);
+        while (!text.empty() && text.back() == ' ') {
+            text.pop_back();
+        }
+        if (!text.empty()) {
+            return text;
+        }
+    }
+    return FixedLabel(team);
+}
+
+Error NotLoaded(const std::string& label, const std::string& reason) {
+    return Fail(label + " could not be loaded: " + reason + ".");
+}
+
+std::string NoSuchTeam(int team) {
+    return "there is no team " + std::to_string(team) + "; teams are 0 to 27";
+}
+
+std::string TooShortFor(const std::string& file, std::string_view what) {
+    return file + " is too short to hold " + std::string(what);
+}
+
+// "the attribute pointer of Al Brisk (squad line 3) in ABCDEkey.db points past the end of
+// ABCDEatt.db".
+std::string RecordPastEnd(std::string_view record, const KeyRecord& key, const PlayerPlace& place,
+                          const TeamFileViews& files, const std::string& target) {
+    std::string who = key.firstName;
+    if (!key.lastName.empty()) {
+        who += (who.empty() ? "" : " ") + key.lastName;
+    }
+    who = who.empty() ? "the player on " + place.slot : who + " (" + place.slot + ")";
+    return "the " + std::string(record) + " pointer of " + who + " in " + files.keyName +
+           " points past the end of " + target;
 }
 
 } // namespace
+
+std::string TeamLabel(const TeamFileViews& files, int team) {
+    if (!ValidTeam(team)) {
+        return FixedLabel(team);
+    }
+    return LabelFromName(ReadTeamName(ByteReader(files.team, files.teamName), team), team);
+}
 
 Result<TeamFiles> ReadTeamFiles(const SetFiles& set) {
     TeamFiles f;
@@ -66,14 +118,22 @@ Result<TeamFileViews> ViewTeamFiles(const SetFiles& set) {
     return f;
 }
 
-Status ReadPlayerInto(const TeamFiles& files, const Pointer& keyPointer, PlayerRow& row) {
-    return ReadPlayerInto(TeamFileViews(files), keyPointer, row);
+std::string TeamLabel(const TeamFiles& files, int team) {
+    return TeamLabel(TeamFileViews(files), team);
 }
 
-Status ReadPlayerInto(const TeamFileViews& files, const Pointer& keyPointer, PlayerRow& row) {
+Status ReadPlayerInto(const TeamFiles& files, const Pointer& keyPointer, PlayerRow& row,
+                      const PlayerPlace& place) {
+    return ReadPlayerInto(TeamFileViews(files), keyPointer, row, place);
+}
+
+// Every read below fails only when its record reaches past the end of its file.
+Status ReadPlayerInto(const TeamFileViews& files, const Pointer& keyPointer, PlayerRow& row,
+                      const PlayerPlace& place) {
     auto key = ReadKeyRecord(ByteReader(files.key, files.keyName), keyPointer);
     if (!key) {
-        return key.error();
+        return Fail(place.pointer + " in " + place.pointerFile + " points past the end of " +
+                    files.keyName);
     }
     PlayerRow r;
     r.texts[text::kKeyPointer] = keyPointer.AsText();
@@ -96,7 +156,7 @@ Status ReadPlayerInto(const TeamFileViews& files, const Pointer& keyPointer, Pla
     auto attributes = ReadAttributeRecord(ByteReader(files.attribute, files.attributeName),
                                           key->attribute, goalie);
     if (!attributes) {
-        return attributes.error();
+        return Fail(RecordPastEnd("attribute", *key, place, files, files.attributeName));
     }
     for (std::size_t i = 0; i < AttributeRecordSize(goalie); ++i) {
         r.fields[static_cast<std::size_t>(field::kFirstAttribute) + i] = attributes->bytes[i];
@@ -104,11 +164,11 @@ Status ReadPlayerInto(const TeamFileViews& files, const Pointer& keyPointer, Pla
 
     auto career = ReadCareerRecord(ByteReader(files.career, files.careerName), key->career, goalie);
     if (!career) {
-        return career.error();
+        return Fail(RecordPastEnd("career statistics", *key, place, files, files.careerName));
     }
     auto season = ReadSeasonRecord(ByteReader(files.season, files.seasonName), key->season, goalie);
     if (!season) {
-        return season.error();
+        return Fail(RecordPastEnd("season statistics", *key, place, files, files.seasonName));
     }
     const std::size_t values = StatisticValueCount(goalie);
     for (std::size_t i = 0; i < values; ++i) {
@@ -127,28 +187,30 @@ Status LoadTeam(const TeamFiles& files, int team, LoadedTeam& into) {
 }
 
 Status LoadTeam(const TeamFileViews& files, int team, LoadedTeam& into) {
-    if (team < 0 || team >= team_layout::kTeams) {
-        return Fail("There is no team " + std::to_string(team) + "; teams are 0 to 27");
+    const std::string label = TeamLabel(files, team);
+    if (!ValidTeam(team)) {
+        return NotLoaded(label, NoSuchTeam(team));
     }
     auto free = ReadFreePointer(ByteReader(files.pointer, files.pointerName));
     if (!free) {
-        return free.error();
+        return NotLoaded(label, TooShortFor(files.pointerName, "the free-record pointer"));
     }
     auto squad = ReadSquadPointers(ByteReader(files.team, files.teamName), team);
     if (!squad) {
-        return squad.error();
+        return NotLoaded(label, TooShortFor(files.teamName, "this team's squad list"));
     }
     auto farm = ReadFarmPointers(ByteReader(files.farm, files.farmName), team);
     if (!farm) {
-        return farm.error();
+        return NotLoaded(label, TooShortFor(files.farmName, "this team's farm list"));
     }
 
-    LoadedTeam next;
-    next.table[kScratchRow] = into.table[kScratchRow];
+    // A whole team is large; keep it off the stack.
+    auto next = std::make_unique<LoadedTeam>();
+    next->table[kScratchRow] = into.table[kScratchRow];
     for (int row = kFirstOutgoingRow; row < kPlayerRows; ++row) {
-        next.table[row] = into.table[row];
+        next->table[row] = into.table[row];
     }
-    next.keyFreePointer = free->Offset();
+    next->keyFreePointer = free->Offset();
 
     for (int line = 1; line <= team_layout::kSquadLines; ++line) {
         const Pointer& p = (*squad)[static_cast<std::size_t>(line - 1)];
@@ -156,10 +218,12 @@ Status LoadTeam(const TeamFileViews& files, int team, LoadedTeam& into) {
         if (p.IsEmptyWhenLoading()) {
             continue;
         }
-        if (auto st = ReadPlayerInto(files, p, next.table[line]); !st) {
-            return Where(st.error(), team, "squad line", line);
+        const PlayerPlace place{"the squad pointer of line " + std::to_string(line), files.teamName,
+                                "squad line " + std::to_string(line)};
+        if (auto st = ReadPlayerInto(files, p, next->table[line], place); !st) {
+            return NotLoaded(label, st.error().message);
         }
-        next.squad[line] = line;
+        next->squad[line] = line;
     }
 
     int row = kFirstFarmRow;
@@ -169,20 +233,32 @@ Status LoadTeam(const TeamFileViews& files, int team, LoadedTeam& into) {
         if (p.IsEmptyWhenLoading()) {
             continue;
         }
-        if (auto st = ReadPlayerInto(files, p, next.table[row]); !st) {
-            return Where(st.error(), team, "farm slot", slot);
+        const PlayerPlace place{"the farm pointer of slot " + std::to_string(slot), files.farmName,
+                                "farm slot " + std::to_string(slot)};
+        if (auto st = ReadPlayerInto(files, p, next->table[row], place); !st) {
+            return NotLoaded(label, st.error().message);
         }
-        next.farm[++packed] = row++;
+        next->farm[++packed] = row++;
     }
 
-    into = std::move(next);
+    into = std::move(*next);
     return Ok();
+}
+
+Result<TeamFiles> ReadTeamFiles(const SetFiles& set, int team) {
+    auto files = ReadTeamFiles(set);
+    if (!files) {
+        // The team file may be the one that cannot be read; its name is then not known.
+        return NotLoaded(FixedLabel(team), files.error().message);
+    }
+    return files;
 }
 
 Status LoadTeam(const SetFiles& set, int team, LoadedTeam& into) {
     auto files = ViewTeamFiles(set);
     if (!files) {
-        return files.error();
+        // The team file may be the one that cannot be read; its name is then not known.
+        return NotLoaded(FixedLabel(team), files.error().message);
     }
     return LoadTeam(*files, team, into);
 }
@@ -194,18 +270,38 @@ CurrentGameInfo CurrentGameFromCount(int currentGame) {
     return info;
 }
 
-Result<CurrentGameInfo> ReadCurrentGame(const SetFiles& set, int team) {
-    if (team < 0 || team >= team_layout::kTeams) {
-        return Fail("There is no team " + std::to_string(team) + "; teams are 0 to 27");
+Result<CurrentGameInfo> ReadCurrentGame(const TeamFiles& files, int team) {
+    const std::string label = TeamLabel(files, team);
+    if (!ValidTeam(team)) {
+        return NotLoaded(label, NoSuchTeam(team));
     }
-    auto counters =
-        set.Read(SetFile::Team, team_layout::BytePosition(team, 1), team_layout::kRecordSize);
-    if (!counters) {
-        return counters.error();
+    const ByteReader teamFile(files.team, files.teamName);
+    auto record =
+        teamFile.At(team_layout::RecordPosition(team), team_layout::kRecordSize, "a team record");
+    if (!record) {
+        return NotLoaded(label, TooShortFor(files.teamName, "this team's record"));
     }
-    auto count = ReadGameCount(ByteReader(*counters, set.DisplayName(SetFile::Team)), 0);
+    auto count = ReadGameCount(teamFile, team);
     if (!count) {
-        return count.error();
+        return NotLoaded(label, TooShortFor(files.teamName, "this team's record"));
+    }
+    return CurrentGameFromCount(*count);
+}
+
+Result<CurrentGameInfo> ReadCurrentGame(const SetFiles& set, int team) {
+    if (!ValidTeam(team)) {
+        return NotLoaded(FixedLabel(team), NoSuchTeam(team));
+    }
+    auto record =
+        set.Read(SetFile::Team, team_layout::RecordPosition(team), team_layout::kRecordSize);
+    if (!record) {
+        return NotLoaded(FixedLabel(team), record.error().message);
+    }
+    const ByteReader bytes(*record, set.DisplayName(SetFile::Team));
+    const std::string label = LabelFromName(ReadTeamName(bytes, 0), team);
+    auto count = ReadGameCount(bytes, 0);
+    if (!count) {
+        return NotLoaded(label, TooShortFor(bytes.name(), "this team's record"));
     }
     return CurrentGameFromCount(*count);
 }

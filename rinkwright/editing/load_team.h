@@ -24,6 +24,8 @@ struct TeamFiles {
 };
 
 Result<TeamFiles> ReadTeamFiles(const SetFiles& set);
+// The same, read to load team `team`: a failure is worded as that team's failed load.
+Result<TeamFiles> ReadTeamFiles(const SetFiles& set, int team);
 
 // The same files as views into bytes held elsewhere (the open set's own copies), so that
 // a load copies nothing it does not keep.
@@ -42,21 +44,42 @@ Result<TeamFileViews> ViewTeamFiles(const SetFiles& set);
 // 1..28, the occupied farm slots packed into rows 29 onward, each player's key,
 // attribute, career and season records. Row 0 and the outgoing rows keep their contents.
 // Every pointer must lie inside its file; if anything is missing `into` is left
-// untouched, so a half-read team can never be saved over the good one.
+// untouched, so a half-read team can never be saved over the good one. The error is a
+// sentence for the user that names the team, the file and what is wrong with it, e.g.
+// "Dallas could not be loaded: the squad pointer of line 3 in ABCDEtem.db points past the
+// end of ABCDEkey.db."
 Status LoadTeam(const TeamFileViews& files, int team, LoadedTeam& into);
 Status LoadTeam(const TeamFiles& files, int team, LoadedTeam& into);
 Status LoadTeam(const SetFiles& set, int team, LoadedTeam& into);
 
-// Reads one player's records into a row, as a load does.
-Status ReadPlayerInto(const TeamFileViews& files, const Pointer& key, PlayerRow& row);
-Status ReadPlayerInto(const TeamFiles& files, const Pointer& key, PlayerRow& row);
+// Where a player's key pointer was found, for the messages of a load that fails.
+struct PlayerPlace {
+    std::string pointer;     // "the squad pointer of line 3"
+    std::string pointerFile; // the file that holds it, "ABCDEtem.db"
+    std::string slot;        // "squad line 3"
+};
+
+// Reads one player's records into a row, as a load does. The error says in words which
+// pointer leads out of which file (without the team: the caller adds it).
+Status ReadPlayerInto(const TeamFileViews& files, const Pointer& key, PlayerRow& row,
+                      const PlayerPlace& place);
+Status ReadPlayerInto(const TeamFiles& files, const Pointer& key, PlayerRow& row,
+                      const PlayerPlace& place);
+
+// The team's name as the set spells it, or the fixed name of that team index when the
+// team file does not hold one.
+std::string TeamLabel(const TeamFileViews& files, int team);
+std::string TeamLabel(const TeamFiles& files, int team);
 
 struct CurrentGameInfo {
     int currentGame = 0; // sum of the team's two game counters
     int statsView = 1;   // 1 before the first game, 3 during the season, 4 after game 84
 };
 
+// Both fail, like a load, with a sentence naming the team: a team whose record is cut
+// short cannot be shown.
 Result<CurrentGameInfo> ReadCurrentGame(const SetFiles& set, int team);
+Result<CurrentGameInfo> ReadCurrentGame(const TeamFiles& files, int team);
 CurrentGameInfo CurrentGameFromCount(int currentGame);
 
 } // namespace rinkwright

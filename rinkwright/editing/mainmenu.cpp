@@ -57,24 +57,64 @@ void MAINMENU::OnActivate() {
     state_.FirstActivation = false;
 }
 
-bool MAINMENU::LoadOwnTeam(int team) {
-    const SetFiles* set = set_.Files();
-    if (set == nullptr) {
-        return false;
+Result<MAINMENU::ReadTeam> MAINMENU::ReadTeamFrom(const SetFiles& set, int team) const {
+    Result<TeamFiles> files = ReadTeamFiles(set, team);
+    if (!files) {
+        return files.error();
     }
-    if (Status status = LoadTeam(*set, team, team_); !status) {
-        services_.dialogs.Message(status.error().message, "Error", MessageStyle::OkStop);
-        return false;
+    // The scratch row and the outgoing rows carry over, as a load keeps them.
+    ReadTeam read{std::make_unique<LoadedTeam>(team_), {}};
+    if (Status status = LoadTeam(*files, team, *read.team); !status) {
+        return status.error();
     }
-    if (Result<CurrentGameInfo> game = ReadCurrentGame(*set, team)) {
-        state_.CurrentGame = game->currentGame;
-        state_.StatsView = game->statsView;
-    } else {
-        services_.dialogs.Message(game.error().message, "Error", MessageStyle::OkStop);
+    Result<CurrentGameInfo> game = ReadCurrentGame(*files, team);
+    if (!game) {
+        return game.error();
     }
+    read.game = *game;
+    return read;
+}
+
+void MAINMENU::CommitTeam(int team, ReadTeam read) {
+    team_ = std::move(*read.team);
+    loadedTeam_ = team;
+    state_.CurrentTeam = team;
+    state_.CurrentGame = read.game.currentGame;
+    state_.StatsView = read.game.statsView;
     RefreshOwnLists();
     Ctl("Label42").caption = TradeCaption(team);
+    Control& own = Ctl("Combo1");
+    if (team < static_cast<int>(own.items.size())) {
+        own.listIndex = team;
+    }
+}
+
+bool MAINMENU::LoadTeamInto(int team) {
+    const SetFiles* set = set_.Files();
+    Result<ReadTeam> read =
+        set != nullptr ? ReadTeamFrom(*set, team) : Result<ReadTeam>(Fail("No database is open."));
+    if (!read) {
+        services_.dialogs.Message(read.error().message, "Error", MessageStyle::OkStop);
+        Control& own = Ctl("Combo1");
+        own.listIndex =
+            loadedTeam_ && *loadedTeam_ < static_cast<int>(own.items.size()) ? *loadedTeam_ : -1;
+        return false;
+    }
+    CommitTeam(team, std::move(*read));
     return true;
+}
+
+std::optional<int> MAINMENU::TeamToWrite(const std::string& title) {
+    if (!SetLoaded() || set_.Files() == nullptr) {
+        services_.dialogs.Message("Open a database first.", title, MessageStyle::OkStop);
+        return std::nullopt;
+    }
+    if (!loadedTeam_ || *loadedTeam_ != state_.CurrentTeam) {
+        services_.dialogs.Message("No team is loaded. Choose a team in the team list first.", title,
+                                  MessageStyle::OkStop);
+        return std::nullopt;
+    }
+    return loadedTeam_;
 }
 
 void MAINMENU::RefreshOwnLists(Selections selections) {
@@ -125,17 +165,19 @@ void MAINMENU::SelectSquadLine1() {
     List1_Click();
 }
 
-void MAINMENU::Combo1_Click() {
+bool MAINMENU::Combo1_Click() {
     if (!SetLoaded()) {
-        return;
+        return false;
+    }
+    if (!LoadTeamInto(std::max(Ctl("Combo1").listIndex, 0))) {
+        return false;
     }
     state_.ActiveSide = Side::Own;
-    state_.CurrentTeam = std::max(Ctl("Combo1").listIndex, 0);
-    LoadOwnTeam(state_.CurrentTeam);
     if (state_.EditorMode) {
         ApplyAllStarAdjustments();
         SelectSquadLine1();
     }
+    return true;
 }
 
 void MAINMENU::List1_Click() {
@@ -222,7 +264,7 @@ void MAINMENU::OnEvent(const Event& event) {
         return;
     }
     if (event.source == "Combo1") {
-        Combo1_Click();
+        (void)Combo1_Click();
     } else if (event.source == "Combo2") {
         MainMenuMode(*this).Combo2_Click();
     } else if (event.source == "List1") {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/mainmenu_menus.h"
 #include "rinkwright/editing/menu_handlers.h"
 #include "rinkwright/editing/player_display.h"
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -57,6 +59,17 @@ public:
     const PlayerPanels& Panels() const { return panels_; }
     const std::array<CoachEntry, 26>& Coaches() const { return coaches_; }
 
+    // The one way a team becomes the loaded team; every command that loads one goes
+    // through here. Reads `team` whole before anything changes: on success the table, the
+    // lists, `CurrentTeam`, `CurrentGame` and the team list's selection all name it; on
+    // failure the user is told which team could not be loaded and why, and everything
+    // (the team list's selection included) stays as it was, so a later save writes the
+    // team the table really holds.
+    bool LoadTeamInto(int team);
+    // The team the table holds, if any: nothing before a set is open or after one failed
+    // to open.
+    std::optional<int> LoadedTeamIndex() const { return loadedTeam_; }
+
     void OnLoad() override;
     void OnActivate() override;
 
@@ -76,12 +89,25 @@ private:
     friend class MainMenuView;
     friend class MainMenuPrint;
 
-    // Team and player lists: what every menu comes back to.
-    void Combo1_Click();
+    // Team and player lists: what every menu comes back to. False when the chosen team
+    // could not be loaded (the previous one stays).
+    bool Combo1_Click();
     void List1_Click();
     void Combo3_Click();
 
-    bool LoadOwnTeam(int team);
+    // The team a command that writes it may write, or nothing (and the user is told, with
+    // `title` as the title) when no set is open or no team is loaded.
+    std::optional<int> TeamToWrite(const std::string& title);
+    // A set is about to be opened: until it is, the window holds no team.
+    void ForgetLoadedTeam() { loadedTeam_.reset(); }
+    // The two halves of LoadTeamInto, for the opening of a set, which reports its own
+    // failure: reading changes nothing; committing makes the team the loaded one.
+    struct ReadTeam {
+        std::unique_ptr<LoadedTeam> team;
+        CurrentGameInfo game;
+    };
+    Result<ReadTeam> ReadTeamFrom(const SetFiles& set, int team) const;
+    void CommitTeam(int team, ReadTeam read);
     void ApplyAllStarAdjustments();
     void SelectSquadLine1();
     // Rebuilding after an edit keeps the selections; loading a team starts without any.
@@ -110,6 +136,7 @@ private:
     DatabaseSet set_;
     MainMenuState state_;
     LoadedTeam team_;
+    std::optional<int> loadedTeam_;
     PlayerPanels panels_;
     std::array<CoachEntry, 26> coaches_{};
 };

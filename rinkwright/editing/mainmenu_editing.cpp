@@ -59,6 +59,7 @@ void MAINMENU::MirrorPanels() {
         Control& control = Ctl(name);
         if (control.kind == ControlKind::TextBox) {
             control.text = shown.text;
+            control.backColor = shown.backColor;
         } else {
             control.caption = shown.caption;
         }
@@ -170,20 +171,19 @@ void MainMenuEditing::StatsPanel_Click() {
 }
 
 void MainMenuEditing::Sort_by_position_Click() {
-    const SetFiles* set = w_.set_.Files();
-    if (!w_.SetLoaded() || set == nullptr) {
-        w_.services_.dialogs.Message("Open a database first.", "Sort by position",
-                                     MessageStyle::OkStop);
+    const std::optional<int> team = w_.TeamToWrite("Sort by position");
+    if (!team) {
         return;
     }
-    const SortResult result = SortByPosition(*set, w_.state_.CurrentTeam, w_.team_,
+    const SortResult result = SortByPosition(*w_.set_.Files(), *team, w_.team_,
                                              w_.CurrentSelection(), w_.services_.dialogs);
     if (!result.reselectTeam) {
         return;
     }
-    // Reloading from the files shows the order as saved, and the first line of it.
-    w_.Ctl("Combo1").listIndex = w_.state_.CurrentTeam;
-    w_.Combo1_Click();
+    // Reloading from the files shows the order as saved, and the first line of it. Should
+    // that fail, the table keeps the sorted team just written.
+    w_.Ctl("Combo1").listIndex = *team;
+    (void)w_.Combo1_Click();
 }
 
 bool MainMenuEditing::Route(const Event& event) {
@@ -201,6 +201,13 @@ bool MainMenuEditing::Route(const Event& event) {
         } else if (live) {
             Spin_Change(spin, direction);
         }
+        return true;
+    }
+    if (event.kind == EventKind::Change && event.source == "Text5") {
+        // The box takes a jersey number: anything typed that is not a digit is dropped
+        // rather than kept (and later shown) as something the user did not mean.
+        std::string& text = w_.Ctl("Text5").text;
+        std::erase_if(text, [](char c) { return c < '0' || c > '9'; });
         return true;
     }
     if (event.kind == EventKind::KeyEnter && event.source == "Text5") {

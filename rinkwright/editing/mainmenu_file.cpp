@@ -17,6 +17,7 @@ namespace rinkwright::ui {
 void MainMenuFile::Open_file_Click() {
     w_.Ctl("Combo1").Clear();
     w_.Ctl("Combo2").Clear();
+    w_.ForgetLoadedTeam();
     std::optional<std::string> keyFile;
     if (w_.startupKeyFile_) {
         keyFile = std::move(w_.startupKeyFile_);
@@ -55,13 +56,9 @@ Status MainMenuFile::LoadSetIntoEditor(const SetFiles& set) {
     if (!coaches) {
         return coaches.error();
     }
-    LoadedTeam loaded;
-    if (Status status = LoadTeam(set, 0, loaded); !status) {
-        return status;
-    }
-    Result<CurrentGameInfo> game = ReadCurrentGame(set, 0);
-    if (!game) {
-        return game.error();
+    Result<MAINMENU::ReadTeam> first = w_.ReadTeamFrom(set, 0);
+    if (!first) {
+        return first.error();
     }
 
     w_.coaches_ = *coaches;
@@ -77,13 +74,7 @@ Status MainMenuFile::LoadSetIntoEditor(const SetFiles& set) {
     }
     w_.state_.EditorMode = true;
     w_.state_.ActiveSide = Side::Own;
-    w_.state_.CurrentTeam = 0;
-    w_.team_ = std::move(loaded);
-    w_.state_.CurrentGame = game->currentGame;
-    w_.state_.StatsView = game->statsView;
-    w_.RefreshOwnLists();
-    w_.Ctl("Label42").caption = TradeCaption(0);
-    own.listIndex = 0;
+    w_.CommitTeam(0, std::move(*first));
     // A set opened while an all-star team was shown must not keep the all-star menus.
     w_.ApplyAllStarAdjustments();
     w_.SelectSquadLine1();
@@ -120,13 +111,12 @@ void MainMenuFile::Form_Close() {
 }
 
 void MainMenuFile::Save_A_Click() {
-    const SetFiles* set = w_.set_.Files();
-    if (!w_.SetLoaded() || set == nullptr) {
-        w_.services_.dialogs.Message("Open a database first.", "Save team", MessageStyle::OkStop);
+    const std::optional<int> team = w_.TeamToWrite("Save team");
+    if (!team) {
         return;
     }
-    const SaveResult result = SaveTeam(*set, w_.state_.CurrentTeam, w_.team_, w_.CurrentSelection(),
-                                       w_.services_.dialogs);
+    const SaveResult result =
+        SaveTeam(*w_.set_.Files(), *team, w_.team_, w_.CurrentSelection(), w_.services_.dialogs);
     if (!result.written) {
         return;
     }

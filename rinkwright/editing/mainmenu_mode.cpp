@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace rinkwright::ui {
 
@@ -46,13 +48,26 @@ void MainMenuMode::ShowTradeView(bool trade) {
 
 void MainMenuMode::Option_Trade_Click() {
     Control& own = w_.Ctl("Combo1");
-    if (own.items.size() > LeagueTeams) {
-        own.RemoveItem(static_cast<int>(own.items.size()) - 1);
+    std::vector<std::string> allStars;
+    while (own.items.size() > LeagueTeams) {
+        allStars.insert(allStars.begin(), own.items.back());
         own.RemoveItem(static_cast<int>(own.items.size()) - 1);
     }
-    w_.Ctl("Frame3D5").visible = false;
+    Control& notice = w_.Ctl("Frame3D5");
+    const bool noticeShown = notice.visible;
+    notice.visible = false;
     w_.state_.EditorMode = false;
-    w_.Combo1_Click();
+    if (!w_.Combo1_Click()) {
+        // The own team could not be read again: the window stays in editor mode with the
+        // team it holds, as if the switch had not been asked for.
+        for (std::string& name : allStars) {
+            own.AddItem(std::move(name));
+        }
+        own.listIndex = w_.state_.CurrentTeam;
+        notice.visible = noticeShown;
+        w_.state_.EditorMode = true;
+        return;
+    }
 
     w_.state_.ActiveSide = Side::Partner;
     w_.state_.PartnerTeam =
@@ -75,12 +90,22 @@ void MainMenuMode::Option_Editor_Click() {
         return;
     }
     Control& own = w_.Ctl("Combo1");
-    if (own.items.size() == LeagueTeams) {
+    const bool addAllStars = own.items.size() == LeagueTeams;
+    if (addAllStars) {
         own.AddItem(std::string(TeamNameTable::DisplayName(27)));
         own.AddItem(std::string(TeamNameTable::DisplayName(28)));
     }
     own.listIndex = own.items.empty() ? -1 : w_.state_.CurrentTeam;
-    w_.Combo1_Click();
+    if (!w_.Combo1_Click()) {
+        // Leaving trade mode discards the pending moves by reading the team again; when
+        // that fails the table may still hold them, so the window stays in trade mode,
+        // where nothing writes the team.
+        if (addAllStars) {
+            own.RemoveItem(static_cast<int>(own.items.size()) - 1);
+            own.RemoveItem(static_cast<int>(own.items.size()) - 1);
+        }
+        return;
+    }
     ShowTradeView(false);
     w_.state_.EditorMode = true;
 }

@@ -184,6 +184,7 @@ PlayerPanels::PlayerPanels() {
     controls_["Label44"].caption = "Status:";
     controls_["Label2"].visible = false; // the experience word is kept but never shown
     controls_["Text5"].foreColor = kNumberNormal;
+    controls_["Text5"].backColor = kNumberNormalBack;
     controls_["Frame3D2"] = {};
     controls_["Frame3D3"] = {};
     controls_["Frame3D4"] = {};
@@ -344,7 +345,11 @@ void StatsPanel_Click(const LoadedTeam& team, DisplayState& state, PlayerPanels&
 
 void CheckNumber(const LoadedTeam& team, const DisplayState& state, PlayerPanels& panels) {
     PanelControl& box = panels["Text5"];
-    box.foreColor = kNumberNormal;
+    auto colour = [&box](bool warn) {
+        box.foreColor = warn ? kNumberWarning : kNumberNormal;
+        box.backColor = warn ? kNumberWarningBack : kNumberNormalBack;
+    };
+    colour(false);
     const int number = F(team.table[state.currentRow], field::kNumber);
     for (int line = 1; line <= SquadLines::size(); ++line) {
         const int row = team.squad[line];
@@ -353,7 +358,7 @@ void CheckNumber(const LoadedTeam& team, const DisplayState& state, PlayerPanels
             continue;
         }
         if (row != state.currentRow) {
-            box.foreColor = kNumberWarning;
+            colour(true);
             break;
         }
     }
@@ -363,7 +368,7 @@ void CheckNumber(const LoadedTeam& team, const DisplayState& state, PlayerPanels
         SetLabel(panels, "Label46", "It belonged to " + std::string(retired->holder) + ".");
         notice.caption = "This number is retired";
         notice.visible = true;
-        box.foreColor = kNumberWarning;
+        colour(true);
     } else {
         notice.visible = false;
     }

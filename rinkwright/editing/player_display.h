@@ -19,13 +19,17 @@ struct PanelControl {
     std::string text;    // the number box
     bool visible = true;
     ui::Color foreColor = ui::Black;
+    ui::Color backColor = ui::White; // behind the number box's text
 
     friend bool operator==(const PanelControl&, const PanelControl&) = default;
 };
 
-// Number box colours: red normally, white to warn of a duplicate or retired number.
+// Number box colours: red normally, white to warn of a duplicate or retired number. White
+// text needs a dark ground to be read at all, so the warning also darkens the box.
 inline constexpr ui::Color kNumberNormal = ui::Red;
 inline constexpr ui::Color kNumberWarning = ui::White;
+inline constexpr ui::Color kNumberNormalBack = ui::White;
+inline constexpr ui::Color kNumberWarningBack = ui::DarkRed;
 
 class PlayerPanels {
 public:

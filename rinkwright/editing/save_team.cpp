@@ -1,5 +1,6 @@
 #include "rinkwright/editing/save_team.h"
 
+#include "rinkwright/editing/field_names.h"
 #include "rinkwright/frame/records/attribute_file.h"
 #include "rinkwright/frame/records/key_file.h"
 #include "rinkwright/frame/records/statistics_files.h"
@@ -26,25 +27,6 @@ std::string Name(const PlayerRow& row) {
     return n.empty() ? "a player without a name" : n;
 }
 
-std::string FieldWord(int f) {
-    switch (f) {
-    case field::kNumber:
-        return "number";
-    case field::kPosition:
-        return "position code";
-    case field::kHeight:
-        return "height";
-    case field::kWeight:
-        return "weight";
-    case field::kStatus:
-        return "status";
-    case field::kInjury:
-        return "injury";
-    default:
-        return "field " + std::to_string(f);
-    }
-}
-
 // Holds a field to what its bytes can store, noting every change for the user.
 class Fitter {
 public:
@@ -54,7 +36,11 @@ public:
         int& v = row_.fields[static_cast<std::size_t>(f)];
         const int held = std::clamp(v, lowest, highest);
         if (held != v) {
-            notes_.push_back(Name(row_) + ": " + FieldWord(f) + " " + std::to_string(v) +
+            // "Al Brisk (95-96 Season Stats): Plus/minus 2988 was saved as 200"
+            const bool goalie = row_.IsGoalie();
+            const std::string_view view = StatisticsViewOf(f, goalie);
+            notes_.push_back(Name(row_) + (view.empty() ? "" : " (" + std::string(view) + ")") +
+                             ": " + FieldLabel(f, goalie) + " " + std::to_string(v) +
                              " was saved as " + std::to_string(held));
             v = held;
         }

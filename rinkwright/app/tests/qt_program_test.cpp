@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QToolButton>
@@ -122,6 +123,37 @@ private slots:
         QCOMPARE(squad->currentRow(), 2);
         QCOMPARE(shown->text(), QString::number(25 + 5 * raised));
         QVERIFY(world->dialogs.Records().empty());
+    }
+
+    void theNumberBoxTakesDigitsOnlyAndItsWarningCanBeRead() {
+        QTest::mouseClick(shell->View("FRONTPG")->ClientArea(), Qt::LeftButton);
+        qt::FormView* main = shell->View("MAINMENU");
+        const ui::MAINMENU& logic = *program->MainMenu();
+        auto* box = main->findChild<QLineEdit*>("Text5");
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->palette().color(QPalette::Text), QColor(255, 0, 0));
+        QCOMPARE(box->palette().color(QPalette::Base), QColor(255, 255, 255));
+
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, "4");
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_Eacute, QString(QChar(0xE9)),
+                            Qt::NoModifier);
+        QTest::keyClicks(box, "x");
+        QCOMPARE(box->text(), QString("4"));
+        QCOMPARE(logic.Ctl("Text5").text, std::string("4"));
+
+        // Another squad player's number: the warning, white on a dark ground.
+        const PlayerRow& other = logic.Team().table[logic.Team().squad[2]];
+        const QString number = QString::number(other.fields[field::kNumber]);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, number);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(box->text(), number);
+        QCOMPARE(box->palette().color(QPalette::Text), QColor(255, 255, 255));
+        QCOMPARE(box->palette().color(QPalette::Base), QColor(128, 0, 0));
     }
 
     void theAboutWindowClosesOnAClickAndTheMainWindowComesBack() {

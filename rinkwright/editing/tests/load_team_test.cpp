@@ -159,24 +159,36 @@ TEST(LoadTeam, BadSetsGiveAnErrorAndLeaveTheLoadedTeamAlone) {
     struct Case {
         const char* what;
         void (*spoil)(TinySet&);
-        const char* message; // part of the error
+        const char* message; // the whole error
     };
     const Case cases[] = {
         {"a squad pointer past the key file",
          [](TinySet& s) {
              Put(s[SetFile::Team], 795 * 3 + 104, {0x10, 0x27, 0, 0});
          },
-         "Team 3, squad line 2: ABCDEkey.db: expected 60 bytes of a key record at position 10001"},
+         "Calgary could not be loaded: the squad pointer of line 2 in ABCDEtem.db points past the "
+         "end of ABCDEkey.db."},
         {"a farm player's season record past its file",
          [](TinySet& s) {
              Put(s[SetFile::Key], 165, {0xE8, 0x03, 0, 0});
          },
-         "Team 3, farm slot 3: ABCDEsea.db: expected 47 bytes of a skater's season record"},
+         "Calgary could not be loaded: the season statistics pointer of Abcdefghijklmnop "
+         "Abcdefghijklmnopq (farm slot 3) in ABCDEkey.db points past the end of ABCDEsea.db."},
         {"a short attribute file", [](TinySet& s) { s[SetFile::Attribute].resize(70); },
-         "Team 3, farm slot 10: ABCDEatt.db"},
+         "Calgary could not be loaded: the attribute pointer of Ul (farm slot 10) in ABCDEkey.db "
+         "points past the end of ABCDEatt.db."},
+        {"a career pointer past its file, the team named in the team file",
+         [](TinySet& s) {
+             PutText(s[SetFile::Team], 795 * 3 + 6, "Flames");
+             Put(s[SetFile::Key], 41, {0x00, 0x00, 0x01, 0});
+         },
+         "Flames could not be loaded: the career statistics pointer of S\xF6ren Brannberg (squad "
+         "line 1) "
+         "in ABCDEkey.db points past the end of ABCDEcar.db."},
         {"a short team file", [](TinySet& s) { s[SetFile::Team].resize(795 * 3 + 150); },
-         "ABCDEtem.db: expected 112 bytes of a team's squad pointers at position 2485"},
-        {"a short pointer file", [](TinySet& s) { s[SetFile::Pointer].resize(3); }, "ABCDEpnt.db"},
+         "Calgary could not be loaded: ABCDEtem.db is too short to hold this team's squad list."},
+        {"a short pointer file", [](TinySet& s) { s[SetFile::Pointer].resize(3); },
+         "Calgary could not be loaded: ABCDEpnt.db is too short to hold the free-record pointer."},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -189,8 +201,7 @@ TEST(LoadTeam, BadSetsGiveAnErrorAndLeaveTheLoadedTeamAlone) {
         t.squad[1] = 1;
         const auto st = LoadTeam(set, 3, t);
         ASSERT_FALSE(st.ok()) << c.what;
-        EXPECT_NE(st.error().message.find(c.message), std::string::npos)
-            << c.what << ": " << st.error().message;
+        EXPECT_EQ(st.error().message, c.message) << c.what;
         EXPECT_EQ(t.table[1].texts[1], "kept") << c.what;
         EXPECT_EQ(t.squad[1], 1) << c.what;
     }
@@ -204,6 +215,8 @@ TEST(LoadTeam, AMissingFileIsAnError) {
     LoadedTeam t;
     const auto st = LoadTeam(set, 3, t);
     ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().message.rfind("Calgary could not be loaded: ", 0), 0u)
+        << st.error().message;
     EXPECT_NE(st.error().message.find("ABCDEfrm.db"), std::string::npos);
     EXPECT_FALSE(LoadTeam(set, 28, t).ok());
 }
@@ -232,6 +245,28 @@ TEST(ReadCurrentGame, AddsTheCountersAndPicksTheStatisticsView) {
     for (const auto& [game, view] : views) {
         EXPECT_EQ(CurrentGameFromCount(game).statsView, view) << game;
     }
+}
+
+TEST(ReadCurrentGame, ATeamRecordCutShortCannotBeShown) {
+    TempDir dir;
+    DiskFiles files;
+    TinySet s = HandBuiltTeam3();
+    s[SetFile::Team].resize(795 * 3 + 400); // the squad list is whole, the record is not
+    const SetFiles set(files, s.WriteTo(dir.path(), "ABCDE"));
+    auto teamFiles = ReadTeamFiles(set, 3);
+    ASSERT_TRUE(teamFiles.ok());
+    LoadedTeam t;
+    ASSERT_TRUE(LoadTeam(*teamFiles, 3, t).ok());
+    const auto fromFiles = ReadCurrentGame(*teamFiles, 3);
+    ASSERT_FALSE(fromFiles.ok());
+    EXPECT_EQ(fromFiles.error().message,
+              "Calgary could not be loaded: ABCDEtem.db is too short to hold this team's record.");
+    const auto fromSet = ReadCurrentGame(set, 3);
+    ASSERT_FALSE(fromSet.ok());
+    EXPECT_EQ(fromSet.error().message.rfind("Calgary could not be loaded: ", 0), 0u)
+        << fromSet.error().message;
+    EXPECT_EQ(ReadCurrentGame(set, 28).error().message,
+              "Team 28 could not be loaded: there is no team 28; teams are 0 to 27.");
 }
 
 TEST(TeamNameTable, SplitsEntriesIntoAbbreviationAndDisplayName) {

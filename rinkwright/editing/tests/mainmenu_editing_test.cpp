@@ -270,6 +270,28 @@ TEST_F(MainMenuEditing, NumberBoxAndNamePromptsChangeTheKeyRecordAndTheList) {
                            testing::PromptRecord("Input the players last name(s):", "", "")}));
 }
 
+TEST_F(MainMenuEditing, NumberBoxTakesOnlyDigits) {
+    Open();
+    Do(ClickOn("List1", 2));
+    const struct {
+        const char* typed;
+        const char* kept;
+    } cases[] = {{"4a", "4"},
+                 {"\xE9"
+                  "7",
+                  "7"},
+                 {"-3", "3"},
+                 {" 1 2", "12"},
+                 {"x", ""}};
+    for (const auto& c : cases) {
+        Do(TextChanged("Text5", c.typed));
+        EXPECT_EQ(main->Ctl("Text5").text, c.kept) << c.typed;
+    }
+    Do(TextChanged("Text5", "9?1"));
+    Do(EnterIn("Text5"));
+    EXPECT_EQ(main->Team().table[main->State().CurrentRow].fields[2], 91);
+}
+
 TEST_F(MainMenuEditing, StatisticsPanelClicksCycleItsFourViews) {
     Open();
     Do(ClickOn("List1", 0));

@@ -225,6 +225,10 @@ TEST(CheckNumber, WarnsOfDuplicatesAndRetiredNumbers) {
         s.Show(1);
         EXPECT_EQ(s.panels["Text5"].foreColor, c.warning ? kNumberWarning : kNumberNormal)
             << c.team << " " << c.number;
+        // White warning text on a dark ground, red text on white otherwise.
+        EXPECT_EQ(s.panels["Text5"].backColor,
+                  c.warning ? (ui::Color{128, 0, 0}) : (ui::Color{255, 255, 255}))
+            << c.team << " " << c.number;
         EXPECT_EQ(s.panels["Frame3D5"].visible, c.notice);
         if (c.notice) {
             EXPECT_EQ(s.Caption("Label46"), "It belonged to Bobby Orr 1966-76.");

@@ -116,8 +116,10 @@ TEST(NumberBox, TypingAnotherPlayersNumberWarns) {
     e.team.squad[2] = 2;
     e.editor.Text5_Enter("44");
     EXPECT_EQ(e.panels["Text5"].foreColor, kNumberWarning);
+    EXPECT_EQ(e.panels["Text5"].backColor, kNumberWarningBack);
     e.editor.Text5_Enter("45");
     EXPECT_EQ(e.panels["Text5"].foreColor, kNumberNormal);
+    EXPECT_EQ(e.panels["Text5"].backColor, kNumberNormalBack);
 }
 
 TEST(WeightPrompt, HoldsTheReplyTo80Through300) {

@@ -1,3 +1,4 @@
+#include "rinkwright/editing/field_names.h"
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/player_display.h"
 #include "rinkwright/editing/save_team.h"
@@ -186,7 +187,10 @@ TEST(SaveTeam, ValuesThatDoNotFitAreHeldAndReported) {
     r.texts[text::kFirstName] = "Al";
     r.texts[text::kLastName] = "Abcdefghijklmnopqrs"; // 19
     r.fields[field::kWeight] = 280;
-    r.fields[field::kFirstCareer + 1] = 70000;
+    r.fields[12] = 300;                        // Shot Power
+    r.fields[field::kFirstCareer + 1] = 70000; // last season's goals
+    r.fields[62] = 2988;                       // last season's plus/minus
+    r.fields[38] = -70;                        // this season's playoff games
     ASSERT_TRUE(l.Save().written);
     const std::uint64_t k = League::At(r, text::kKeyPointer, 1);
     const Bytes key = l.File(SetFile::Key);
@@ -199,9 +203,44 @@ TEST(SaveTeam, ValuesThatDoNotFitAreHeldAndReported) {
     EXPECT_EQ(l.dialogs.Records()[0],
               MessageRecord("Some values did not fit the database and were changed:\r\n"
                             "Al Abcdefghijklmnopq: the last name was cut to 17 characters.\r\n"
-                            "Al Abcdefghijklmnopq: weight 280 was saved as 255.\r\n"
-                            "Al Abcdefghijklmnopq: field 55 70000 was saved as 65535.",
+                            "Al Abcdefghijklmnopq: Weight 280 was saved as 255.\r\n"
+                            "Al Abcdefghijklmnopq: Shot Power 300 was saved as 255.\r\n"
+                            "Al Abcdefghijklmnopq (Current Season Playoff Stats): Games played "
+                            "-70 was saved as 0.\r\n"
+                            "Al Abcdefghijklmnopq (95-96 Season Stats): Goals 70000 was saved "
+                            "as 65535.\r\n"
+                            "Al Abcdefghijklmnopq (95-96 Season Stats): Plus/minus 2988 was "
+                            "saved as 200.",
                             "Values changed", MessageStyle::OkQuestion));
+}
+
+TEST(FieldLabel, NamesFieldsAsTheWindowShowsThem) {
+    const struct {
+        int field;
+        bool goalie;
+        const char* label;
+        const char* view;
+    } cases[] = {
+        {5, false, "Weight", ""},
+        {12, false, "Shot Power", ""},
+        {12, true, "Stick Right", ""},
+        {24, true, "Puckcontrol", ""},
+        {13, true, "Attribute byte 6", ""}, // a goalie's record has no checking
+        {28, false, "Fighting", ""},
+        {37, false, "Plus/minus", "Current Season Stats"},
+        {46, false, "Plus/minus", "Current Season Playoff Stats"},
+        {48, true, "Goals-against average", "Current Season Playoff Stats"},
+        {47, false, "Unused season value 19", ""},
+        {51, false, "Unshown season value 1", ""},
+        {54, true, "Games played", "95-96 Season Stats"},
+        {64, true, "Save percentage", "95-96 Season Stats"},
+        {71, false, "Plus/minus", "95-96 Season Playoff Stats"},
+        {72, false, "Unused career value 19", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FieldLabel(c.field, c.goalie), c.label) << c.field << " " << c.goalie;
+        EXPECT_EQ(StatisticsViewOf(c.field, c.goalie), c.view) << c.field << " " << c.goalie;
+    }
 }
 
 TEST(SaveTeam, RefusesALayoutThatWouldOverrunTheNextRecord) {

@@ -24,6 +24,7 @@ inline constexpr Color Black{0, 0, 0};
 inline constexpr Color White{255, 255, 255};
 inline constexpr Color LightGrey{192, 192, 192};
 inline constexpr Color Red{255, 0, 0};
+inline constexpr Color DarkRed{128, 0, 0};
 
 enum class ControlKind {
     ListBox,
@@ -61,7 +62,8 @@ struct Control {
     Font font;
     Alignment alignment = Alignment::Left;
     Color foreColor = Black;
-    std::string picture; // name of an image the views know how to draw
+    Color backColor = White; // text boxes: the ground behind the text
+    std::string picture;     // name of an image the views know how to draw
     bool stretch = false;
     int value = 0; // scroll bar
     int minimum = 0;
