@@ -3,6 +3,7 @@
 // damaged streams.
 #include "carvel/formats/png_codec.h"
 
+#include <array>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
@@ -195,8 +196,13 @@ TEST(PngDecode, ChunksBeyondTheirLimitsAreRefused) {
         compress2(packed.data(), &packedSize, text.data(), static_cast<uLong>(text.size()), 9),
         Z_OK);
     packed.resize(packedSize);
-    Bytes ztxt = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
-    ztxt.insert(ztxt.end(), packed.begin(), packed.end());
+    // Keyword, its NUL, the compression method, then the stream (built in one buffer: g++ 12
+    // at -O2 misreads an insert into a nine-byte vector as out of bounds).
+    static constexpr std::array<std::uint8_t, 9> kKeyword = {'C', 'o', 'm', 'm', 'e',
+                                                             'n', 't', 0,   0};
+    Bytes ztxt(kKeyword.size() + packed.size());
+    std::copy(kKeyword.begin(), kKeyword.end(), ztxt.begin());
+    std::copy(packed.begin(), packed.end(), ztxt.begin() + kKeyword.size());
     PngSpec s;
     s.colourType = 0;
     s.rows = {42};
