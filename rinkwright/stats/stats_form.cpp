@@ -84,7 +84,10 @@ void STATS::OnActivate() {
             Item(item).enabled = false;
         }
         Mirror();
-        Tell({"The statistics of this team cannot be shown: " + opened.error().message,
+        // Without an open set the file layer's message would only name a file nobody chose.
+        Tell({slots_.DatabasePath.empty()
+                  ? std::string("There is no team to show: open a database first.")
+                  : "The statistics of this team cannot be shown: " + opened.error().message,
               "Statistics"});
         return;
     }
@@ -166,9 +169,19 @@ void STATS::Sort_Click(std::string_view item) {
     }
 }
 
+void STATS::Header_Click(std::string_view list) {
+    // The column headers are lists only to line up with the lists below them; there is
+    // nothing in them to choose.
+    Ctl(list).listIndex = -1;
+}
+
 void STATS::OnEvent(const Event& event) {
     if (event.kind == EventKind::Close) {
         Main_Menu_Click();
+        return;
+    }
+    if (event.kind == EventKind::Click && (event.source == "List2" || event.source == "List4")) {
+        Header_Click(event.source);
         return;
     }
     if (event.kind != EventKind::Menu) {

@@ -34,6 +34,8 @@ public:
     void Print_stats_Click();
     // Every Sort_pla... and Sort_goa... item.
     void Sort_Click(std::string_view item);
+    // List2 and List4.
+    void Header_Click(std::string_view list);
 
     // Null when the window could not read the team it was opened for.
     const StatsModel* Model() const { return model_.get(); }

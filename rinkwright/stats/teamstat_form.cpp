@@ -59,8 +59,8 @@ TEAMSTAT::TEAMSTAT(WindowSystem& system, Services& services, const SharedSlots& 
                                "Frame3D1"));
     scroll.maximum = schedule_layout::kGames - 1;
     AddLabel(*this, "Label3", {240, 780, kInnerWidth, 336}, "Frame3D1").font.points = 12;
-    AddLabel(*this, "Label1", {240, 1140, 5040, 4800}, "Frame3D1", {}, true);
-    AddLabel(*this, "Label2", {5400, 1140, kInnerWidth - 5160, 4800}, "Frame3D1", {}, true);
+    AddLabel(*this, "Label1", {240, 1140, 3480, 4800}, "Frame3D1", {}, true);
+    AddLabel(*this, "Label2", {3840, 1140, 1440, 4800}, "Frame3D1", {}, true);
     // The headings and column headers are fixed texts; Label4 to Label7 are the tables.
     AddConference(*this, "Frame3D2", kEasternConference,
                   {"Label8", "Label9", "Label4", "Label10", "Label11", "Label5"}, 1);
