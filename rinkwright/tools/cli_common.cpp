@@ -9,7 +9,7 @@
 namespace rinkwright::cli {
 
 std::vector<std::span<const Command>> CommandTables() {
-    return {LeagueCommands(), EditingCommands()};
+    return {LeagueCommands(), EditingCommands(), StatsCommands()};
 }
 
 int Usage(std::string_view problem) {

@@ -28,6 +28,8 @@ struct Command {
 // The command tables, one per subsystem the commands drive (cli_<subsystem>.cpp).
 std::span<const Command> LeagueCommands();  // new-league, dump
 std::span<const Command> EditingCommands(); // set, sort
+// standings, schedule, stats-report, save-current, last-games
+std::span<const Command> StatsCommands();
 // Every table, in the order the usage lists them.
 std::vector<std::span<const Command>> CommandTables();
 
