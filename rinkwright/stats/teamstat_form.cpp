@@ -29,9 +29,8 @@ Control& AddLabel(Form& form, const char* name, Rect rect, const char* parent,
 // One conference: two divisions, each a heading, the column header and its table label.
 void AddConference(Form& form, const char* frame, std::string_view caption,
                    const std::array<const char*, 6>& names, int firstDivision) {
-    Control& box =
-        form.AddControl(MakeControl(frame, ControlKind::Frame3D, {120, 120, kFrameWidth,
-                                                                  kFrameHeight}));
+    Control& box = form.AddControl(
+        MakeControl(frame, ControlKind::Frame3D, {120, 120, kFrameWidth, kFrameHeight}));
     box.caption = std::string(caption);
     box.visible = false;
     for (int half = 0; half < 2; ++half) {
@@ -53,10 +52,10 @@ TEAMSTAT::TEAMSTAT(WindowSystem& system, Services& services, const SharedSlots& 
            {0, 0, MainMenuWidth, MainMenuHeight}),
       services_(services), slots_(slots) {
     icon = "window-icon";
-    AddControl(MakeControl("Frame3D1", ControlKind::Frame3D, {120, 120, kFrameWidth, kFrameHeight}));
-    Control& scroll =
-        AddControl(MakeControl("HScroll1", ControlKind::HScrollBar, {240, 360, kInnerWidth, 252},
-                               "Frame3D1"));
+    AddControl(
+        MakeControl("Frame3D1", ControlKind::Frame3D, {120, 120, kFrameWidth, kFrameHeight}));
+    Control& scroll = AddControl(
+        MakeControl("HScroll1", ControlKind::HScrollBar, {240, 360, kInnerWidth, 252}, "Frame3D1"));
     scroll.maximum = schedule_layout::kGames - 1;
     AddLabel(*this, "Label3", {240, 780, kInnerWidth, 336}, "Frame3D1").font.points = 12;
     AddLabel(*this, "Label1", {240, 1140, 3480, 4800}, "Frame3D1", {}, true);

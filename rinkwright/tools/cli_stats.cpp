@@ -48,8 +48,8 @@ std::optional<int> TeamOf(const OptionArgs& parsed, std::string& problem) {
     const auto it = parsed.values.find("--team");
     const auto n = it == parsed.values.end() ? std::nullopt : Number(it->second);
     if (!n || *n < 0 || *n > 27) {
-        problem = it == parsed.values.end() ? "--team is needed"
-                                            : "--team needs a team from 0 to 27";
+        problem =
+            it == parsed.values.end() ? "--team is needed" : "--team needs a team from 0 to 27";
         return std::nullopt;
     }
     return static_cast<int>(*n);

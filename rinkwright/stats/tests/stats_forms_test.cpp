@@ -9,8 +9,8 @@
 #include "rinkwright/stats/teamstat_form.h"
 #include "rinkwright/testing/program_fixture.h"
 
-#include <gtest/gtest.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -52,8 +52,8 @@ protected:
     void SetUp() override { Start(testing::WriteLeague(dir.Path() / "SET", std::nullopt)); }
 
     void Start(const std::optional<std::filesystem::path>& keyFile) {
-        program = std::make_unique<testing::EditingProgram>(world.services, kScreenWidth,
-                                                            kScreenHeight);
+        program =
+            std::make_unique<testing::EditingProgram>(world.services, kScreenWidth, kScreenHeight);
         RegisterStats(program->Windows(), world.services, program->Slots(), program->Menus());
         testing::ClickThroughStartUp(world, *program, keyFile);
         main = program->MainMenu();
@@ -113,8 +113,8 @@ TEST_F(StatsWindows, StatsShowsTheLoadedTeamSortedAsChosenAndReturns) {
         const char* item;
         std::size_t at;
     };
-    for (const Case& c : {Case{"Sort_plagoa", 29}, Case{"Sort_plapim", 48},
-                          Case{"Sort_plapoi", 37}}) {
+    for (const Case& c :
+         {Case{"Sort_plagoa", 29}, Case{"Sort_plapim", 48}, Case{"Sort_plapoi", 37}}) {
         Windows().Dispatch(STATS_NAME, MenuCommand(c.item));
         const Names& lines = stats.Ctl("List1").items;
         ASSERT_GT(lines.size(), 10u) << c.item;
@@ -168,10 +168,10 @@ TEST_F(StatsWindows, LastGamesAfterSavingShowsNothingGainedAndWithoutTheFileSays
 
     std::filesystem::remove(SetFile("cur.db"));
     Windows().Dispatch(STATS_NAME, MenuCommand("Last_Games"));
-    EXPECT_EQ(world.dialogs.Records(),
-              std::vector{MessageRecord(
-                  "You have to save the current statistics to use this option.",
-                  "File not found", MessageStyle::OkStop)});
+    EXPECT_EQ(
+        world.dialogs.Records(),
+        std::vector{MessageRecord("You have to save the current statistics to use this option.",
+                                  "File not found", MessageStyle::OkStop)});
     EXPECT_EQ(stats.Ctl("List1").items, shown);
 
     world.dialogs.ClearRecords();
@@ -294,7 +294,9 @@ TEST_F(StatsWindows, StandingsShowEachConferenceAndTheDaysOfTheSchedule) {
     // The scroll bar moves a whole day either way.
     auto schedule = ReadSetSchedule(SetFiles(world.files, program->Slots().DatabasePath));
     ASSERT_TRUE(schedule);
-    const auto date = [&](int game) { return SeasonDateKey(schedule->games.at(static_cast<std::size_t>(game))); };
+    const auto date = [&](int game) {
+        return SeasonDateKey(schedule->games.at(static_cast<std::size_t>(game)));
+    };
     const int c0 = standings.Ctl("HScroll1").value;
     EXPECT_EQ(c0, standings.Model().OpeningGame());
     const std::string day0 = standings.Ctl("Label3").caption;

@@ -9,10 +9,10 @@
 #include "rinkwright/stats/teamstat_form.h"
 #include "rinkwright/testing/program_fixture.h"
 
-#include <gtest/gtest.h>
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <sys/wait.h>
@@ -131,8 +131,8 @@ TEST_F(CliStats, ScheduleDaysAreTheDaysTheScheduleFrameShows) {
             moved.index = *game;
             Windows().Dispatch(TEAMSTAT_NAME, moved);
         }
-        std::string expected = standings.Ctl("Frame3D1").caption + "\n" +
-                               standings.Ctl("Label3").caption + "\n";
+        std::string expected =
+            standings.Ctl("Frame3D1").caption + "\n" + standings.Ctl("Label3").caption + "\n";
         const auto games = LabelLines(standings.Ctl("Label1").caption);
         const auto results = LabelLines(standings.Ctl("Label2").caption);
         ASSERT_EQ(games.size(), results.size());
@@ -214,8 +214,8 @@ TEST_F(CliStats, SaveCurrentWritesWhatTheWindowWritesAndLastGamesListsWhatItShow
         SCOPED_TRACE(team);
         const Form& stats = OpenStats(team);
         Windows().Dispatch(STATS_NAME, MenuCommand("File_Save_Current"));
-        EXPECT_EQ(RunCli(dir.Path(), {"save-current", cliKeyFile.string(), "--team",
-                                      std::to_string(team)})
+        EXPECT_EQ(RunCli(dir.Path(),
+                         {"save-current", cliKeyFile.string(), "--team", std::to_string(team)})
                       .exitCode,
                   0);
         EXPECT_EQ(ReadFile(cliTotals), ReadFile(windowTotals));
