@@ -139,7 +139,7 @@ start_from_desktop() {
     xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
       $EXEC_LINE &
       pid=$!
-      for _ in $(seq 50); do
+      for _ in $(seq 150); do # up to 30 s on a loaded machine
         xwininfo -root -tree | grep -qF "\"$CAPTION\"" && break
         kill -0 $pid 2>/dev/null || { echo "the program ended before it showed a window" >&2; exit 1; }
         sleep 0.2

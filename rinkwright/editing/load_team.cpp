@@ -29,18 +29,48 @@ Result<TeamFiles> ReadTeamFiles(const SetFiles& set) {
         {SetFile::Career, {&f.career, &f.careerName}},
         {SetFile::Season, {&f.season, &f.seasonName}}};
     for (const auto& [kind, target] : parts) {
-        const std::filesystem::path path = set.Path(kind);
-        auto bytes = set.Files().ReadAll(path);
+        auto bytes = set.ReadAll(kind);
         if (!bytes) {
             return bytes.error();
         }
         *target.first = std::move(*bytes);
-        *target.second = path.filename().string();
+        *target.second = set.DisplayName(kind);
+    }
+    return f;
+}
+
+TeamFileViews::TeamFileViews(const TeamFiles& f)
+    : pointer(f.pointer), team(f.team), farm(f.farm), key(f.key), attribute(f.attribute),
+      career(f.career), season(f.season), pointerName(f.pointerName), teamName(f.teamName),
+      farmName(f.farmName), keyName(f.keyName), attributeName(f.attributeName),
+      careerName(f.careerName), seasonName(f.seasonName) {}
+
+Result<TeamFileViews> ViewTeamFiles(const SetFiles& set) {
+    TeamFileViews f;
+    const std::pair<SetFile, std::pair<ByteView*, std::string*>> parts[] = {
+        {SetFile::Pointer, {&f.pointer, &f.pointerName}},
+        {SetFile::Team, {&f.team, &f.teamName}},
+        {SetFile::Farm, {&f.farm, &f.farmName}},
+        {SetFile::Key, {&f.key, &f.keyName}},
+        {SetFile::Attribute, {&f.attribute, &f.attributeName}},
+        {SetFile::Career, {&f.career, &f.careerName}},
+        {SetFile::Season, {&f.season, &f.seasonName}}};
+    for (const auto& [kind, target] : parts) {
+        auto view = set.View(kind);
+        if (!view) {
+            return view.error();
+        }
+        *target.first = *view;
+        *target.second = set.DisplayName(kind);
     }
     return f;
 }
 
 Status ReadPlayerInto(const TeamFiles& files, const Pointer& keyPointer, PlayerRow& row) {
+    return ReadPlayerInto(TeamFileViews(files), keyPointer, row);
+}
+
+Status ReadPlayerInto(const TeamFileViews& files, const Pointer& keyPointer, PlayerRow& row) {
     auto key = ReadKeyRecord(ByteReader(files.key, files.keyName), keyPointer);
     if (!key) {
         return key.error();
@@ -93,6 +123,10 @@ Status ReadPlayerInto(const TeamFiles& files, const Pointer& keyPointer, PlayerR
 }
 
 Status LoadTeam(const TeamFiles& files, int team, LoadedTeam& into) {
+    return LoadTeam(TeamFileViews(files), team, into);
+}
+
+Status LoadTeam(const TeamFileViews& files, int team, LoadedTeam& into) {
     if (team < 0 || team >= team_layout::kTeams) {
         return Fail("There is no team " + std::to_string(team) + "; teams are 0 to 27");
     }
@@ -146,7 +180,7 @@ Status LoadTeam(const TeamFiles& files, int team, LoadedTeam& into) {
 }
 
 Status LoadTeam(const SetFiles& set, int team, LoadedTeam& into) {
-    auto files = ReadTeamFiles(set);
+    auto files = ViewTeamFiles(set);
     if (!files) {
         return files.error();
     }

@@ -194,6 +194,7 @@ void MAINMENU::OnEvent(const Event& event) {
         MainMenuMode mode(*this);
         MainMenuEditing editing(*this);
         MainMenuView view(*this);
+        MainMenuPrint print(*this);
         const std::pair<const char*, std::function<void()>> commands[] = {
             {"Open_file", [&] { file.Open_file_Click(); }},
             {"Save_A", [&] { file.Save_A_Click(); }},
@@ -203,6 +204,9 @@ void MAINMENU::OnEvent(const Event& event) {
             {"Option_Editor", [&] { mode.Option_Editor_Click(); }},
             {"Option_Trade", [&] { mode.Option_Trade_Click(); }},
             {"Sort_by_position", [&] { editing.Sort_by_position_Click(); }},
+            {"Print_player", [&] { print.Print_player_Click(); }},
+            {"Print_roster", [&] { print.Print_roster_Click(); }},
+            {"Edit_Stats", [&] { print.Edit_Stats_Click(); }},
             {"About_the_editor", [&] { view.About_the_editor_Click(); }},
         };
         for (const auto& [name, handler] : commands) {

@@ -74,6 +74,7 @@ private:
     friend class MainMenuMode;
     friend class MainMenuEditing;
     friend class MainMenuView;
+    friend class MainMenuPrint;
 
     // Team and player lists: what every menu comes back to.
     void Combo1_Click();

@@ -75,6 +75,20 @@ private:
     MAINMENU& w_;
 };
 
+// "E&dit stats" and the "&Print" submenu: last season's lines of the shown player, his
+// card and the loaded team's roster sheet.
+class MainMenuPrint {
+public:
+    explicit MainMenuPrint(MAINMENU& window) : w_(window) {}
+
+    void Edit_Stats_Click();
+    void Print_player_Click();
+    void Print_roster_Click();
+
+private:
+    MAINMENU& w_;
+};
+
 // The View and About menus: the windows MAINMENU opens. The View items' windows belong to
 // the subsystems above; their handlers are registered, and an item without one does
 // nothing.

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <set>
 
 namespace rinkwright {
 namespace {
@@ -111,36 +110,6 @@ std::optional<Pointer> PointerOf(const std::string& raw) {
     return *p;
 }
 
-// Where every record of the three player files starts, by the key records of the whole
-// key file, so that a save can tell how far a record may reach before the next one.
-struct RecordStarts {
-    std::set<std::uint32_t> attribute, career, season;
-
-    explicit RecordStarts(const Bytes& key) {
-        for (std::size_t at = 0; at + key_layout::kRecordSize <= key.size();
-             at += key_layout::kRecordSize) {
-            const KeyRecord r =
-                DecodeKeyRecord(std::span<const std::uint8_t, key_layout::kRecordSize>(
-                    key.data() + at, key_layout::kRecordSize));
-            Add(attribute, r.attribute);
-            Add(career, r.career);
-            Add(season, r.season);
-        }
-    }
-
-    static void Add(std::set<std::uint32_t>& starts, const Pointer& p) {
-        if (!p.IsEmptyWhenLoading()) {
-            starts.insert(p.Offset());
-        }
-    }
-
-    // Bytes up to the next record's start; unlimited after the last one.
-    static std::uint64_t Room(const std::set<std::uint32_t>& starts, std::uint32_t offset) {
-        const auto next = starts.upper_bound(offset);
-        return next == starts.end() ? UINT64_MAX : std::uint64_t{*next} - offset;
-    }
-};
-
 struct RecordFit {
     std::string_view file;
     std::size_t needed;  // bytes that are read back
@@ -154,10 +123,10 @@ bool Refuse(ui::Dialogs& dialogs, const std::string& text) {
 
 // Adds a record write, trimmed to the room before the next record; refuses when even the
 // bytes that are read back would reach into it.
-bool AddRecord(std::vector<FileWrite>& writes, SetFile file, const std::set<std::uint32_t>& starts,
-               const Pointer& p, Bytes bytes, const RecordFit& fit, const PlayerRow& row,
-               ui::Dialogs& dialogs) {
-    const std::uint64_t room = RecordStarts::Room(starts, p.Offset());
+bool AddRecord(std::vector<FileWrite>& writes, SetFile file, const RecordIndex& index,
+               RecordIndex::Kind kind, const Pointer& p, Bytes bytes, const RecordFit& fit,
+               const PlayerRow& row, ui::Dialogs& dialogs) {
+    const std::uint64_t room = index.Room(kind, p.Offset());
     if (room < fit.needed) {
         return Refuse(dialogs, Name(row) + " needs " + std::to_string(fit.needed) + " bytes in " +
                                    std::string(fit.file) + " as a " +
@@ -172,7 +141,7 @@ bool AddRecord(std::vector<FileWrite>& writes, SetFile file, const std::set<std:
     return true;
 }
 
-bool PlanPlayer(PlayerRow& row, int team, const Pointer& keyPointer, const RecordStarts& starts,
+bool PlanPlayer(PlayerRow& row, int team, const Pointer& keyPointer, const RecordIndex& starts,
                 std::vector<FileWrite>& writes, std::vector<std::string>& notes,
                 ui::Dialogs& dialogs) {
     const auto attribute = PointerOf(row.texts[text::kAttributePointer]);
@@ -221,7 +190,7 @@ bool PlanPlayer(PlayerRow& row, int team, const Pointer& keyPointer, const Recor
         a.bytes[i] = static_cast<std::uint8_t>(f(field::kFirstAttribute + static_cast<int>(i)));
     }
     const std::size_t attributeSize = AttributeRecordSize(goalie);
-    if (!AddRecord(writes, SetFile::Attribute, starts.attribute, *attribute,
+    if (!AddRecord(writes, SetFile::Attribute, starts, RecordIndex::Attribute, *attribute,
                    EncodeAttributeRecord(a, goalie),
                    {"the attribute file", attributeSize, attributeSize}, row, dialogs)) {
         return false;
@@ -247,10 +216,10 @@ bool PlanPlayer(PlayerRow& row, int team, const Pointer& keyPointer, const Recor
                            statistics_layout::season::kGoalieSize}
                : RecordFit{"the season file", statistics_layout::season::kSkaterSize - 1,
                            statistics_layout::season::kSkaterSize};
-    return AddRecord(writes, SetFile::Career, starts.career, *career, EncodeCareerRecord(c, goalie),
-                     careerFit, row, dialogs) &&
-           AddRecord(writes, SetFile::Season, starts.season, *season, EncodeSeasonRecord(s, goalie),
-                     seasonFit, row, dialogs);
+    return AddRecord(writes, SetFile::Career, starts, RecordIndex::Career, *career,
+                     EncodeCareerRecord(c, goalie), careerFit, row, dialogs) &&
+           AddRecord(writes, SetFile::Season, starts, RecordIndex::Season, *season,
+                     EncodeSeasonRecord(s, goalie), seasonFit, row, dialogs);
 }
 
 } // namespace
@@ -281,6 +250,11 @@ bool CheckSquadMinimums(int team, const LoadedTeam& loaded, ui::Dialogs& dialogs
 
 std::optional<SavePlan> PlanSave(const Bytes& keyFile, int team, const LoadedTeam& loaded,
                                  ui::Dialogs& dialogs) {
+    return PlanSave(RecordIndex(keyFile), team, loaded, dialogs);
+}
+
+std::optional<SavePlan> PlanSave(const RecordIndex& starts, int team, const LoadedTeam& loaded,
+                                 ui::Dialogs& dialogs) {
     if (team < 0 || team >= team_layout::kTeams) {
         Refuse(dialogs, "There is no team " + std::to_string(team) + " to save.");
         return std::nullopt;
@@ -290,7 +264,6 @@ std::optional<SavePlan> PlanSave(const Bytes& keyFile, int team, const LoadedTea
     }
     SavePlan plan;
     plan.table = loaded.table;
-    const RecordStarts starts(keyFile);
     const Pointer empty = Pointer::Empty();
     for (int k = 1; k <= team_layout::kSquadLines + farm_layout::kSlots; ++k) {
         const bool squad = k <= team_layout::kSquadLines;
@@ -335,13 +308,21 @@ std::optional<SavePlan> PlanSave(const Bytes& keyFile, int team, const LoadedTea
     return plan;
 }
 
-Status ApplyPlan(const SetFiles& set, const SavePlan& plan) {
+Status ApplyPlan(SetTransaction& tx, const SavePlan& plan) {
     for (const FileWrite& w : plan.writes) {
-        if (auto st = set.Write(w.file, w.position, w.bytes); !st) {
+        if (auto st = tx.Write(w.file, w.position, w.bytes); !st) {
             return st;
         }
     }
     return Ok();
+}
+
+Status ApplyPlan(const SetFiles& set, const SavePlan& plan) {
+    SetTransaction tx = set.Begin();
+    if (auto st = ApplyPlan(tx, plan); !st) {
+        return st;
+    }
+    return tx.Commit();
 }
 
 SaveResult SaveTeam(const SetFiles& set, int team, LoadedTeam& loaded,
@@ -357,14 +338,14 @@ SaveResult SaveTeam(const SetFiles& set, int team, LoadedTeam& loaded,
             result.currentRow = line >= 1 && line <= SquadLines::size() ? loaded.squad[line] : 0;
         }
     };
-    auto key = set.ReadAll(SetFile::Key);
-    if (!key) {
-        dialogs.Message("The team could not be saved: " + key.error().message + ".", "Save team",
+    auto index = set.Index();
+    if (!index) {
+        dialogs.Message("The team could not be saved: " + index.error().message + ".", "Save team",
                         ui::MessageStyle::OkStop);
         reselect();
         return result;
     }
-    std::optional<SavePlan> plan = PlanSave(*key, team, loaded, dialogs);
+    std::optional<SavePlan> plan = PlanSave(**index, team, loaded, dialogs);
     if (!plan) {
         reselect();
         return result;
@@ -372,8 +353,8 @@ SaveResult SaveTeam(const SetFiles& set, int team, LoadedTeam& loaded,
     // The rows take the values as written, so the display shows what the files hold.
     loaded.table = plan->table;
     if (auto st = ApplyPlan(set, *plan); !st) {
-        dialogs.Message("The team could not be saved completely: " + st.error().message + ".",
-                        "Save team", ui::MessageStyle::OkStop);
+        dialogs.Message("The team could not be saved: " + st.error().message + ".", "Save team",
+                        ui::MessageStyle::OkStop);
         reselect();
         return result;
     }

@@ -2,6 +2,7 @@
 
 #include "rinkwright/editing/player_table.h"
 #include "rinkwright/frame/records/bytes.h"
+#include "rinkwright/frame/records/record_index.h"
 #include "rinkwright/frame/records/set_files.h"
 #include "rinkwright/frame/toolkit/dialogs.h"
 
@@ -52,8 +53,13 @@ struct SavePlan {
 // said why. Shows nothing and writes nothing otherwise.
 std::optional<SavePlan> PlanSave(const Bytes& keyFile, int team, const LoadedTeam& loaded,
                                  ui::Dialogs& dialogs);
+// The same against the open set's record index.
+std::optional<SavePlan> PlanSave(const RecordIndex& index, int team, const LoadedTeam& loaded,
+                                 ui::Dialogs& dialogs);
 
-// Makes the writes of a plan in order; stops at the first that fails.
+// Adds the writes of a plan to an operation; stops at the first that fails.
+Status ApplyPlan(SetTransaction& tx, const SavePlan& plan);
+// The plan as one operation of its own: all of it lands or none.
 Status ApplyPlan(const SetFiles& set, const SavePlan& plan);
 
 // The whole save: plan, write, tell the user about adjusted values, and say what to select

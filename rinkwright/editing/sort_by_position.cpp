@@ -64,40 +64,50 @@ void SortSquadByPosition(LoadedTeam& loaded, LinesBlock& lines) {
 SortResult SortByPosition(const SetFiles& set, int team, LoadedTeam& loaded,
                           const SaveSelection& selection, ui::Dialogs& dialogs) {
     SortResult result;
-    auto teamFile = set.ReadAll(SetFile::Team);
-    auto keyFile = set.ReadAll(SetFile::Key);
-    if (!teamFile || !keyFile) {
-        const Error& e = !teamFile ? teamFile.error() : keyFile.error();
+    auto fail = [&](const Error& e) {
         dialogs.Message("The squad could not be sorted: " + e.message + ".", "Sort by position",
                         ui::MessageStyle::OkStop);
         return result;
+    };
+    auto teamFile = set.View(SetFile::Team);
+    if (!teamFile) {
+        return fail(teamFile.error());
     }
     auto block = ReadLinesBlock(ByteReader(*teamFile, set.DisplayName(SetFile::Team)), team);
     if (!block) {
-        dialogs.Message("The squad could not be sorted: " + block.error().message + ".",
-                        "Sort by position", ui::MessageStyle::OkStop);
-        return result;
+        return fail(block.error());
+    }
+    auto index = set.Index();
+    if (!index) {
+        return fail(index.error());
     }
     LoadedTeam sorted = loaded;
     LinesBlock lines = *block;
     SortSquadByPosition(sorted, lines);
     // Plan the save first: writing the sorted lines for a squad that then fails its check
     // would leave the lines pointing at the wrong players.
-    std::optional<SavePlan> plan = PlanSave(*keyFile, team, sorted, dialogs);
+    std::optional<SavePlan> plan = PlanSave(**index, team, sorted, dialogs);
     if (!plan) {
         return result;
     }
+    // The lines block and the team land together or not at all.
+    SetTransaction tx = set.Begin();
     const auto twice = EncodeLinesWrite(lines);
-    if (auto st = set.Write(SetFile::Team, team_layout::BytePosition(team, team_layout::kLinesByte),
-                            twice);
+    if (auto st = tx.Write(SetFile::Team, team_layout::BytePosition(team, team_layout::kLinesByte),
+                           twice);
         !st) {
-        dialogs.Message("The squad could not be sorted: " + st.error().message + ".",
-                        "Sort by position", ui::MessageStyle::OkStop);
-        return result;
+        return fail(st.error());
     }
     loaded = std::move(sorted);
     result.save = SaveTeam(set, team, loaded, selection, dialogs);
     result.saved = result.save.written;
+    if (result.saved) {
+        if (auto st = tx.Commit(); !st) {
+            result.saved = false;
+            result.save.written = false;
+            fail(st.error());
+        }
+    }
     result.reselectTeam = true;
     return result;
 }

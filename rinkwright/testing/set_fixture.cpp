@@ -27,7 +27,11 @@ Bytes ReadBytes(const std::filesystem::path& path) {
     if (!in) {
         throw std::runtime_error("test fixture missing: " + path.string());
     }
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.seekg(0, std::ios::end);
+    Bytes bytes(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {

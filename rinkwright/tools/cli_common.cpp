@@ -9,7 +9,15 @@
 namespace rinkwright::cli {
 
 std::vector<std::span<const Command>> CommandTables() {
-    return {LeagueCommands(), EditingCommands(), StatsCommands()};
+    return {LeagueCommands(), EditingCommands(), PrintCommands(), StatsCommands()};
+}
+
+bool PrepareSet(const SetFiles& set) {
+    if (auto st = set.Prepare(); !st) {
+        std::cerr << "rinkwright-cli: " << st.error().message << "\n";
+        return false;
+    }
+    return true;
 }
 
 int Usage(std::string_view problem) {

@@ -28,6 +28,7 @@ struct Command {
 // The command tables, one per subsystem the commands drive (cli_<subsystem>.cpp).
 std::span<const Command> LeagueCommands();  // new-league, dump
 std::span<const Command> EditingCommands(); // set, sort
+std::span<const Command> PrintCommands();   // print-player, print-roster, edit-stats
 // standings, schedule, stats-report, save-current, last-games
 std::span<const Command> StatsCommands();
 // Every table, in the order the usage lists them.
@@ -55,6 +56,10 @@ protected:
         return std::nullopt;
     }
 };
+
+// Takes the set's lock for the command's length and completes a change an earlier run was
+// interrupted in; false (the reason printed) when the set cannot be used.
+bool PrepareSet(const SetFiles& set);
 
 // A whole decimal number, nothing else.
 std::optional<long long> Number(std::string_view text);
@@ -84,6 +89,9 @@ int OnLoadedTeam(const std::vector<std::string_view>& args, bool wantLine, Comma
     }
     DiskFiles files;
     const SetFiles set(files, DatabasePathOf(std::filesystem::path(parsed->keyFile)));
+    if (!PrepareSet(set)) {
+        return 1;
+    }
     LoadedTeam loaded;
     if (auto st = LoadTeam(set, parsed->team, loaded); !st) {
         std::cerr << "rinkwright-cli: " << st.error().message << "\n";

@@ -75,6 +75,9 @@ int Dump(const std::vector<std::string_view>& args) {
     }
     DiskFiles files;
     const SetFiles set(files, DatabasePathOf(std::filesystem::path(args[0])));
+    if (!PrepareSet(set)) {
+        return 1;
+    }
     const int t = static_cast<int>(*team);
     LoadedTeam loaded;
     if (auto st = LoadTeam(set, t, loaded); !st) {

@@ -71,7 +71,11 @@ int StandingsCommand(const std::vector<std::string_view>& args) {
         return Usage(problem);
     }
     DiskFiles files;
-    const auto schedule = ReadSetSchedule(SetOf(files, *parsed));
+    const SetFiles set = SetOf(files, *parsed);
+    if (!PrepareSet(set)) {
+        return 1;
+    }
+    const auto schedule = ReadSetSchedule(set);
     if (!schedule) {
         return Failed(schedule.error().message);
     }
@@ -94,7 +98,11 @@ int ScheduleCommand(const std::vector<std::string_view>& args) {
         game = static_cast<int>(*n);
     }
     DiskFiles files;
-    const auto schedule = ReadSetSchedule(SetOf(files, *parsed));
+    const SetFiles set = SetOf(files, *parsed);
+    if (!PrepareSet(set)) {
+        return 1;
+    }
+    const auto schedule = ReadSetSchedule(set);
     if (!schedule) {
         return Failed(schedule.error().message);
     }
@@ -144,6 +152,9 @@ int OnStatsWindow(const std::vector<std::string_view>& args,
     }
     DiskFiles files;
     const SetFiles set = SetOf(files, *parsed);
+    if (!PrepareSet(set)) {
+        return 1;
+    }
     auto model = PrepareStats(set, request);
     if (!model) {
         return Failed(model.error().message);

@@ -3,12 +3,16 @@
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/player_display.h"
 #include "rinkwright/editing/save_team.h"
+#include "rinkwright/testing/fault_files.h"
 #include "rinkwright/testing/generated_league.h"
 #include "rinkwright/tools/demo_league.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <fcntl.h>
+#include <map>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -38,12 +42,17 @@ using League = testing::GeneratedLeague;
 constexpr SetFile kSaved[] = {SetFile::Pointer,   SetFile::Team,   SetFile::Farm,  SetFile::Key,
                               SetFile::Attribute, SetFile::Career, SetFile::Season};
 
+// Read whole and written whole in place, with nothing in between: the raw copy.
 void CopyFiles(League& league) {
     for (SetFile f : kSaved) {
-        auto bytes = league.files.ReadAll(league.set->Path(f));
-        if (!bytes || !league.files.WriteAll(league.set->Path(f), *bytes).ok()) {
+        const std::string path = league.set->Path(f).string();
+        auto bytes = league.files.ReadAll(path);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+        if (!bytes || fd < 0 ||
+            ::write(fd, bytes->data(), bytes->size()) != static_cast<ssize_t>(bytes->size())) {
             std::abort();
         }
+        ::close(fd);
     }
 }
 
@@ -107,6 +116,100 @@ void BM_SaveAll26Teams(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveAll26Teams)->Unit(benchmark::kMillisecond);
+
+// The league run's pattern as one operation: 26 loads and saves, one journal, one pair of
+// flushes.
+void LeaguePass(benchmark::State& state, const SetFiles& set) {
+    NoDialogs dialogs;
+    LoadedTeam team;
+    for (auto _ : state) {
+        SetTransaction run = set.Begin();
+        for (int t = 0; t < 26; ++t) {
+            const bool loaded = LoadTeam(set, t, team).ok();
+            // An edit, so that every save has something to write.
+            team.table[1].fields[field::kWeight] = 150 + static_cast<int>(state.iterations() % 50);
+            if (!loaded || !SaveTeam(set, t, team, {}, dialogs).written || dialogs.shown) {
+                state.SkipWithError("save failed");
+                return;
+            }
+        }
+        if (!run.Commit().ok()) {
+            state.SkipWithError("commit failed");
+            return;
+        }
+    }
+}
+
+void BM_LoadAndSave26TeamsAsOneOperation(benchmark::State& state) {
+    LeaguePass(state, *testing::SharedLeague().set);
+}
+BENCHMARK(BM_LoadAndSave26TeamsAsOneOperation)->Unit(benchmark::kMillisecond);
+
+// The same with the flushes to disk left out: what the program itself spends.
+struct Unflushed {
+    testing::FaultyFiles files{testing::SharedLeague().files};
+    std::unique_ptr<SetFiles> set;
+    Unflushed() {
+        files.SkipFlushes();
+        set = std::make_unique<SetFiles>(files, testing::SharedLeague().set->DatabasePath());
+    }
+};
+
+void BM_LoadAndSave26TeamsAsOneOperationNoFlush(benchmark::State& state) {
+    static Unflushed unflushed;
+    LeaguePass(state, *unflushed.set);
+}
+BENCHMARK(BM_LoadAndSave26TeamsAsOneOperationNoFlush)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSaveOneTeamNoFlush(benchmark::State& state) {
+    static Unflushed unflushed;
+    NoDialogs dialogs;
+    LoadedTeam team;
+    for (auto _ : state) {
+        const bool loaded = LoadTeam(*unflushed.set, 1, team).ok();
+        team.table[1].fields[field::kWeight] = 150 + static_cast<int>(state.iterations() % 50);
+        if (!loaded || !SaveTeam(*unflushed.set, 1, team, {1, 0, false}, dialogs).written ||
+            dialogs.shown) {
+            state.SkipWithError("save failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_LoadSaveOneTeamNoFlush)->Unit(benchmark::kMillisecond);
+
+// The floor: every byte one team's save plans, put with pwrite on files opened beforehand.
+void BM_RawWriteOfOneSavesBytes(benchmark::State& state) {
+    League& league = testing::SharedLeague();
+    NoDialogs dialogs;
+    LoadedTeam team;
+    auto key = league.set->ReadAll(SetFile::Key);
+    if (!key || !LoadTeam(*league.set, 1, team).ok()) {
+        state.SkipWithError("load failed");
+        return;
+    }
+    const auto plan = PlanSave(*key, 1, team, dialogs);
+    if (!plan) {
+        state.SkipWithError("plan failed");
+        return;
+    }
+    std::map<SetFile, int> fds;
+    for (SetFile f : kSaved) {
+        fds[f] = ::open(league.set->Path(f).c_str(), O_RDWR);
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        for (const FileWrite& w : plan->writes) {
+            bytes += static_cast<std::size_t>(::pwrite(fds[w.file], w.bytes.data(), w.bytes.size(),
+                                                       static_cast<off_t>(w.position - 1)));
+        }
+    }
+    for (const auto& [f, fd] : fds) {
+        ::close(fd);
+    }
+    state.counters["bytes_per_save"] =
+        static_cast<double>(bytes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RawWriteOfOneSavesBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

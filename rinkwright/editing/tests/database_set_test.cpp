@@ -36,6 +36,12 @@ const DialogRecord DefaultQuestion =
 const DialogRecord SeasonsQuestion =
     MessageRecord("Do you want to use this years stats as historical data?", "Multiple seasons",
                   MessageStyle::YesNoQuestion);
+const DialogRecord LeftoverQuestion = MessageRecord(
+    "This database was not closed with Quit last time, and the working copies taken when it was "
+    "opened then are still there. Do you want to restore the database from them, undoing every "
+    "change made since? No keeps the database as it is and keeps those working copies for Undo "
+    "changes.",
+    "Working copies found", MessageStyle::YesNoQuestion);
 const DialogRecord Complete =
     MessageRecord("Update complete", "Complete", MessageStyle::OkInformation);
 
@@ -177,10 +183,11 @@ TEST_P(SetFlows, UndoRestoresTheStateAtOpeningOnYesOnly) {
     EXPECT_EQ(world.dialogs.Records(), (Records{UndoQuestion, UndoQuestion, UndoQuestion}));
 }
 
-TEST_P(SetFlows, AFailedUndoSaysWhichFileAndKeepsWhatWasRestored) {
+TEST_P(SetFlows, AFailedUndoSaysWhichFileAndRestoresNothing) {
     Open();
     Scribble(SetFile("att"));
     Scribble(SetFile("key"));
+    const auto scribbled = Snapshot(setDir);
     fs::remove(main->Set().Files()->Path(rinkwright::SetFile::Farm, Copy::Working));
     world.dialogs.QueueAnswer(Answer::Yes);
     Do("File_undo");
@@ -188,11 +195,20 @@ TEST_P(SetFlows, AFailedUndoSaysWhichFileAndKeepsWhatWasRestored) {
     const DialogRecord& error = world.dialogs.Records()[1];
     EXPECT_EQ(error.title, "Error");
     EXPECT_EQ(error.style, MessageStyle::OkStop);
-    EXPECT_NE(error.text.find("Undo changes stopped: " + Spelled("frm.tmp")), std::string::npos)
+    EXPECT_NE(error.text.find("Undo changes stopped: " + Spelled("frm.tmp") +
+                              " could not be copied over " + Spelled("frm.db") +
+                              ". Nothing has been restored."),
+              std::string::npos)
         << error.text;
-    const auto now = Snapshot(setDir);
-    EXPECT_EQ(now.at("demo1att.db"), atOpening.at("demo1att.db")); // before the failure
-    EXPECT_NE(now.at("demo1key.db"), atOpening.at("demo1key.db")); // after it
+    // Neither the file before the missing copy nor the one after it was restored.
+    auto now = Snapshot(setDir);
+    EXPECT_EQ(now.at("demo1att.db"), scribbled.at("demo1att.db"));
+    EXPECT_EQ(now.at("demo1key.db"), scribbled.at("demo1key.db"));
+    EXPECT_NE(now.at("demo1att.db"), atOpening.at("demo1att.db"));
+    std::erase_if(now, [](const auto& file) { return file.first == "demo1frm.tmp"; });
+    std::map<std::string, std::string> expected = scribbled;
+    std::erase_if(expected, [](const auto& file) { return file.first == "demo1frm.tmp"; });
+    EXPECT_EQ(now, expected);
 }
 
 TEST_P(SetFlows, UseAsDefaultWithoutRollOverCopiesNineFiles) {
@@ -327,6 +343,42 @@ TEST_P(SetFlows, AnotherMissingFileIsNamedAndTheFarmFilesAreLeftAlone) {
     EXPECT_NE(world.dialogs.Records()[1].text.find("could not be opened"), std::string::npos);
     EXPECT_TRUE(program->MainMenu()->Ctl("Combo1").items.empty());
     EXPECT_EQ(Snapshot(setDir).at("demo1frm.db"), before.at("demo1frm.db"));
+}
+
+// A run that ended without Quit left its working copies; the set was changed after they
+// were taken. Yes restores the set from them; No, or no answer, keeps both as they are.
+TEST_P(SetFlows, LeftoverWorkingCopiesAreNotOverwrittenWithoutAsking) {
+    enum class Reply { Yes, No, None };
+    for (const Reply reply : {Reply::Yes, Reply::No, Reply::None}) {
+        SCOPED_TRACE(static_cast<int>(reply));
+        testing::WriteLeague(setDir, dataDir, GetParam());
+        Open();
+        Scribble(SetFile("key"));
+        Scribble(SetFile("tem"));
+        program.reset(); // ended without Quit: the copies stay
+        const auto interrupted = Snapshot(setDir);
+        // As a new run of the program sees it.
+        DatabaseSet::ForgetCopiesTakenThisRun();
+        testing::ScriptedWorld next;
+        if (reply != Reply::None) {
+            next.dialogs.QueueAnswer(reply == Reply::Yes ? Answer::Yes : Answer::No);
+        }
+        program = testing::StartEditing(next, keyFile);
+        main = program->MainMenu();
+        EXPECT_EQ(next.dialogs.Records(), (Records{OpenDialog, LeftoverQuestion}));
+        EXPECT_EQ(main->Ctl("Combo1").items.size(), 28u);
+        if (reply == Reply::Yes) {
+            EXPECT_EQ(Snapshot(setDir), atOpening);
+        } else {
+            EXPECT_EQ(Snapshot(setDir), interrupted);
+        }
+        // Opening the same set again in this run asks nothing and takes fresh copies.
+        program.reset();
+        testing::ScriptedWorld again;
+        program = testing::StartEditing(again, keyFile);
+        EXPECT_EQ(again.dialogs.Records(), (Records{OpenDialog}));
+        program.reset();
+    }
 }
 
 TEST_P(SetFlows, QuitRemovesTheWorkingCopiesOnly) {

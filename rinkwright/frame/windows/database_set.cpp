@@ -1,9 +1,10 @@
 #include "rinkwright/frame/windows/database_set.h"
 
-#include "rinkwright/frame/records/season_rollover.h"
+#include "rinkwright/frame/records/default_set_copy.h"
 
 #include <array>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 namespace rinkwright::ui {
@@ -22,6 +23,26 @@ std::string WithReason(std::string text, const rinkwright::Error& error) {
         text += "\n" + error.message;
     }
     return text;
+}
+
+constexpr const char* LeftoverCopiesMessage =
+    "This database was not closed with Quit last time, and the working copies taken when it "
+    "was opened then are still there. Do you want to restore the database from them, undoing "
+    "every change made since? No keeps the database as it is and keeps those working copies "
+    "for Undo changes.";
+constexpr const char* LeftoverCopiesTitle = "Working copies found";
+
+// The sets whose working copies this run of the program took: finding those again on a
+// second Open is no sign of an interrupted run.
+std::set<fs::path>& CopiesTakenThisRun() {
+    static std::set<fs::path> sets;
+    return sets;
+}
+
+fs::path Identity(const SetFiles& set) {
+    std::error_code ec;
+    fs::path p = fs::weakly_canonical(set.Path(SetFile::Key), ec);
+    return ec ? set.Path(SetFile::Key) : p;
 }
 
 } // namespace
@@ -56,15 +77,23 @@ void DatabaseSet::Error(const std::string& text) {
 
 bool DatabaseSet::Open(const std::string& keyFile, const LoadIntoEditor& load) {
     databasePath_ = DatabasePathOf(fs::path(keyFile));
+    files_.reset(); // the previous set's lock goes first: it may be the same set
     files_.emplace(services_.files, databasePath_);
-    Status status = Ok();
-    for (SetFile file : kWorkingCopyOrder) {
-        status = files_->TakeWorkingCopy(file);
-        if (!status) {
-            break;
-        }
+    // The lock, and an operation an earlier run left half done, before anything is read.
+    if (Status ready = files_->Prepare(); !ready) {
+        Error(WithReason("The database could not be opened.", ready.error()));
+        files_.reset();
+        return false;
     }
+    std::vector<SetFile> toCopy(kWorkingCopyOrder.begin(), kWorkingCopyOrder.end());
+    if (KeepLeftoverCopies()) {
+        std::erase_if(toCopy, [this](SetFile f) {
+            return services_.files.Exists(files_->Path(f, Copy::Working));
+        });
+    }
+    Status status = files_->TakeWorkingCopies(toCopy);
     if (status) {
+        CopiesTakenThisRun().insert(Identity(*files_));
         Hourglass busy(services_.pointer);
         status = load(*files_);
     }
@@ -79,6 +108,36 @@ bool DatabaseSet::Open(const std::string& keyFile, const LoadIntoEditor& load) {
         return false;
     }
     return RecoverFarmFiles(load);
+}
+
+void DatabaseSet::ForgetCopiesTakenThisRun() {
+    CopiesTakenThisRun().clear();
+}
+
+bool DatabaseSet::KeepLeftoverCopies() {
+    if (CopiesTakenThisRun().count(Identity(*files_)) != 0) {
+        return false;
+    }
+    const bool leftover =
+        std::any_of(kWorkingCopyOrder.begin(), kWorkingCopyOrder.end(), [this](SetFile f) {
+            return services_.files.Exists(files_->Path(f, Copy::Working));
+        });
+    if (!leftover) {
+        return false;
+    }
+    const Answer restore = services_.dialogs.Message(LeftoverCopiesMessage, LeftoverCopiesTitle,
+                                                     MessageStyle::YesNoQuestion);
+    if (restore != Answer::Yes) {
+        return true;
+    }
+    std::optional<SetFile> unreadable;
+    if (Status restored = files_->RestoreWorkingCopies(kWorkingCopyOrder, &unreadable); !restored) {
+        Error(WithReason("The database could not be restored from its working copies. It has "
+                         "been left as it is.",
+                         restored.error()));
+        return true;
+    }
+    return false;
 }
 
 bool DatabaseSet::LacksFarmFile() const {
@@ -119,6 +178,8 @@ bool DatabaseSet::RecoverFarmFiles(const LoadIntoEditor& load) {
                         .ok();
             }
         }
+        // The farm files were put in beside the set's own view of it.
+        files_->Reload();
         copied = copied && files_->TakeWorkingCopy(SetFile::Farm).ok() &&
                  files_->TakeWorkingCopy(SetFile::Pointer).ok();
         if (!copied) {
@@ -142,15 +203,16 @@ void DatabaseSet::UndoChanges() {
     if (sure != Answer::Yes) {
         return;
     }
-    for (SetFile file : kWorkingCopyOrder) {
-        const Status status = files_->RestoreWorkingCopy(file);
-        if (!status) {
-            Error(WithReason("Undo changes stopped: " + files_->DisplayName(file, Copy::Working) +
-                                 " could not be copied over " + files_->DisplayName(file) +
-                                 ". The files before it have been restored.",
-                             status.error()));
-            return;
-        }
+    // Every file is restored in one operation, or none is.
+    std::optional<SetFile> unreadable;
+    const Status status = files_->RestoreWorkingCopies(kWorkingCopyOrder, &unreadable);
+    if (!status) {
+        const std::string what =
+            unreadable ? files_->DisplayName(*unreadable, Copy::Working) +
+                             " could not be copied over " + files_->DisplayName(*unreadable)
+                       : std::string("the working copies could not be copied over the database");
+        Error(WithReason("Undo changes stopped: " + what + ". Nothing has been restored.",
+                         status.error()));
     }
 }
 
@@ -184,73 +246,7 @@ void DatabaseSet::UseAsDefault() {
 
 Status DatabaseSet::CopyIntoDefaultSet(const std::string& prefix, bool rollOver) {
     Hourglass busy(services_.pointer);
-    FileAccess& files = files_->Files();
-    // The roll-over works on scratch copies beside the set, so the set itself and its
-    // working copies stay as they are; they are removed whatever happens.
-    struct Scratch {
-        SetFile file;
-        fs::path path;
-    };
-    std::vector<Scratch> scratch;
-    if (rollOver) {
-        for (SetFile file : {SetFile::Key, SetFile::TeamHistory, SetFile::Career, SetFile::Team,
-                             SetFile::Season}) {
-            scratch.push_back(
-                {file, fs::path(databasePath_ + std::string(SetFileSuffix(file)) + ".rol")});
-        }
-    }
-    auto removeScratch = [&] {
-        for (const Scratch& s : scratch) {
-            (void)files.Remove(s.path);
-        }
-    };
-    auto scratchOf = [&](SetFile file) -> const fs::path* {
-        for (const Scratch& s : scratch) {
-            if (s.file == file) {
-                return &s.path;
-            }
-        }
-        return nullptr;
-    };
-
-    for (const Scratch& s : scratch) {
-        if (Status copied = files.CopyOver(files_->Path(s.file), s.path); !copied) {
-            removeScratch();
-            return Fail(WithReason("Use as default stopped: " + files_->DisplayName(s.file) +
-                                       " could not be copied for the new season.",
-                                   copied.error()));
-        }
-    }
-    if (rollOver) {
-        const RollOverPaths paths{*scratchOf(SetFile::Key), *scratchOf(SetFile::TeamHistory),
-                                  *scratchOf(SetFile::Career), *scratchOf(SetFile::Team),
-                                  *scratchOf(SetFile::Season)};
-        if (Status rolled = RollSeasonOver(files, paths, files_->Path(SetFile::Farm),
-                                           files_->Path(SetFile::Season));
-            !rolled) {
-            removeScratch();
-            return Fail(WithReason("Use as default stopped: the season could not be rolled over. "
-                                   "Nothing has been copied.",
-                                   rolled.error()));
-        }
-    }
-    for (const DefaultSetName& target : kDefaultSetNames) {
-        if (rollOver && target.file == SetFile::Schedule) {
-            continue; // the default set keeps its own schedule for the new season
-        }
-        const fs::path* rolled = scratchOf(target.file);
-        const fs::path from = rolled ? *rolled : files_->Path(target.file);
-        const fs::path to = DefaultSetPath(files, prefix, target.name);
-        if (Status copied = files.CopyOver(from, to); !copied) {
-            removeScratch();
-            return Fail(WithReason("Use as default stopped: " + files_->DisplayName(target.file) +
-                                       " could not be copied to " + to.string() +
-                                       ". The files before it have been copied.",
-                                   copied.error()));
-        }
-    }
-    removeScratch();
-    return Ok();
+    return CopySetIntoDefault(*files_, prefix, rollOver);
 }
 
 void DatabaseSet::RemoveWorkingCopies() {

@@ -34,9 +34,10 @@ public:
     // The files of the last set chosen; null before the first.
     const SetFiles* Files() const { return files_ ? &*files_ : nullptr; }
 
-    // Opens the set of the chosen key file: takes the working copies and loads it into the
-    // editor; repairs missing farm files from the default set. False when nothing was
-    // loaded.
+    // Opens the set of the chosen key file: takes its lock, completes an interrupted
+    // operation, asks about working copies an earlier run left, takes the working copies
+    // and loads it into the editor; repairs missing farm files from the default set. False
+    // when nothing was loaded.
     bool Open(const std::string& keyFile, const LoadIntoEditor& load);
 
     void UndoChanges();
@@ -45,7 +46,14 @@ public:
 
     const std::string& Suggestion() const { return suggestion_; }
 
+    // Working copies this run took are no sign of an interrupted run when the set is
+    // opened again; a test that plays a new run of the program forgets them.
+    static void ForgetCopiesTakenThisRun();
+
 private:
+    // Asks what to do with working copies an interrupted run left; true when they are to be
+    // kept rather than taken again.
+    bool KeepLeftoverCopies();
     bool LacksFarmFile() const;
     bool RecoverFarmFiles(const LoadIntoEditor& load);
     Status CopyIntoDefaultSet(const std::string& prefix, bool rollOver);

@@ -1,6 +1,7 @@
-// rinkwright-cli's statistics commands against the windows they stand in for: the same
-// generated league opened in STATS and TEAMSTAT, and the command's output or file compared
-// with what the window shows or writes.
+// rinkwright-cli's statistics commands against the windows they stand in for: two copies
+// of one generated league, one opened in STATS and TEAMSTAT (the program holds its lock),
+// the command run on the other, and its output or file compared with what the window shows
+// or writes.
 
 #include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/frame/records/cp1252.h"
@@ -78,6 +79,7 @@ class CliStats : public ::testing::Test {
 protected:
     void SetUp() override {
         keyFile = testing::WriteLeague(dir.Path() / "SET", std::nullopt);
+        cliKeyFile = testing::WriteLeague(dir.Path() / "CLI", std::nullopt);
         program = std::make_unique<testing::EditingProgram>(world.services, 19200, 14400);
         RegisterStats(program->Windows(), world.services, program->Slots(), program->Menus());
         testing::ClickThroughStartUp(world, *program, keyFile);
@@ -100,6 +102,7 @@ protected:
     testing::TempDirectory dir;
     testing::ScriptedWorld world;
     fs::path keyFile;
+    fs::path cliKeyFile;
     std::unique_ptr<testing::EditingProgram> program;
 };
 
@@ -114,7 +117,7 @@ TEST_F(CliStats, StandingsPrintEachDivisionAsTheConferenceFramesShowIt) {
             expected += line + "\n";
         }
     }
-    const CliRun run = RunCli(dir.Path(), {"standings", keyFile.string()});
+    const CliRun run = RunCli(dir.Path(), {"standings", cliKeyFile.string()});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, expected);
     EXPECT_EQ(run.out.rfind("Northeast Division\n", 0), 0u);
@@ -140,7 +143,7 @@ TEST_F(CliStats, ScheduleDaysAreTheDaysTheScheduleFrameShows) {
         for (std::size_t i = 0; i < games.size(); ++i) {
             expected += games[i] + "\t" + results[i] + "\n";
         }
-        std::vector<std::string> args{"schedule", keyFile.string()};
+        std::vector<std::string> args{"schedule", cliKeyFile.string()};
         if (game) {
             args.insert(args.end(), {"--game", std::to_string(*game)});
         }
@@ -181,7 +184,7 @@ TEST_F(CliStats, TheReportIsTheFilePrintWrites) {
         world.dialogs.ClearRecords();
         Windows().Dispatch(STATS_NAME, MenuCommand("Main_Menu"));
 
-        std::vector<std::string> args{"stats-report", keyFile.string(), "--team",
+        std::vector<std::string> args{"stats-report", cliKeyFile.string(), "--team",
                                       std::to_string(c.team)};
         if (c.view != nullptr) {
             args.insert(args.end(), {"--view", c.view});
@@ -204,8 +207,6 @@ TEST_F(CliStats, TheReportIsTheFilePrintWrites) {
 }
 
 TEST_F(CliStats, SaveCurrentWritesWhatTheWindowWritesAndLastGamesListsWhatItShows) {
-    // A second copy of the same league for the command line.
-    const fs::path cliKeyFile = testing::WriteLeague(dir.Path() / "CLI", std::nullopt);
     const fs::path windowTotals = keyFile.parent_path() / "DEMO1cur.db";
     const fs::path cliTotals = cliKeyFile.parent_path() / "DEMO1cur.db";
     ASSERT_EQ(ReadFile(windowTotals), ReadFile(cliTotals));
@@ -238,12 +239,12 @@ TEST_F(CliStats, SaveCurrentWritesWhatTheWindowWritesAndLastGamesListsWhatItShow
 }
 
 TEST_F(CliStats, RefusalsAndMistakesEndWithTheirExitCodes) {
-    fs::remove(keyFile.parent_path() / "DEMO1cur.db");
+    fs::remove(cliKeyFile.parent_path() / "DEMO1cur.db");
     struct Case {
         std::vector<std::string> args;
         int exitCode;
     };
-    const std::string key = keyFile.string();
+    const std::string key = cliKeyFile.string();
     const Case cases[] = {
         {{"last-games", key, "--team", "3"}, 1},  // nothing saved yet
         {{"last-games", key, "--team", "26"}, 1}, // all-star teams have no such view
@@ -262,7 +263,7 @@ TEST_F(CliStats, RefusalsAndMistakesEndWithTheirExitCodes) {
         EXPECT_EQ(run.exitCode, c.exitCode) << c.args[0] << " " << c.args.back();
         EXPECT_EQ(run.out, "") << c.args[0];
     }
-    EXPECT_FALSE(fs::exists(keyFile.parent_path() / "DEMO1cur.db"));
+    EXPECT_FALSE(fs::exists(cliKeyFile.parent_path() / "DEMO1cur.db"));
 }
 
 } // namespace

@@ -1,0 +1,54 @@
+#include "rinkwright/frame/records/record_index.h"
+
+#include "rinkwright/frame/records/key_layout.h"
+#include "rinkwright/frame/records/pointer.h"
+
+namespace rinkwright {
+namespace {
+
+// The attribute, career and season pointers follow one another, four bytes each.
+constexpr std::size_t kFirstPointer = key_layout::kAttributePointerByte - 1;
+
+} // namespace
+
+void RecordIndex::Update(ByteView key) {
+    const std::size_t count = key.size() / key_layout::kRecordSize;
+    auto drop = [this](const Starts& s) {
+        for (int k = 0; k < kKinds; ++k) {
+            if (s[static_cast<std::size_t>(k)] != kNone) {
+                auto& set = starts_[static_cast<std::size_t>(k)];
+                set.erase(set.find(s[static_cast<std::size_t>(k)]));
+            }
+        }
+    };
+    for (std::size_t r = count; r < records_.size(); ++r) {
+        drop(records_[r]);
+    }
+    records_.resize(count, Starts{kNone, kNone, kNone});
+    for (std::size_t r = 0; r < count; ++r) {
+        Starts now{};
+        for (std::size_t k = 0; k < kKinds; ++k) {
+            const std::uint32_t offset =
+                LoadU24(key, r * key_layout::kRecordSize + kFirstPointer + 4 * k);
+            now[k] = offset >= pointer_layout::kLoadEmptyLimit ? kNone : offset;
+        }
+        if (now == records_[r]) {
+            continue;
+        }
+        drop(records_[r]);
+        for (std::size_t k = 0; k < kKinds; ++k) {
+            if (now[k] != kNone) {
+                starts_[k].insert(now[k]);
+            }
+        }
+        records_[r] = now;
+    }
+}
+
+std::uint64_t RecordIndex::Room(Kind kind, std::uint32_t offset) const {
+    const auto& starts = starts_[static_cast<std::size_t>(kind)];
+    const auto next = starts.upper_bound(offset);
+    return next == starts.end() ? UINT64_MAX : std::uint64_t{*next} - offset;
+}
+
+} // namespace rinkwright
