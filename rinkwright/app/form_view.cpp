@@ -204,7 +204,9 @@ QWidget* FormView::MakeWidget(const ui::Control& control, QWidget* parent) {
     case ui::ControlKind::Label:
     case ui::ControlKind::Picture: {
         auto* label = new QLabel(parent);
-        label->setWordWrap(control.kind == ui::ControlKind::Label);
+        // Courier labels hold tables whose lines must stay lines; other labels wrap.
+        label->setWordWrap(control.kind == ui::ControlKind::Label && !control.font.fixedPitch);
+        label->setTextFormat(Qt::PlainText);
         widget = label;
         widget->installEventFilter(this);
         break;
@@ -325,7 +327,10 @@ void FormView::SyncControl(const ui::Control& control, QWidget* widget) {
                 label->setProperty("pictureKey", key);
             }
         } else {
-            label->setText(caption);
+            // Captions of several lines break them with CR LF.
+            QString text = caption;
+            text.replace("\r\n", "\n");
+            label->setText(text);
             label->setAlignment(ToAlignment(control.alignment));
             QPalette palette = label->palette();
             palette.setColor(QPalette::WindowText, ToQColor(control.foreColor));

@@ -3,29 +3,29 @@
 #include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/editing/menu_handlers.h"
 #include "rinkwright/frame/toolkit/window_system.h"
-#include "rinkwright/frame/windows/secondary_windows.h"
 #include "rinkwright/frame/windows/services.h"
+#include "rinkwright/stats/stats_form.h"
+#include "rinkwright/stats/teamstat_form.h"
+
+#include <memory>
 
 namespace rinkwright::ui {
 
-std::unique_ptr<Form> MakeSTATS(WindowSystem& system) {
-    return std::make_unique<SecondaryWindow>(system, STATS_NAME, "", Rect{0, 0, 9000, 6480},
-                                             SecondaryWindow::Placement::CentreOnMainTop,
-                                             "Main_Menu", "&Main Menu");
-}
-
-std::unique_ptr<Form> MakeTEAMSTAT(WindowSystem& system) {
-    return std::make_unique<SecondaryWindow>(
-        system, TEAMSTAT_NAME, "Current NHL Standings", Rect{0, 0, MainMenuWidth, MainMenuHeight},
-        SecondaryWindow::Placement::CoverMainMenu, "Main_Menu", "&Main Menu");
-}
-
-void RegisterStats(WindowSystem& windows, MenuHandlers& menus) {
-    windows.Register(STATS_NAME, MakeSTATS);
-    windows.Register(TEAMSTAT_NAME, MakeTEAMSTAT);
+void RegisterStats(WindowSystem& windows, Services& services, SharedSlots& slots,
+                   MenuHandlers& menus) {
+    // The statistics window works on its own copy of the loaded team, taken when "&Stats"
+    // is chosen: what the main window holds then, saved or not.
+    auto handedOver = std::make_shared<PlayerTable>();
+    windows.Register(STATS_NAME, [&services, &slots, handedOver](WindowSystem& system) {
+        return std::make_unique<STATS>(system, services, slots, *handedOver);
+    });
+    windows.Register(TEAMSTAT_NAME, [&services, &slots](WindowSystem& system) {
+        return std::make_unique<TEAMSTAT>(system, services, slots);
+    });
     // The statistics window shows the loaded team up to the game it has played; the
     // standings need only the set.
-    menus.Register("View_Stats", [](MAINMENU& main) {
+    menus.Register("View_Stats", [handedOver](MAINMENU& main) {
+        *handedOver = main.Team().table;
         main.HandOver(STATS_NAME, HandOverSlots::PathTeamAndGame);
     });
     menus.Register("View_Standings",

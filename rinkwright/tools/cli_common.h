@@ -29,6 +29,8 @@ struct Command {
 std::span<const Command> LeagueCommands();  // new-league, dump
 std::span<const Command> EditingCommands(); // set, sort
 std::span<const Command> PrintCommands();   // print-player, print-roster, edit-stats
+// standings, schedule, stats-report, save-current, last-games
+std::span<const Command> StatsCommands();
 // Every table, in the order the usage lists them.
 std::vector<std::span<const Command>> CommandTables();
 

@@ -13,7 +13,7 @@ Program::Program(Services& services, int screenWidth, int screenHeight,
     RegisterFrameWindows(windows_);
     RegisterMainMenu(windows_, services, slots_, menus_, std::move(startupKeyFile));
     RegisterSeason(windows_, menus_);
-    RegisterStats(windows_, menus_);
+    RegisterStats(windows_, services, slots_, menus_);
 }
 
 void Program::Start() {

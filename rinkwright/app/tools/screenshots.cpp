@@ -1,6 +1,7 @@
 // rinkwright-screenshots OUTDIR: starts the program on a generated league and saves
 // pictures of FRONTPG, MAINMENU (as opened, with a skater and with a goalie shown, and in
-// trade mode) and ABOUT as OUTDIR/rinkwright-*.png.
+// trade mode), ABOUT, STATS and TEAMSTAT (a day of the schedule, each conference's
+// standings) as OUTDIR/rinkwright-*.png.
 
 #include "rinkwright/app/program/program.h"
 #include "rinkwright/app/shell.h"
@@ -72,6 +73,24 @@ int main(int argc, char** argv) {
     program.Windows().Dispatch("MAINMENU", rinkwright::ui::MenuCommand("About_the_editor"));
     ok = Save(shell, "ABOUT", out + "/rinkwright-about.png") && ok;
     program.Windows().Dispatch("ABOUT", rinkwright::ui::ClickOn(""));
+    // Boston's statistics as the season stands, then the standings of both conferences
+    // and the latest day of the schedule.
+    program.Windows().Dispatch("MAINMENU", rinkwright::ui::MenuCommand("View_Stats"));
+    ok = Save(shell, "STATS", out + "/rinkwright-stats.png") && ok;
+    program.Windows().Dispatch("STATS", rinkwright::ui::MenuCommand("Main_Menu"));
+    program.Windows().Dispatch("MAINMENU", rinkwright::ui::MenuCommand("View_Standings"));
+    // One step left from the current game: the last day with results.
+    if (const auto* standings = program.Windows().Find("TEAMSTAT")) {
+        rinkwright::ui::Event step = rinkwright::ui::TextChanged("HScroll1", {});
+        step.index = standings->Ctl("HScroll1").value - 1;
+        program.Windows().Dispatch("TEAMSTAT", step);
+    }
+    ok = Save(shell, "TEAMSTAT", out + "/rinkwright-schedule.png") && ok;
+    program.Windows().Dispatch("TEAMSTAT", rinkwright::ui::MenuCommand("View_Eastern"));
+    ok = Save(shell, "TEAMSTAT", out + "/rinkwright-standings-east.png") && ok;
+    program.Windows().Dispatch("TEAMSTAT", rinkwright::ui::MenuCommand("View_Western"));
+    ok = Save(shell, "TEAMSTAT", out + "/rinkwright-standings-west.png") && ok;
+    program.Windows().Dispatch("TEAMSTAT", rinkwright::ui::MenuCommand("Main_Menu"));
     program.Windows().Dispatch("MAINMENU", rinkwright::ui::MenuCommand("Quit"));
     return ok ? 0 : 1;
 }

@@ -75,7 +75,8 @@ TEST_F(Navigation, EachSecondaryWindowOpensFromItsItemAndReturnsToTheMainWindow)
     const Trip trips[] = {
         {"View_Lines", EDITOR_NAME, "Even Strength", "Cancel", false},
         {"View_Lines", EDITOR_NAME, "Even Strength", "", false},
-        {"View_Stats", STATS_NAME, "", "Main_Menu", false},
+        {"View_Stats", STATS_NAME, "Current Season Statistics", "Main_Menu", false},
+        {"View_Stats", STATS_NAME, "Current Season Statistics", "", false},
         {"View_Standings", TEAMSTAT_NAME, "Current NHL Standings", "Main_Menu", false},
         {"View_Standings", TEAMSTAT_NAME, "Current NHL Standings", "", false},
         {"View_Injuries", INJURY_NAME, "Injury Report", "Main_Menu", true},
