@@ -134,7 +134,8 @@ start_from_desktop() {
   exec_line=$(sed -n 's/^Exec=//p' "$share/applications/$id_prefix.$program.desktop")
   exec_line=${exec_line//%f/$*}
   exec_line=${exec_line//%F/$*}
-  PATH="$bin:$PATH" XDG_RUNTIME_DIR="$runtime" XDG_DATA_DIRS="$share:/usr/share" \
+  # As a desktop launcher starts it: on the X server, whatever platform the tests chose.
+  env -u QT_QPA_PLATFORM PATH="$bin:$PATH" XDG_RUNTIME_DIR="$runtime" XDG_DATA_DIRS="$share:/usr/share" \
     EXEC_LINE="$exec_line" CAPTION="$caption" SHOT="$shot" \
     xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
       $EXEC_LINE &
