@@ -1,11 +1,13 @@
 #pragma once
 
 #include "rinkwright/editing/mainmenu_menus.h"
+#include "rinkwright/editing/mainmenu_transactions.h"
 #include "rinkwright/editing/menu_handlers.h"
 #include "rinkwright/editing/player_display.h"
 #include "rinkwright/editing/player_editor.h"
 #include "rinkwright/editing/player_table.h"
 #include "rinkwright/editing/save_team.h"
+#include "rinkwright/editing/transactions.h"
 #include "rinkwright/frame/records/team_file.h"
 #include "rinkwright/frame/toolkit/form.h"
 #include "rinkwright/frame/windows/database_set.h"
@@ -56,6 +58,8 @@ public:
     // What the player panels show, before it is copied onto the window's controls.
     const PlayerPanels& Panels() const { return panels_; }
     const std::array<CoachEntry, 26>& Coaches() const { return coaches_; }
+    // The trade partner's side, read in trade mode.
+    const PartnerSide& Partner() const { return partner_; }
 
     void OnLoad() override;
     void OnActivate() override;
@@ -74,6 +78,7 @@ private:
     friend class MainMenuMode;
     friend class MainMenuEditing;
     friend class MainMenuView;
+    friend class MainMenuTransactions;
 
     // Team and player lists: what every menu comes back to.
     void Combo1_Click();
@@ -111,6 +116,7 @@ private:
     LoadedTeam team_;
     PlayerPanels panels_;
     std::array<CoachEntry, 26> coaches_{};
+    PartnerSide partner_;
 };
 
 // Registers MAINMENU with the window system: created on its first load with the program's

@@ -3,6 +3,8 @@
 
 #include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/editing/mainmenu_shared.h"
+#include "rinkwright/editing/mainmenu_transactions.h"
+#include "rinkwright/editing/transactions.h"
 
 #include <algorithm>
 #include <string>
@@ -22,11 +24,7 @@ constexpr const char* EditorOnlyItems[] = {
 } // namespace
 
 void MainMenuMode::Combo2_Click() {
-    // Loading the partner's lists comes with the trade commands; until then the partner
-    // side names the team and stays empty.
-    w_.state_.ActiveSide = Side::Partner;
-    w_.state_.PartnerTeam = std::clamp(w_.Ctl("Combo2").listIndex, 0, LastLeagueTeam);
-    w_.Ctl("Label43").caption = TradeCaption(w_.state_.PartnerTeam);
+    MainMenuTransactions(w_).Combo2_Click();
 }
 
 void MainMenuMode::ShowTradeView(bool trade) {
@@ -52,16 +50,11 @@ void MainMenuMode::Option_Trade_Click() {
     }
     w_.Ctl("Frame3D5").visible = false;
     w_.state_.EditorMode = false;
+    // The reload of the own team in trade mode reads this partner with it.
+    w_.state_.PartnerTeam = NextPartner(std::max(own.listIndex, 0));
     w_.Combo1_Click();
 
     w_.state_.ActiveSide = Side::Partner;
-    w_.state_.PartnerTeam =
-        w_.state_.CurrentTeam + 1 > LastLeagueTeam ? 0 : w_.state_.CurrentTeam + 1;
-    for (const char* list : {"List2", "Combo4", "List4"}) {
-        w_.Ctl(list).Clear();
-    }
-    Control& partner = w_.Ctl("Combo2");
-    partner.listIndex = partner.items.empty() ? -1 : w_.state_.PartnerTeam;
     w_.Ctl("Label42").caption = TradeCaption(w_.state_.CurrentTeam);
     w_.Ctl("Label43").caption = TradeCaption(w_.state_.PartnerTeam);
     ShowTradeView(true);
@@ -80,7 +73,12 @@ void MainMenuMode::Option_Editor_Click() {
         own.AddItem(std::string(TeamNameTable::DisplayName(28)));
     }
     own.listIndex = own.items.empty() ? -1 : w_.state_.CurrentTeam;
-    w_.Combo1_Click();
+    // Reloading drops every pending move; the partner is not read again on the way out.
+    if (w_.SetLoaded()) {
+        w_.state_.ActiveSide = Side::Own;
+        w_.state_.CurrentTeam = std::max(own.listIndex, 0);
+        w_.LoadOwnTeam(w_.state_.CurrentTeam);
+    }
     ShowTradeView(false);
     w_.state_.EditorMode = true;
 }
