@@ -28,6 +28,8 @@ struct Command {
 // The command tables, one per subsystem the commands drive (cli_<subsystem>.cpp).
 std::span<const Command> LeagueCommands();  // new-league, dump
 std::span<const Command> EditingCommands(); // set, sort
+std::span<const Command>
+TransactionCommands(); // trade, relegate, promote, delete, allstar, add-player
 // Every table, in the order the usage lists them.
 std::vector<std::span<const Command>> CommandTables();
 
@@ -70,6 +72,11 @@ std::optional<TeamArgs> ParseTeamArgs(const std::vector<std::string_view>& args,
 
 // "C", "L"/"LW", "R"/"RW", "D", "G" (any case) as the key record's position code.
 std::optional<int> PositionCode(std::string_view v);
+
+// Applies FIELD=VALUE assignments to a row as `set` does (first= and last= only with
+// `names`); 0, or the exit code of a bad argument after its usage was printed.
+int ApplyAssignments(PlayerRow& player, const std::vector<std::string_view>& assignments,
+                     bool names);
 
 // Parses KEYFILE --team T (and --line L), loads that team and hands it to `command`;
 // usage and load failures end the run before the command sees anything.
