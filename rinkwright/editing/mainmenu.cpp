@@ -3,6 +3,7 @@
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/mainmenu_layout.h"
 #include "rinkwright/editing/mainmenu_shared.h"
+#include "rinkwright/editing/mainmenu_transactions.h"
 #include "rinkwright/frame/toolkit/window_system.h"
 
 #include <algorithm>
@@ -176,12 +177,15 @@ bool MAINMENU::Combo1_Click() {
     if (state_.EditorMode) {
         ApplyAllStarAdjustments();
         SelectSquadLine1();
+    } else {
+        MainMenuTransactions(*this).OwnTeamReloaded();
     }
     return true;
 }
 
 void MAINMENU::List1_Click() {
     if (!state_.EditorMode) {
+        MainMenuTransactions(*this).List1_Click();
         return;
     }
     const int line = Ctl("List1").listIndex + 1;
@@ -196,6 +200,7 @@ void MAINMENU::List1_Click() {
 
 void MAINMENU::Combo3_Click() {
     if (!state_.EditorMode) {
+        MainMenuTransactions(*this).Combo3_Click();
         return;
     }
     const int slot = Ctl("Combo3").listIndex + 1;
@@ -257,6 +262,9 @@ void MAINMENU::OnEvent(const Event& event) {
                 return;
             }
         }
+        if (MainMenuTransactions(*this).RouteMenu(event.source)) {
+            return;
+        }
         (void)view.Registered(event.source);
         return;
     }
@@ -271,6 +279,8 @@ void MAINMENU::OnEvent(const Event& event) {
         List1_Click();
     } else if (event.source == "Combo3") {
         Combo3_Click();
+    } else {
+        (void)MainMenuTransactions(*this).RouteClick(event.source);
     }
 }
 

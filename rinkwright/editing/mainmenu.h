@@ -2,11 +2,13 @@
 
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/mainmenu_menus.h"
+#include "rinkwright/editing/mainmenu_transactions.h"
 #include "rinkwright/editing/menu_handlers.h"
 #include "rinkwright/editing/player_display.h"
 #include "rinkwright/editing/player_editor.h"
 #include "rinkwright/editing/player_table.h"
 #include "rinkwright/editing/save_team.h"
+#include "rinkwright/editing/transactions.h"
 #include "rinkwright/frame/records/team_file.h"
 #include "rinkwright/frame/toolkit/form.h"
 #include "rinkwright/frame/windows/database_set.h"
@@ -58,6 +60,8 @@ public:
     // What the player panels show, before it is copied onto the window's controls.
     const PlayerPanels& Panels() const { return panels_; }
     const std::array<CoachEntry, 26>& Coaches() const { return coaches_; }
+    // The trade partner's side, read in trade mode.
+    const PartnerSide& Partner() const { return partner_; }
 
     // The one way a team becomes the loaded team; every command that loads one goes
     // through here. Reads `team` whole before anything changes: on success the table, the
@@ -88,6 +92,7 @@ private:
     friend class MainMenuEditing;
     friend class MainMenuView;
     friend class MainMenuPrint;
+    friend class MainMenuTransactions;
 
     // Team and player lists: what every menu comes back to. False when the chosen team
     // could not be loaded (the previous one stays).
@@ -139,6 +144,7 @@ private:
     std::optional<int> loadedTeam_;
     PlayerPanels panels_;
     std::array<CoachEntry, 26> coaches_{};
+    PartnerSide partner_;
 };
 
 // Registers MAINMENU with the window system: created on its first load with the program's

@@ -3,6 +3,8 @@
 
 #include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/editing/mainmenu_shared.h"
+#include "rinkwright/editing/mainmenu_transactions.h"
+#include "rinkwright/editing/transactions.h"
 
 #include <algorithm>
 #include <string>
@@ -24,11 +26,7 @@ constexpr const char* EditorOnlyItems[] = {
 } // namespace
 
 void MainMenuMode::Combo2_Click() {
-    // Loading the partner's lists comes with the trade commands; until then the partner
-    // side names the team and stays empty.
-    w_.state_.ActiveSide = Side::Partner;
-    w_.state_.PartnerTeam = std::clamp(w_.Ctl("Combo2").listIndex, 0, LastLeagueTeam);
-    w_.Ctl("Label43").caption = TradeCaption(w_.state_.PartnerTeam);
+    MainMenuTransactions(w_).Combo2_Click();
 }
 
 void MainMenuMode::ShowTradeView(bool trade) {
@@ -57,6 +55,9 @@ void MainMenuMode::Option_Trade_Click() {
     const bool noticeShown = notice.visible;
     notice.visible = false;
     w_.state_.EditorMode = false;
+    // The reload of the own team in trade mode reads this partner with it.
+    const int previousPartner = w_.state_.PartnerTeam;
+    w_.state_.PartnerTeam = NextPartner(std::max(own.listIndex, 0));
     if (!w_.Combo1_Click()) {
         // The own team could not be read again: the window stays in editor mode with the
         // team it holds, as if the switch had not been asked for.
@@ -65,18 +66,12 @@ void MainMenuMode::Option_Trade_Click() {
         }
         own.listIndex = w_.state_.CurrentTeam;
         notice.visible = noticeShown;
+        w_.state_.PartnerTeam = previousPartner;
         w_.state_.EditorMode = true;
         return;
     }
 
     w_.state_.ActiveSide = Side::Partner;
-    w_.state_.PartnerTeam =
-        w_.state_.CurrentTeam + 1 > LastLeagueTeam ? 0 : w_.state_.CurrentTeam + 1;
-    for (const char* list : {"List2", "Combo4", "List4"}) {
-        w_.Ctl(list).Clear();
-    }
-    Control& partner = w_.Ctl("Combo2");
-    partner.listIndex = partner.items.empty() ? -1 : w_.state_.PartnerTeam;
     w_.Ctl("Label42").caption = TradeCaption(w_.state_.CurrentTeam);
     w_.Ctl("Label43").caption = TradeCaption(w_.state_.PartnerTeam);
     ShowTradeView(true);
@@ -96,16 +91,17 @@ void MainMenuMode::Option_Editor_Click() {
         own.AddItem(std::string(TeamNameTable::DisplayName(28)));
     }
     own.listIndex = own.items.empty() ? -1 : w_.state_.CurrentTeam;
-    if (!w_.Combo1_Click()) {
-        // Leaving trade mode discards the pending moves by reading the team again; when
-        // that fails the table may still hold them, so the window stays in trade mode,
-        // where nothing writes the team.
+    // Reloading drops every pending move; the partner is not read again on the way out.
+    if (w_.SetLoaded() && !w_.LoadTeamInto(std::max(own.listIndex, 0))) {
+        // When that fails the table may still hold the moves, so the window stays in
+        // trade mode, where nothing writes the team.
         if (addAllStars) {
             own.RemoveItem(static_cast<int>(own.items.size()) - 1);
             own.RemoveItem(static_cast<int>(own.items.size()) - 1);
         }
         return;
     }
+    w_.state_.ActiveSide = Side::Own;
     ShowTradeView(false);
     w_.state_.EditorMode = true;
 }

@@ -127,6 +127,28 @@ bool AddRecord(std::vector<FileWrite>& writes, SetFile file, const RecordIndex& 
     return true;
 }
 
+// The key record of a row whose values already fit their bytes.
+KeyRecord AssembleKey(const PlayerRow& row, int team, const Pointer& attribute,
+                      const Pointer& career, const Pointer& season) {
+    auto f = [&row](int i) { return row.fields[static_cast<std::size_t>(i)]; };
+    KeyRecord key;
+    key.team = static_cast<std::uint8_t>(team);
+    key.number = static_cast<std::uint8_t>(f(field::kNumber));
+    key.position = static_cast<std::uint8_t>(f(field::kPosition));
+    key.firstName = row.texts[text::kFirstName];
+    key.lastName = row.texts[text::kLastName];
+    key.attribute = attribute;
+    key.career = career;
+    key.season = season;
+    std::copy_n(row.texts[text::kCarried6].begin(), 4, key.carried6.begin());
+    std::copy_n(row.texts[text::kCarried7].begin(), 4, key.carried7.begin());
+    key.height = static_cast<std::uint8_t>(f(field::kHeight));
+    key.weight = static_cast<std::uint8_t>(f(field::kWeight));
+    key.status = static_cast<std::uint8_t>(f(field::kStatus));
+    key.injury = static_cast<std::uint8_t>(f(field::kInjury));
+    return key;
+}
+
 bool PlanPlayer(PlayerRow& row, int team, const Pointer& keyPointer, const RecordIndex& starts,
                 std::vector<FileWrite>& writes, std::vector<std::string>& notes,
                 ui::Dialogs& dialogs) {
@@ -152,21 +174,7 @@ bool PlanPlayer(PlayerRow& row, int team, const Pointer& keyPointer, const Recor
     const bool goalie = row.IsGoalie();
     auto f = [&row](int i) { return row.fields[static_cast<std::size_t>(i)]; };
 
-    KeyRecord key;
-    key.team = static_cast<std::uint8_t>(team);
-    key.number = static_cast<std::uint8_t>(f(field::kNumber));
-    key.position = static_cast<std::uint8_t>(f(field::kPosition));
-    key.firstName = row.texts[text::kFirstName];
-    key.lastName = row.texts[text::kLastName];
-    key.attribute = *attribute;
-    key.career = *career;
-    key.season = *season;
-    std::copy_n(row.texts[text::kCarried6].begin(), 4, key.carried6.begin());
-    std::copy_n(row.texts[text::kCarried7].begin(), 4, key.carried7.begin());
-    key.height = static_cast<std::uint8_t>(f(field::kHeight));
-    key.weight = static_cast<std::uint8_t>(f(field::kWeight));
-    key.status = static_cast<std::uint8_t>(f(field::kStatus));
-    key.injury = static_cast<std::uint8_t>(f(field::kInjury));
+    const KeyRecord key = AssembleKey(row, team, *attribute, *career, *season);
     const KeyRecordBytes keyBytes = EncodeKeyRecord(key);
     writes.push_back(
         {SetFile::Key, keyPointer.Position(), Bytes(keyBytes.begin(), keyBytes.end())});
@@ -354,6 +362,27 @@ SaveResult SaveTeam(const SetFiles& set, int team, LoadedTeam& loaded,
     result.written = true;
     reselect();
     return result;
+}
+
+std::optional<KeyRecordBytes> SavedKeyRecord(PlayerRow row, int team) {
+    const auto attribute = PointerOf(row.texts[text::kAttributePointer]);
+    const auto career = PointerOf(row.texts[text::kCareerPointer]);
+    const auto season = PointerOf(row.texts[text::kSeasonPointer]);
+    if (!attribute || !career || !season) {
+        return std::nullopt;
+    }
+    for (int t : {text::kCarried6, text::kCarried7}) {
+        std::string& carried = row.texts[static_cast<std::size_t>(t)];
+        if (carried.empty()) {
+            carried = key_layout::kEmptyCarried;
+        }
+        if (carried.size() != 4) {
+            return std::nullopt;
+        }
+    }
+    std::vector<std::string> notes;
+    FitRow(row, notes);
+    return EncodeKeyRecord(AssembleKey(row, team, *attribute, *career, *season));
 }
 
 } // namespace rinkwright

@@ -2,6 +2,7 @@
 
 #include "rinkwright/editing/player_table.h"
 #include "rinkwright/frame/records/bytes.h"
+#include "rinkwright/frame/records/key_file.h"
 #include "rinkwright/frame/records/record_index.h"
 #include "rinkwright/frame/records/set_files.h"
 #include "rinkwright/frame/toolkit/dialogs.h"
@@ -61,6 +62,11 @@ std::optional<SavePlan> PlanSave(const RecordIndex& index, int team, const Loade
 Status ApplyPlan(SetTransaction& tx, const SavePlan& plan);
 // The plan as one operation of its own: all of it lands or none.
 Status ApplyPlan(const SetFiles& set, const SavePlan& plan);
+
+// The 60-byte key record a save writes for `row` as a player of team `team`: names cut to
+// their fields, values held to their bytes, empty carried fields as "NONE". Nothing when
+// the row has no complete set of record pointers or a carried field is not 4 bytes long.
+std::optional<KeyRecordBytes> SavedKeyRecord(PlayerRow row, int team);
 
 // The whole save: plan, write, tell the user about adjusted values, and say what to select
 // again. On a refusal nothing is written and `loaded` is unchanged.

@@ -1,5 +1,6 @@
 #include "rinkwright/tools/cli_common.h"
 
+#include "rinkwright/editing/field_names.h"
 #include "rinkwright/frame/records/cp1252.h"
 #include "rinkwright/frame/records/key_layout.h"
 
@@ -9,7 +10,8 @@
 namespace rinkwright::cli {
 
 std::vector<std::span<const Command>> CommandTables() {
-    return {LeagueCommands(), EditingCommands(), PrintCommands(), StatsCommands()};
+    return {LeagueCommands(), EditingCommands(), PrintCommands(), StatsCommands(),
+            TransactionCommands()};
 }
 
 bool PrepareSet(const SetFiles& set) {
@@ -86,6 +88,42 @@ std::optional<TeamArgs> ParseTeamArgs(const std::vector<std::string_view>& args,
         return std::nullopt;
     }
     return out;
+}
+
+int ApplyAssignments(PlayerRow& player, const std::vector<std::string_view>& assignments,
+                     bool names) {
+    // Field names follow the player's kind as loaded, before any position is changed.
+    const bool goalie = player.IsGoalie();
+    for (std::string_view a : assignments) {
+        const std::size_t eq = a.find('=');
+        const std::string_view name = a.substr(0, eq);
+        const std::string_view value = a.substr(eq + 1);
+        if (names && (name == "first" || name == "last")) {
+            const auto text = Utf8ToWindows1252(value);
+            if (!text) {
+                return Usage(std::string(name) +
+                             " name has characters the database cannot store (Windows-1252)");
+            }
+            player.texts[name == "first" ? text::kFirstName : text::kLastName] = *text;
+            continue;
+        }
+        const auto f = FieldByName(name, goalie);
+        if (!f) {
+            return Usage("no field " + std::string(name) + " for a " +
+                         (goalie ? "goalie" : "skater") + "; use 0 to 75 or a field name");
+        }
+        auto n = Number(value);
+        if (!n && *f == field::kPosition) {
+            if (const auto code = PositionCode(value)) {
+                n = *code;
+            }
+        }
+        if (!n || *n < -1'000'000 || *n > 1'000'000) {
+            return Usage("the value of " + std::string(name) + " must be a whole number");
+        }
+        player.fields[static_cast<std::size_t>(*f)] = static_cast<int>(*n);
+    }
+    return 0;
 }
 
 std::optional<int> PositionCode(std::string_view v) {

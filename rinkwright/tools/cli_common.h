@@ -31,6 +31,8 @@ std::span<const Command> EditingCommands(); // set, sort
 std::span<const Command> PrintCommands();   // print-player, print-roster, edit-stats
 // standings, schedule, stats-report, save-current, last-games
 std::span<const Command> StatsCommands();
+// trade, relegate, promote, delete, allstar, add-player
+std::span<const Command> TransactionCommands();
 // Every table, in the order the usage lists them.
 std::vector<std::span<const Command>> CommandTables();
 
@@ -77,6 +79,11 @@ std::optional<TeamArgs> ParseTeamArgs(const std::vector<std::string_view>& args,
 
 // "C", "L"/"LW", "R"/"RW", "D", "G" (any case) as the key record's position code.
 std::optional<int> PositionCode(std::string_view v);
+
+// Applies FIELD=VALUE assignments to a row as `set` does (first= and last= only with
+// `names`); 0, or the exit code of a bad argument after its usage was printed.
+int ApplyAssignments(PlayerRow& player, const std::vector<std::string_view>& assignments,
+                     bool names);
 
 // Parses KEYFILE --team T (and --line L), loads that team and hands it to `command`;
 // usage and load failures end the run before the command sees anything.

@@ -1,8 +1,10 @@
 // The real program logic on a generated league, driven through its Qt widgets.
 
 #include "rinkwright/app/shell.h"
+#include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/testing/whole_program_fixture.h"
+#include "rinkwright/tools/demo_league.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -154,6 +156,60 @@ private slots:
         QCOMPARE(box->text(), number);
         QCOMPARE(box->palette().color(QPalette::Text), QColor(255, 255, 255));
         QCOMPARE(box->palette().color(QPalette::Base), QColor(128, 0, 0));
+    }
+
+    void aTradeThroughTheWindowReachesBothTeams() {
+        QTest::mouseClick(shell->View("FRONTPG")->ClientArea(), Qt::LeftButton);
+        qt::FormView* main = shell->View("MAINMENU");
+        main->findChild<QAction*>("Option_Trade")->trigger();
+        QVERIFY(main->findChild<QAction*>("Confirm_Trade")->isVisible());
+        auto* squad = main->findChild<QListWidget*>("List1");
+        auto* partner = main->findChild<QListWidget*>("List2");
+        auto* ownOut = main->findChild<QListWidget*>("List3");
+        auto* partnerOut = main->findChild<QListWidget*>("List4");
+        QVERIFY(squad && partner && ownOut && partnerOut);
+        QCOMPARE(partner->count(), 28);
+        const QString leaving = squad->item(1)->text();
+        const QString coming = partner->item(6)->text();
+        QVERIFY(!leaving.isEmpty() && !coming.isEmpty());
+
+        QTest::mouseClick(squad->viewport(), Qt::LeftButton, {},
+                          squad->visualItemRect(squad->item(1)).center());
+        QCOMPARE(ownOut->item(0)->text(), leaving);
+        QVERIFY(squad->item(1)->text().isEmpty());
+        QTest::mouseClick(partner->viewport(), Qt::LeftButton, {},
+                          partner->visualItemRect(partner->item(6)).center());
+        QCOMPARE(partnerOut->item(0)->text(), coming);
+        QVERIFY(partner->item(6)->text().isEmpty());
+
+        main->findChild<QAction*>("Confirm_Trade")->trigger();
+        QVERIFY(world->dialogs.Records().empty());
+        QVERIFY(program->MainMenu()->State().EditorMode);
+        QVERIFY(partner->isHidden());
+        QVERIFY(main->findChild<QAction*>("Option_Editor")->isChecked());
+        // Anaheim's lists as reloaded: the newcomer in the first free farm entry.
+        auto* farm = main->findChild<QComboBox*>("Combo3");
+        QCOMPARE(farm->itemText(rinkwright::kDemoFarmPlayers), coming);
+        QVERIFY(squad->item(1)->text().isEmpty());
+
+        const SetFiles set(world->files, dir->Path().string() + "/DEMO1");
+        LoadedTeam anaheim;
+        LoadedTeam boston;
+        QVERIFY(LoadTeam(set, 0, anaheim).ok());
+        QVERIFY(LoadTeam(set, 1, boston).ok());
+        auto name = [](const LoadedTeam& t, int row) {
+            return qt::FromWindows1252(t.table[row].texts[text::kFirstName] + " " +
+                                       t.table[row].texts[text::kLastName]);
+        };
+        QCOMPARE(anaheim.squad[2], 0);
+        QCOMPARE(name(anaheim, anaheim.farm[rinkwright::kDemoFarmPlayers + 1]), coming);
+        QCOMPARE(boston.squad[7], 0);
+        // Boston's farm was written as stored, the newcomer in its first free slot.
+        int found = 0;
+        for (int row : boston.farm.rows) {
+            found += row != 0 && name(boston, row) == leaving ? 1 : 0;
+        }
+        QCOMPARE(found, 1);
     }
 
     void theAboutWindowClosesOnAClickAndTheMainWindowComesBack() {

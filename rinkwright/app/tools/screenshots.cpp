@@ -1,7 +1,7 @@
 // rinkwright-screenshots OUTDIR: starts the program on a generated league and saves
 // pictures of FRONTPG, MAINMENU (as opened, with a skater and with a goalie shown, and in
-// trade mode), ABOUT, STATS and TEAMSTAT (a day of the schedule, each conference's
-// standings) as OUTDIR/rinkwright-*.png.
+// trade mode, empty and with a pending trade), ABOUT, STATS and TEAMSTAT (a day of the
+// schedule, each conference's standings) as OUTDIR/rinkwright-*.png.
 
 #include "rinkwright/app/program/program.h"
 #include "rinkwright/app/shell.h"
@@ -69,6 +69,11 @@ int main(int argc, char** argv) {
     ok = Save(shell, "MAINMENU", out + "/rinkwright-goalie.png") && ok;
     program.Windows().Dispatch("MAINMENU", rinkwright::ui::MenuCommand("Option_Trade"));
     ok = Save(shell, "MAINMENU", out + "/rinkwright-mainmenu-trade.png") && ok;
+    // A pending trade: two own players and one of the partner's in the outgoing lists.
+    program.Windows().Dispatch("MAINMENU", rinkwright::ui::ClickOn("List1", 3));
+    program.Windows().Dispatch("MAINMENU", rinkwright::ui::ClickOn("List1", 14));
+    program.Windows().Dispatch("MAINMENU", rinkwright::ui::ClickOn("List2", 8));
+    ok = Save(shell, "MAINMENU", out + "/rinkwright-trade-pending.png") && ok;
     program.Windows().Dispatch("MAINMENU", rinkwright::ui::MenuCommand("Option_Editor"));
     program.Windows().Dispatch("MAINMENU", rinkwright::ui::MenuCommand("About_the_editor"));
     ok = Save(shell, "ABOUT", out + "/rinkwright-about.png") && ok;

@@ -186,7 +186,12 @@ TEST_F(MainMenuTest, TradeModeAndBackChangeEveryControlAndMenu) {
     EXPECT_FALSE(main->State().EditorMode);
     EXPECT_EQ(main->Ctl("Combo1").items.size(), 26u);
     EXPECT_EQ(main->State().PartnerTeam, 2);
-    EXPECT_EQ(main->Ctl("Combo2").listIndex, 2);
+    // The own team is not offered as its partner: Buffalo follows Anaheim in the list.
+    const std::vector<std::string> names = TeamNamesOnDisk();
+    ASSERT_EQ(main->Ctl("Combo2").items.size(), 25u);
+    EXPECT_EQ(main->Ctl("Combo2").items[0], names[0]);
+    EXPECT_EQ(main->Ctl("Combo2").items[1], names[2]);
+    EXPECT_EQ(main->Ctl("Combo2").listIndex, 1);
     EXPECT_EQ(main->Ctl("Label42").caption, "Trade to Boston:");
     EXPECT_EQ(main->Ctl("Label43").caption, "Trade to Buffalo:");
     const char* tradeControls[] = {"Label42", "Label43", "List2",  "List3", "List4",
@@ -208,8 +213,10 @@ TEST_F(MainMenuTest, TradeModeAndBackChangeEveryControlAndMenu) {
     EXPECT_TRUE(main->Item("Confirm_Trade").visible);
     EXPECT_TRUE(main->Item("Option_Trade").checked);
     EXPECT_FALSE(main->Item("Option_Editor").checked);
-    // Until the trade commands load the partner, his lists stay empty.
-    EXPECT_TRUE(main->Ctl("List2").items.empty());
+    // The partner's lists are read with him; nothing is moved out yet.
+    EXPECT_EQ(main->Ctl("List2").items.size(), 28u);
+    EXPECT_EQ(main->Ctl("Combo4").items.size(), 64u);
+    EXPECT_EQ(main->Ctl("List4").items, std::vector<std::string>(6));
     EXPECT_EQ(main->Ctl("List3").items, std::vector<std::string>(6));
 
     Do(MenuCommand("Option_Editor"));

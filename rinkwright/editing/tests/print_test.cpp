@@ -2,8 +2,8 @@
 #include "rinkwright/editing/print_player.h"
 #include "rinkwright/editing/print_roster.h"
 #include "rinkwright/editing/text_fit.h"
-#include "rinkwright/testing/scripted_dialogs.h"
 #include "rinkwright/testing/generated_league.h"
+#include "rinkwright/testing/scripted_dialogs.h"
 #include "rinkwright/testing/set_fixture.h"
 
 #include <gtest/gtest.h>

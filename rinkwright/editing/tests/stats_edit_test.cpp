@@ -2,8 +2,8 @@
 #include "rinkwright/editing/loaded_view.h"
 #include "rinkwright/editing/save_team.h"
 #include "rinkwright/editing/stats_edit.h"
-#include "rinkwright/testing/scripted_dialogs.h"
 #include "rinkwright/testing/generated_league.h"
+#include "rinkwright/testing/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,220 @@
+#include "rinkwright/editing/load_team.h"
+#include "rinkwright/editing/loaded_view.h"
+#include "rinkwright/editing/new_player.h"
+#include "rinkwright/editing/save_team.h"
+#include "rinkwright/editing/transactions.h"
+#include "rinkwright/frame/records/key_file.h"
+#include "rinkwright/frame/records/team_file.h"
+#include "rinkwright/testing/scripted_dialogs.h"
+#include "rinkwright/testing/set_fixture.h"
+#include "rinkwright/tools/demo_league.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace rinkwright {
+namespace {
+
+using ui::Answer;
+using ui::MessageStyle;
+using ui::testing::MessageRecord;
+using ui::testing::PromptRecord;
+using ui::testing::ScriptedDialogs;
+
+constexpr int kTeam = 4;
+constexpr int kFirstEmptyFarmEntry = 28 + kDemoFarmPlayers + 1; // as the tools number lines
+
+struct League {
+    testing::TempDir dir;
+    DiskFiles files;
+    std::unique_ptr<SetFiles> set;
+    ScriptedDialogs dialogs;
+    LoadedView view;
+
+    League() {
+        DemoLeagueOptions o;
+        o.prefix = "ADDPL";
+        o.seed = 12;
+        o.gamesPlayed = 3;
+        if (!WriteDemoLeague(files, dir.path(), o).ok()) {
+            throw std::runtime_error("demo league");
+        }
+        set = std::make_unique<SetFiles>(files, (dir / o.prefix).string());
+        if (!LoadTeam(*set, kTeam, view.team).ok()) {
+            throw std::runtime_error("load");
+        }
+        ShowLoadedTeam(view, kTeam, CurrentGameFromCount(3), dialogs);
+        dialogs.ClearRecords();
+    }
+    Bytes File(SetFile f) const { return testing::ReadBytes(set->Path(f)); }
+    NewPlayer Add(const std::string& first, const std::string& last, Answer answer = Answer::Ok) {
+        ClickLine(view, 28 + FirstFreeFarmSlot(view.team.farm), dialogs);
+        dialogs.QueueLine(first);
+        dialogs.QueueLine(last);
+        dialogs.QueueAnswer(answer);
+        return AddNewPlayer(view.team, view.state, view.panels, File(SetFile::Key), dialogs);
+    }
+};
+
+std::vector<ui::testing::DialogRecord> AskedFor(const std::string& first, const std::string& last) {
+    return {PromptRecord("Input the players first name(s):", "", ""),
+            PromptRecord("Input the players last name(s):", "", ""),
+            MessageRecord("Adding " + first + " " + last + " to you roster.", "Add current player",
+                          MessageStyle::OkCancelQuestion)};
+}
+
+TEST(NewPlayer, TwoAddedAndSavedTakeTheNextTwoSpareRecords) {
+    League league;
+    const std::uint32_t free = league.view.team.keyFreePointer;
+    const NewPlayer first = league.Add("Ann", "Able");
+    EXPECT_EQ(league.dialogs.Records(), AskedFor("Ann", "Able"));
+    ASSERT_EQ(first.kind, NewPlayer::Added);
+    EXPECT_EQ(first.farmSlot, kDemoFarmPlayers + 1);
+    EXPECT_EQ(league.view.team.keyFreePointer, free + 60);
+    EXPECT_EQ(league.view.team.table[0], PlayerRow{}) << "the scratch row is cleared";
+    const NewPlayer second = league.Add("Bob", "Baker");
+    ASSERT_EQ(second.kind, NewPlayer::Added);
+    EXPECT_EQ(second.farmSlot, kDemoFarmPlayers + 2);
+    EXPECT_NE(second.row, first.row);
+
+    ASSERT_TRUE(SaveTeam(*league.set, kTeam, league.view.team, {}, league.dialogs).written);
+    const Bytes pointer = league.File(SetFile::Pointer);
+    EXPECT_EQ(ReadFreePointer(ByteReader(pointer, "pnt"))->Offset(), free + 120);
+    const Bytes key = league.File(SetFile::Key);
+    struct Expected {
+        std::uint32_t at;
+        const char* last;
+    };
+    for (const Expected& e : {Expected{free, "Able"}, Expected{free + 60, "Baker"}}) {
+        const KeyRecord record =
+            DecodeKeyRecord(std::span<const std::uint8_t, 60>(key.data() + e.at, std::size_t{60}));
+        EXPECT_EQ(record.lastName, e.last);
+        EXPECT_EQ(record.team, kTeam);
+        EXPECT_EQ(record.height, 73);
+        EXPECT_EQ(record.weight, 200);
+    }
+    // Read back, the farm holds both behind the ten it had; ratings are the untouched 0s.
+    LoadedTeam back;
+    ASSERT_TRUE(LoadTeam(*league.set, kTeam, back).ok());
+    const PlayerRow& able = back.table[back.farm[kDemoFarmPlayers + 1]];
+    EXPECT_EQ(able.texts[text::kKeyPointer], Pointer::FromOffset(free)->AsText());
+    EXPECT_EQ(back.table[back.farm[kDemoFarmPlayers + 2]].texts[text::kLastName], "Baker");
+    EXPECT_EQ(able.fields[field::kPosition], 'C');
+    for (int f : {9, 10, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 27}) {
+        EXPECT_EQ(able.fields[static_cast<std::size_t>(f)], 0) << f;
+    }
+}
+
+TEST(NewPlayer, RefusalsAndCancelsChangeNothing) {
+    struct Case {
+        const char* what;
+        void (*setUp)(League&);
+        std::vector<std::optional<std::string>> lines;
+        Answer answer;
+        NewPlayer::Kind kind;
+        std::vector<ui::testing::DialogRecord> records;
+    };
+    const Case cases[] = {
+        {"full farm",
+         [](League& l) {
+             for (int slot = 1; slot <= 64; ++slot) {
+                 if (l.view.team.farm[slot] == 0) {
+                     l.view.team.farm[slot] = 1;
+                 }
+             }
+         },
+         {},
+         Answer::Ok,
+         NewPlayer::TeamFull,
+         {MessageRecord("It is not possible to add more players. Delete a player to free space.",
+                        "Team full", MessageStyle::OkStop)}},
+        {"a player shown",
+         [](League& l) { ClickLine(l.view, 2, l.dialogs); },
+         {},
+         Answer::Ok,
+         NewPlayer::SpotTaken,
+         {MessageRecord("Click on an empty spot on the roster to add a player.", "Spot taken",
+                        MessageStyle::OkStop)}},
+        {"no first name",
+         [](League& l) { ClickLine(l.view, kFirstEmptyFarmEntry, l.dialogs); },
+         {std::nullopt},
+         Answer::Ok,
+         NewPlayer::NoName,
+         {PromptRecord("Input the players first name(s):", "", "")}},
+        {"spare records used up",
+         [](League& l) {
+             ClickLine(l.view, kFirstEmptyFarmEntry, l.dialogs);
+             l.view.team.keyFreePointer = static_cast<std::uint32_t>(l.File(SetFile::Key).size());
+         },
+         {},
+         Answer::Ok,
+         NewPlayer::NoSpareRecord,
+         {MessageRecord("The database has no spare player record left, so no new player can be "
+                        "added.",
+                        "No spare record", MessageStyle::OkStop)}},
+    };
+    for (const Case& c : cases) {
+        League league;
+        c.setUp(league);
+        league.dialogs.ClearRecords();
+        for (const auto& line : c.lines) {
+            league.dialogs.QueueLine(line);
+        }
+        const LoadedTeam before = league.view.team;
+        const NewPlayer result =
+            AddNewPlayer(league.view.team, league.view.state, league.view.panels,
+                         league.File(SetFile::Key), league.dialogs);
+        EXPECT_EQ(result.kind, c.kind) << c.what;
+        EXPECT_EQ(league.dialogs.Records(), c.records) << c.what;
+        EXPECT_EQ(league.view.team.farm.rows, before.farm.rows) << c.what;
+        EXPECT_EQ(league.view.team.keyFreePointer, before.keyFreePointer) << c.what;
+    }
+
+    // Cancel keeps the names on the scratch row for another try.
+    League league;
+    EXPECT_EQ(league.Add("Cy", "Cole", Answer::Cancel).kind, NewPlayer::Cancelled);
+    EXPECT_EQ(league.view.team.table[0].texts[text::kLastName], "Cole");
+    EXPECT_EQ(FirstFreeFarmSlot(league.view.team.farm), kDemoFarmPlayers + 1);
+}
+
+TEST(NewPlayer, TheSpareRecordMustBeAPreparedOne) {
+    Bytes key(300, 0);
+    // Record 1 (offset 60) is prepared: pointers 0x10, 0x20, 0x30.
+    key[60 + 36] = 0x10;
+    key[60 + 40] = 0x20;
+    key[60 + 44] = 0x30;
+    // Record 2 (offset 120) points to an empty attribute record.
+    key[120 + 36] = 0xFF;
+    key[120 + 37] = 0xFF;
+    key[120 + 38] = 0xFF;
+    key[120 + 40] = 1;
+    EXPECT_TRUE(IsPreparedSpareRecord(key, 60));
+    EXPECT_FALSE(IsPreparedSpareRecord(key, 120));
+    EXPECT_FALSE(IsPreparedSpareRecord(key, 180)) << "zeros are no record";
+    EXPECT_FALSE(IsPreparedSpareRecord(key, 270)) << "runs past the end";
+    EXPECT_FALSE(IsPreparedSpareRecord(key, 300));
+}
+
+TEST(NewPlayer, TakesAnUnreferencedRowEvenWhenEveryRowHasALastName) {
+    LoadedTeam team;
+    for (int row = 1; row <= 92; ++row) {
+        team.table[row].texts[text::kLastName] = "Taken" + std::to_string(row);
+    }
+    for (int line = 1; line <= 28; ++line) {
+        team.squad[line] = line;
+    }
+    for (int slot = 1; slot <= 60; ++slot) {
+        team.farm[slot] = 28 + slot;
+    }
+    team.squad[6] = 0; // deleted: his row keeps his name but nobody refers to it
+    EXPECT_EQ(NewPlayerRow(team), 6);
+    // A referenced row without a last name is a player, not a free row.
+    team.table[3].texts[text::kLastName].clear();
+    team.table[89].texts[text::kLastName].clear();
+    EXPECT_EQ(NewPlayerRow(team), 89);
+}
+
+} // namespace
+} // namespace rinkwright
