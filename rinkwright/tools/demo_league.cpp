@@ -89,9 +89,11 @@ struct Player {
 };
 
 std::string Pick(Rng& rng, auto const& starts, auto const& ends) {
-    return std::string(
-               starts[static_cast<std::size_t>(rng.Below(static_cast<int>(starts.size())))]) +
-           std::string(ends[static_cast<std::size_t>(rng.Below(static_cast<int>(ends.size())))]);
+    // Two draws in a fixed order, so that a seed names the same players whatever the
+    // compiler: the ending first, as the leagues the tests know were drawn.
+    const auto end = static_cast<std::size_t>(rng.Below(static_cast<int>(ends.size())));
+    const auto start = static_cast<std::size_t>(rng.Below(static_cast<int>(starts.size())));
+    return std::string(starts[start]) + std::string(ends[end]);
 }
 
 std::uint8_t Rating(Rng& rng, int quality) {
@@ -357,7 +359,10 @@ void League::Score(int team, int goals, int shots, int opponent) {
 
 void League::PlayGame(ScheduledGame& game) {
     auto goals = [&] {
-        return rng_.Between(0, 3) + rng_.Between(0, 3) + (rng_.Chance(20) ? 1 : 0);
+        // One draw after another, in this order whatever the compiler.
+        const int first = rng_.Between(0, 3);
+        const int second = rng_.Between(0, 3);
+        return first + second + (rng_.Chance(20) ? 1 : 0);
     };
     const int home = game.home, away = game.visitor;
     const int hg = goals(), ag = goals();
