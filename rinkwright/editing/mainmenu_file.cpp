@@ -119,16 +119,16 @@ void MainMenuFile::Form_Close() {
     w_.System().End();
 }
 
-void MainMenuFile::Save_A_Click() {
+bool MainMenuFile::Save_A_Click() {
     const SetFiles* set = w_.set_.Files();
     if (!w_.SetLoaded() || set == nullptr) {
         w_.services_.dialogs.Message("Open a database first.", "Save team", MessageStyle::OkStop);
-        return;
+        return false;
     }
     const SaveResult result = SaveTeam(*set, w_.state_.CurrentTeam, w_.team_, w_.CurrentSelection(),
                                        w_.services_.dialogs);
     if (!result.written) {
-        return;
+        return false;
     }
     // The remembered entries are selected again and show their player as a click would.
     w_.Ctl("List1").listIndex = result.reselect.squadLine - 1;
@@ -136,6 +136,7 @@ void MainMenuFile::Save_A_Click() {
     w_.state_.ActiveSide = Side::Own;
     w_.state_.CurrentRow = result.currentRow;
     w_.ShowCurrentPlayer();
+    return true;
 }
 
 } // namespace rinkwright::ui

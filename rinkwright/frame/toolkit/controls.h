@@ -63,6 +63,7 @@ struct Control {
     Color foreColor = Black;
     std::string picture; // name of an image the views know how to draw
     bool stretch = false;
+    int bevel = 1; // 3-D panels: 1 raised, 2 inset
     int value = 0; // scroll bar
     int minimum = 0;
     int maximum = 32767;
