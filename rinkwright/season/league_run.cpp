@@ -233,8 +233,7 @@ SetLeagueRun LeagueRunOnSet(const SetFiles& set, const PlayerOperatedTeams& play
 }
 
 std::string LeagueRunNotSaved(const Error& error) {
-    return "The league run could not be saved: " + error.message +
-           ". The database is as it was before the run.";
+    return "The league run could not be saved: " + error.message + ".";
 }
 
 std::optional<SetLeagueRun>
