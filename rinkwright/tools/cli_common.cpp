@@ -9,7 +9,7 @@
 namespace rinkwright::cli {
 
 std::vector<std::span<const Command>> CommandTables() {
-    return {LeagueCommands(), EditingCommands(), PrintCommands()};
+    return {LeagueCommands(), EditingCommands(), PrintCommands(), SeasonCommands()};
 }
 
 bool PrepareSet(const SetFiles& set) {

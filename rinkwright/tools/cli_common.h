@@ -29,6 +29,7 @@ struct Command {
 std::span<const Command> LeagueCommands();  // new-league, dump
 std::span<const Command> EditingCommands(); // set, sort
 std::span<const Command> PrintCommands();   // print-player, print-roster, edit-stats
+std::span<const Command> SeasonCommands(); // league-run, roster-moves, calc-injury, lines
 // Every table, in the order the usage lists them.
 std::vector<std::span<const Command>> CommandTables();
 
