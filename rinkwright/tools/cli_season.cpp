@@ -152,9 +152,8 @@ int LeagueRunCommand(const std::vector<std::string_view>& args) {
         settings.frequency = *parsed->frequency;
     }
     InjuryLists lists;
-    const SetLeagueRun run = LeagueRunOnSet(set, *human, settings, lists,
-                                            SelectionWeights::Defaults(), dialogs,
-                                            *randomness.reseeder);
+    const SetLeagueRun run = LeagueRunOnSet(
+        set, *human, settings, lists, SelectionWeights::Defaults(), dialogs, *randomness.reseeder);
     if (!run.committed) {
         std::cerr << std::string(kLeagueRunCaption) << ": "
                   << LeagueRunNotSaved(run.committed.error()) << "\n";
@@ -212,9 +211,9 @@ int RosterMovesCommand(const std::vector<std::string_view>& args) {
     NoPointer pointer;
     Randomness randomness(parsed->seed);
     InjuryLists lists;
-    const auto result = RunRosterMoves(*open->set, parsed->team, open->currentGame, open->team,
-                                       SelectionWeights::Defaults(), lists,
-                                       *randomness.reseeder, dialogs, pointer);
+    const auto result =
+        RunRosterMoves(*open->set, parsed->team, open->currentGame, open->team,
+                       SelectionWeights::Defaults(), lists, *randomness.reseeder, dialogs, pointer);
     if (!result.saved) {
         return 1;
     }
@@ -300,8 +299,8 @@ int LinesCommand(const std::vector<std::string_view>& args) {
         std::cerr << "rinkwright-cli: " << teamFile.error().message << "\n";
         return 1;
     }
-    const auto record = ReadLinesRecord(
-        ByteReader(*teamFile, open->set->DisplayName(SetFile::Team)), parsed->team);
+    const auto record =
+        ReadLinesRecord(ByteReader(*teamFile, open->set->DisplayName(SetFile::Team)), parsed->team);
     if (!record) {
         std::cerr << "rinkwright-cli: " << record.error().message << "\n";
         return 1;
@@ -315,8 +314,8 @@ int LinesCommand(const std::vector<std::string_view>& args) {
         if (row != kScratchRow) {
             const PlayerRow& p = open->team.table[row];
             player = std::string(1, static_cast<char>(p.fields[field::kPosition])) + " " +
-                     std::to_string(p.fields[field::kNumber]) + " " +
-                     p.texts[text::kFirstName] + " " + p.texts[text::kLastName];
+                     std::to_string(p.fields[field::kNumber]) + " " + p.texts[text::kFirstName] +
+                     " " + p.texts[text::kLastName];
         }
         char head[32];
         std::snprintf(head, sizeof head, "%2d %3d line %2d  ", n, value, line);
@@ -329,8 +328,7 @@ constexpr Command kCommands[] = {
     Command{"league-run", "league-run KEYFILE [--seed N] [--no-injuries] [--frequency F]",
             LeagueRunCommand},
     Command{"roster-moves", "roster-moves KEYFILE --team T [--seed N]", RosterMovesCommand},
-    Command{"calc-injury", "calc-injury KEYFILE --team T [--line L] [--seed N]",
-            CalcInjuryCommand},
+    Command{"calc-injury", "calc-injury KEYFILE --team T [--line L] [--seed N]", CalcInjuryCommand},
     Command{"lines", "lines KEYFILE --team T", LinesCommand},
 };
 

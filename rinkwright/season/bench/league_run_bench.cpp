@@ -6,11 +6,11 @@
 #include "rinkwright/testing/generated_league.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -95,7 +95,8 @@ void WriteFile(const fs::path& path, const Bytes& bytes) {
 }
 
 void BM_LeagueRunOnSetDurable(benchmark::State& state) {
-    const fs::path dir = fs::temp_directory_path() / ("rinkwright-bench-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("rinkwright-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::map<SetFile, Bytes> original;
     for (SetFile f : kAllSetFiles) {

@@ -100,10 +100,10 @@ TEST_F(CliSeason, TheSameSeedGivesTheSameFiles) {
     fs::copy(league, copy);
     fs::copy(league, other);
     const CliRun a = Cli("league-run '" + key + "' --seed 12", dir.Path());
-    const CliRun b = Cli("league-run '" + (copy / "SEASNkey.db").string() + "' --seed 12",
-                         dir.Path());
-    const CliRun c = Cli("league-run '" + (other / "SEASNkey.db").string() + "' --seed 13",
-                         dir.Path());
+    const CliRun b =
+        Cli("league-run '" + (copy / "SEASNkey.db").string() + "' --seed 12", dir.Path());
+    const CliRun c =
+        Cli("league-run '" + (other / "SEASNkey.db").string() + "' --seed 13", dir.Path());
     ASSERT_EQ(a.code, 0);
     ASSERT_EQ(b.code, 0);
     ASSERT_EQ(c.code, 0);
@@ -152,8 +152,8 @@ TEST_F(CliSeason, AfterALeagueRunEveryTeamKeepsItsPlayersAndHasAUsableLineUp) {
             }
             if (line <= 25) {
                 const std::string order = "CLRD";
-                const int rank = static_cast<int>(
-                    order.find(static_cast<char>(p.fields[field::kPosition])));
+                const int rank =
+                    static_cast<int>(order.find(static_cast<char>(p.fields[field::kPosition])));
                 EXPECT_GE(rank, lastRank) << "team " << k << " line " << line;
                 lastRank = rank;
             }
