@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -72,6 +73,44 @@ protected:
 private:
     QToolButton* up_;
     QToolButton* down_;
+};
+
+// A 3-D panel: raised or inset by its bevel style, its caption centred on it.
+class PanelWidget final : public QFrame {
+public:
+    explicit PanelWidget(QWidget* parent) : QFrame(parent) {
+        setFrameStyle(QFrame::Panel | QFrame::Raised);
+        setLineWidth(2);
+        setAutoFillBackground(true);
+        setAcceptDrops(true);
+    }
+    void SetCaption(const QString& caption, Qt::Alignment alignment) {
+        if (caption != caption_ || alignment != alignment_) {
+            caption_ = caption;
+            alignment_ = alignment;
+            // Tests and screen readers read the caption here.
+            setProperty("caption", caption);
+            update();
+        }
+    }
+    void SetBevel(int bevel) { setFrameShadow(bevel == 2 ? QFrame::Sunken : QFrame::Raised); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QFrame::paintEvent(event);
+        if (caption_.isEmpty()) {
+            return;
+        }
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.drawText(
+            contentsRect().adjusted(2, 0, -2, 0), static_cast<int>(alignment_ | Qt::AlignVCenter),
+            painter.fontMetrics().elidedText(caption_, Qt::ElideRight, contentsRect().width() - 4));
+    }
+
+private:
+    QString caption_;
+    Qt::Alignment alignment_ = Qt::AlignHCenter;
 };
 
 } // namespace
@@ -192,12 +231,7 @@ QWidget* FormView::MakeWidget(const ui::Control& control, QWidget* parent) {
         break;
     }
     case ui::ControlKind::Panel3D: {
-        auto* frame = new QFrame(parent);
-        frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
-        frame->setLineWidth(2);
-        frame->setAutoFillBackground(true);
-        frame->setAcceptDrops(true);
-        widget = frame;
+        widget = new PanelWidget(parent);
         widget->installEventFilter(this);
         break;
     }
@@ -308,6 +342,10 @@ void FormView::SyncControl(const ui::Control& control, QWidget* widget) {
 
     if (auto* box = qobject_cast<QGroupBox*>(widget)) {
         box->setTitle(caption);
+    } else if (control.kind == ui::ControlKind::Panel3D) {
+        auto* panel = static_cast<PanelWidget*>(widget);
+        panel->SetCaption(caption, ToAlignment(control.alignment) & Qt::AlignHorizontal_Mask);
+        panel->SetBevel(control.bevel);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         if (control.kind == ui::ControlKind::Picture) {
             // Pictures are drawn once per size; a sync only redraws what changed.

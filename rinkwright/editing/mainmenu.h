@@ -83,6 +83,20 @@ public:
     // Opens a window over the visible MAINMENU.
     void OpenOver(const std::string& window);
 
+    // For the tools of the subsystems above that change the loaded team in place (an
+    // injury and its reset): `change` runs on the team, the own lists are rebuilt, and what
+    // it names is selected as a click would select it (a farm slot before a squad line);
+    // naming neither shows the current player again.
+    struct TeamChange {
+        int squadLine = 0; // 1..28
+        int farmSlot = 0;  // 1..64
+    };
+    void ChangeTeam(const std::function<TeamChange(LoadedTeam&)>& change);
+    // "&Save team"; false when it was refused or failed (the user has been told why).
+    bool SaveTeam();
+    // Selects `team` in Combo1 and loads it from the files, as the user's choice does.
+    void ReloadTeam(int team);
+
 protected:
     void OnEvent(const Event& event) override;
 

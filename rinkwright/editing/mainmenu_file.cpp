@@ -110,15 +110,15 @@ void MainMenuFile::Form_Close() {
     w_.System().End();
 }
 
-void MainMenuFile::Save_A_Click() {
+bool MainMenuFile::Save_A_Click() {
     const std::optional<int> team = w_.TeamToWrite("Save team");
     if (!team) {
-        return;
+        return false;
     }
     const SaveResult result =
         SaveTeam(*w_.set_.Files(), *team, w_.team_, w_.CurrentSelection(), w_.services_.dialogs);
     if (!result.written) {
-        return;
+        return false;
     }
     // The remembered entries are selected again and show their player as a click would.
     w_.Ctl("List1").listIndex = result.reselect.squadLine - 1;
@@ -126,6 +126,7 @@ void MainMenuFile::Save_A_Click() {
     w_.state_.ActiveSide = Side::Own;
     w_.state_.CurrentRow = result.currentRow;
     w_.ShowCurrentPlayer();
+    return true;
 }
 
 } // namespace rinkwright::ui

@@ -23,7 +23,7 @@ public:
     explicit MainMenuFile(MAINMENU& window) : w_(window) {}
 
     void Open_file_Click();
-    void Save_A_Click();
+    bool Save_A_Click(); // false when refused or failed
     void File_New_Click();
     void File_undo_Click();
     void Quit_Click();

@@ -211,4 +211,47 @@ LeagueTransactions(LeagueStore& store, const PlayerOperatedTeams& playerOperated
     return LeagueRun(store, playerOperated, settings, lists, weights, dialogs, reseeder);
 }
 
+SetLeagueRun LeagueRunOnSet(const SetFiles& set, const PlayerOperatedTeams& playerOperated,
+                            InjurySettings& settings, InjuryLists& lists,
+                            const SelectionWeights& weights, ui::Dialogs& dialogs,
+                            Reseeder& reseeder) {
+    SetLeagueRun run;
+    SetTransaction tx = set.Begin();
+    auto store = SetLeagueStore::Open(set);
+    if (!store) {
+        lists.Clear();
+        settings.random = false;
+        run.committed = store.error();
+        return run;
+    }
+    run.report = LeagueRun(**store, playerOperated, settings, lists, weights, dialogs, reseeder);
+    run.committed = tx.Commit();
+    if (!run.committed) {
+        lists.Clear();
+    }
+    return run;
+}
+
+std::string LeagueRunNotSaved(const Error& error) {
+    return "The league run could not be saved: " + error.message + ".";
+}
+
+std::optional<SetLeagueRun>
+LeagueTransactions(const SetFiles& set, const PlayerOperatedTeams& playerOperated,
+                   InjurySettings& settings, InjuryLists& lists, const SelectionWeights& weights,
+                   ui::Dialogs& dialogs, Reseeder& reseeder, ui::BusyPointer& pointer) {
+    if (dialogs.Message(LeagueRunQuestion(settings.enabled), std::string(kLeagueRunCaption),
+                        ui::MessageStyle::YesNoQuestion) != ui::Answer::Yes) {
+        return std::nullopt;
+    }
+    ui::Hourglass busy(pointer);
+    SetLeagueRun run =
+        LeagueRunOnSet(set, playerOperated, settings, lists, weights, dialogs, reseeder);
+    if (!run.committed) {
+        dialogs.Message(LeagueRunNotSaved(run.committed.error()), std::string(kLeagueRunCaption),
+                        ui::MessageStyle::OkStop);
+    }
+    return run;
+}
+
 } // namespace rinkwright

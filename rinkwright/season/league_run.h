@@ -3,8 +3,8 @@
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/player_table.h"
 #include "rinkwright/editing/save_team.h"
-#include "rinkwright/frame/records/team_layout.h"
 #include "rinkwright/frame/records/set_files.h"
+#include "rinkwright/frame/records/team_layout.h"
 #include "rinkwright/frame/toolkit/dialogs.h"
 #include "rinkwright/season/injuries.h"
 #include "rinkwright/season/lines_record.h"
@@ -110,6 +110,30 @@ std::string LeagueRunQuestion(bool injuriesEnabled);
 // The window then shows the injury report, enables "&Injuries" and reloads its team.
 std::optional<LeagueRunReport>
 LeagueTransactions(LeagueStore& store, const PlayerOperatedTeams& playerOperated,
+                   InjurySettings& settings, InjuryLists& lists, const SelectionWeights& weights,
+                   ui::Dialogs& dialogs, Reseeder& reseeder, ui::BusyPointer& pointer);
+
+// The run on the open set as one operation: every team's save joins it and the whole run
+// lands in the files when it ends, so that a crash or a failed write leaves the set as it
+// was before the run or as it is after it, never half-way. When the run cannot land,
+// nothing of it is in the files, both injury lists are emptied (they would name injuries
+// nobody has) and `committed` says why.
+struct SetLeagueRun {
+    LeagueRunReport report;
+    Status committed = Ok();
+};
+SetLeagueRun LeagueRunOnSet(const SetFiles& set, const PlayerOperatedTeams& playerOperated,
+                            InjurySettings& settings, InjuryLists& lists,
+                            const SelectionWeights& weights, ui::Dialogs& dialogs,
+                            Reseeder& reseeder);
+
+// "The league run could not be saved: ..." for a run that did not land.
+std::string LeagueRunNotSaved(const Error& error);
+
+// The menu item on the open set: asks first (nothing when the answer is No), then runs
+// with the hourglass as one operation. A run that could not be saved has been told.
+std::optional<SetLeagueRun>
+LeagueTransactions(const SetFiles& set, const PlayerOperatedTeams& playerOperated,
                    InjurySettings& settings, InjuryLists& lists, const SelectionWeights& weights,
                    ui::Dialogs& dialogs, Reseeder& reseeder, ui::BusyPointer& pointer);
 

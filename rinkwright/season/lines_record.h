@@ -3,8 +3,8 @@
 #include "rinkwright/editing/player_table.h"
 #include "rinkwright/frame/records/bytes.h"
 #include "rinkwright/frame/records/result.h"
-#include "rinkwright/frame/records/team_file.h"
 #include "rinkwright/frame/records/set_files.h"
+#include "rinkwright/frame/records/team_file.h"
 
 #include <array>
 #include <cstdint>

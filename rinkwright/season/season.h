@@ -1,19 +1,18 @@
 #pragma once
 
-#include <memory>
-
 namespace rinkwright::ui {
 
-class Form;
 class MenuHandlers;
 class WindowSystem;
+struct Services;
+struct SharedSlots;
 
 // The season tools' windows, EDITOR (lines) and INJURY (the injury report), registered by
-// name with the window system, and the handlers of their MAINMENU items: "&Lines" and
-// "&Injuries" of the View menu.
-void RegisterSeason(WindowSystem& windows, MenuHandlers& menus);
-
-std::unique_ptr<Form> MakeEDITOR(WindowSystem& system);
-std::unique_ptr<Form> MakeINJURY(WindowSystem& system);
+// name with the window system, and the handlers of their MAINMENU items: "&Calculate
+// injury" and "&Reset injury" (Transactions), "&Lines" and "&Injuries" (View), "&Roster
+// moves" and "&League transactions" (Simulate), Enabled, Random and "Frequency"
+// (Control, Injuries). What they keep while the program runs lives with the handlers.
+void RegisterSeason(WindowSystem& windows, MenuHandlers& menus, Services& services,
+                    SharedSlots& slots);
 
 } // namespace rinkwright::ui

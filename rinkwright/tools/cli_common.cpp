@@ -10,8 +10,8 @@
 namespace rinkwright::cli {
 
 std::vector<std::span<const Command>> CommandTables() {
-    return {LeagueCommands(), EditingCommands(), PrintCommands(), StatsCommands(),
-            TransactionCommands()};
+    return {LeagueCommands(),      EditingCommands(), PrintCommands(),
+            TransactionCommands(), SeasonCommands(),  StatsCommands()};
 }
 
 bool PrepareSet(const SetFiles& set) {

@@ -33,6 +33,7 @@ std::span<const Command> PrintCommands();   // print-player, print-roster, edit-
 std::span<const Command> StatsCommands();
 // trade, relegate, promote, delete, allstar, add-player
 std::span<const Command> TransactionCommands();
+std::span<const Command> SeasonCommands(); // league-run, roster-moves, calc-injury, lines
 // Every table, in the order the usage lists them.
 std::vector<std::span<const Command>> CommandTables();
 

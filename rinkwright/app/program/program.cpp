@@ -12,7 +12,7 @@ Program::Program(Services& services, int screenWidth, int screenHeight,
     : windows_(screenWidth, screenHeight) {
     RegisterFrameWindows(windows_);
     RegisterMainMenu(windows_, services, slots_, menus_, std::move(startupKeyFile));
-    RegisterSeason(windows_, menus_);
+    RegisterSeason(windows_, menus_, services, slots_);
     RegisterStats(windows_, services, slots_, menus_);
 }
 

@@ -1,7 +1,8 @@
 // rinkwright-screenshots OUTDIR: starts the program on a generated league and saves
 // pictures of FRONTPG, MAINMENU (as opened, with a skater and with a goalie shown, and in
 // trade mode, empty and with a pending trade), ABOUT, STATS and TEAMSTAT (a day of the
-// schedule, each conference's standings) as OUTDIR/rinkwright-*.png.
+// schedule, each conference's standings), the injury report after a league run and the
+// three views of the lines editor as OUTDIR/rinkwright-*.png.
 
 #include "rinkwright/app/program/program.h"
 #include "rinkwright/app/shell.h"
@@ -14,6 +15,8 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -26,6 +29,27 @@ bool Save(rinkwright::qt::Shell& shell, const char* window, const QString& path)
     QApplication::processEvents();
     return view->grab().save(path);
 }
+
+// Nobody is there to answer: every question is answered Yes, every prompt cancelled, and
+// what a box would have said goes to stderr.
+class AnsweringDialogs final : public rinkwright::ui::Dialogs {
+public:
+    rinkwright::ui::Answer Message(const std::string& text, const std::string& title,
+                                   rinkwright::ui::MessageStyle style) override {
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+        return style == rinkwright::ui::MessageStyle::YesNoQuestion ? rinkwright::ui::Answer::Yes
+                                                                    : rinkwright::ui::Answer::Ok;
+    }
+    std::optional<std::string> OpenFile(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+
+protected:
+    std::optional<std::string> AskLine(const std::string&, const std::string&,
+                                       const std::string&) override {
+        return std::nullopt;
+    }
+};
 
 } // namespace
 
@@ -47,7 +71,7 @@ int main(int argc, char** argv) {
     }
     const std::string keyFile = league.filePath("DEMO1key.db").toStdString();
 
-    rinkwright::qt::QtDialogs dialogs;
+    AnsweringDialogs dialogs;
     rinkwright::qt::QtBusyPointer pointer;
     rinkwright::ui::MersenneRandom random;
     rinkwright::ui::SystemClock clock;
@@ -55,7 +79,6 @@ int main(int argc, char** argv) {
     const rinkwright::qt::ScreenMetrics screen = rinkwright::qt::PrimaryScreen();
     rinkwright::ui::Program program(services, screen.widthTwips, screen.heightTwips, keyFile);
     rinkwright::qt::Shell shell(program.Windows(), screen.dotsPerInch);
-    dialogs.SetShell(&shell);
 
     program.Start();
     bool ok = Save(shell, "FRONTPG", out + "/rinkwright-frontpg.png");
@@ -96,6 +119,21 @@ int main(int argc, char** argv) {
     program.Windows().Dispatch("TEAMSTAT", rinkwright::ui::MenuCommand("View_Western"));
     ok = Save(shell, "TEAMSTAT", out + "/rinkwright-standings-west.png") && ok;
     program.Windows().Dispatch("TEAMSTAT", rinkwright::ui::MenuCommand("Main_Menu"));
+    program.Windows().Dispatch("MAINMENU", rinkwright::ui::MenuCommand("Auto_Select"));
+    ok = Save(shell, "INJURY", out + "/rinkwright-injuries.png") && ok;
+    program.Windows().Dispatch("INJURY", rinkwright::ui::MenuCommand("Main_Menu"));
+    program.Windows().Dispatch("MAINMENU", rinkwright::ui::MenuCommand("View_Lines"));
+    // A defenceman chosen, ready to be put on a panel.
+    program.Windows().Dispatch("EDITOR", rinkwright::ui::ClickOn("Combo2", 0));
+    ok = Save(shell, "EDITOR", out + "/rinkwright-lines-even.png") && ok;
+    program.Windows().Dispatch("EDITOR", rinkwright::ui::MenuCommand("Lines_PP"));
+    ok = Save(shell, "EDITOR", out + "/rinkwright-lines-pp.png") && ok;
+    program.Windows().Dispatch("EDITOR", rinkwright::ui::MenuCommand("Lines_SH"));
+    // The second extra attacker taken off: an empty panel is inset.
+    program.Windows().Dispatch("EDITOR", rinkwright::ui::MenuCommand("Option_Selection"));
+    program.Windows().Dispatch("EDITOR", rinkwright::ui::ClickOn("Panel3D38"));
+    ok = Save(shell, "EDITOR", out + "/rinkwright-lines-sh.png") && ok;
+    program.Windows().Dispatch("EDITOR", rinkwright::ui::MenuCommand("Cancel"));
     program.Windows().Dispatch("MAINMENU", rinkwright::ui::MenuCommand("Quit"));
     return ok ? 0 : 1;
 }

@@ -65,6 +65,7 @@ struct Control {
     Color backColor = White; // text boxes: the ground behind the text
     std::string picture;     // name of an image the views know how to draw
     bool stretch = false;
+    int bevel = 1; // 3-D panels: 1 raised, 2 inset
     int value = 0; // scroll bar
     int minimum = 0;
     int maximum = 32767;

@@ -1,11 +1,16 @@
 // The league run over the 26 teams of a generated set, in memory, against loading and
 // saving the same 26 teams without rearranging them (the floor any run pays) in the same
-// process.
+// process; and the run on the set on disk as the program makes it, one durable commit of
+// all 26 saves (journal, flushes, writes) included.
 #include "rinkwright/season/league_run.h"
 #include "rinkwright/testing/generated_league.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +85,58 @@ void BM_LoadAndSave26Teams(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadAndSave26Teams)->Unit(benchmark::kMillisecond);
+
+namespace fs = std::filesystem;
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+void BM_LeagueRunOnSetDurable(benchmark::State& state) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("rinkwright-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::map<SetFile, Bytes> original;
+    for (SetFile f : kAllSetFiles) {
+        auto bytes = testing::SharedLeague().set->ReadAll(f);
+        if (!bytes) {
+            state.SkipWithError("the generated league cannot be read");
+            return;
+        }
+        original[f] = *bytes;
+    }
+    NoDialogs dialogs;
+    ui::MersenneRandom random;
+    ui::SystemClock clock;
+    Reseeder reseeder(random, clock);
+    const SelectionWeights weights = SelectionWeights::Defaults();
+    DiskFiles disk;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const auto& [f, bytes] : original) {
+            WriteFile(dir / ("BENCH" + SetFileName(f)), bytes);
+        }
+        {
+            SetFiles set(disk, (dir / "BENCH").string());
+            InjurySettings settings;
+            InjuryLists lists;
+            state.ResumeTiming();
+            const SetLeagueRun run = LeagueRunOnSet(set, PlayerOperatedTeams{}, settings, lists,
+                                                    weights, dialogs, reseeder);
+            benchmark::DoNotOptimize(run);
+            if (!run.committed || dialogs.shown != 0) {
+                state.SkipWithError("the run did not land quietly");
+                break;
+            }
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_LeagueRunOnSetDurable)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
