@@ -217,16 +217,6 @@ QImage DibToQImage(const Bytes& dib) {
     return QImage::fromData(file, "BMP");
 }
 
-std::optional<RgbaImage> QtPngDecoder::DecodePng(ByteView png) {
-    const QImage image = QImage::fromData(
-        QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size())),
-        "PNG");
-    if (image.isNull()) {
-        return std::nullopt;
-    }
-    return ToRgbaImage(image);
-}
-
 void QtWaitCursor::Begin() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }

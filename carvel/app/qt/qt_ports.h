@@ -78,11 +78,6 @@ private:
 // The packed DIB as a picture (through a .BMP in memory); a null image when Qt cannot read it.
 QImage DibToQImage(const Bytes& dib);
 
-class QtPngDecoder : public IPngDecoder {
-public:
-    std::optional<RgbaImage> DecodePng(ByteView png) override;
-};
-
 class QtWaitCursor : public IWaitCursor {
 public:
     void Begin() override;
