@@ -134,10 +134,12 @@ TEST(CaptureDlg, BitmapOpenFillsTheFirstImageAndKeepsTheSetsFormat) {
     ASSERT_EQ(set.ImageCount(), 2u);
     EXPECT_EQ(set.images[0].width, 32u);
     EXPECT_EQ(set.images[0].colourBits, 32u);
+    // Stretched 8 x 8 green, opaque; the 32 x 32 image shrunk to stay inside the
+    // preview box of 20 x 20 dialog units (30 x 30 pixels).
     ASSERT_TRUE(d.dlg.Preview().has_value());
-    EXPECT_EQ(d.dlg.Preview()->width, 32);
-    // Stretched 8 x 8 green, opaque.
-    EXPECT_EQ(d.dlg.Preview()->At(31, 31), 0xFF00FF00u);
+    EXPECT_EQ(d.dlg.Preview()->width, 30);
+    EXPECT_EQ(d.dlg.Preview()->height, 30);
+    EXPECT_EQ(d.dlg.Preview()->At(29, 29), 0xFF00FF00u);
 }
 
 TEST(CaptureDlg, FailedOpenKeepsTheButtonsAsTheyWere) {

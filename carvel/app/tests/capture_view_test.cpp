@@ -142,7 +142,8 @@ private slots:
         const QRect second = list->visualItemRect(list->item(1));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
         QCOMPARE(list->currentRow(), 1);
-        QCOMPARE(preview->pixmap().size(), QSize(16, 16));
+        // The 16 x 16 image, at the standard icon size.
+        QCOMPARE(preview->pixmap().size(), QSize(32, 32));
 
         QTest::mouseClick(Find<QPushButton>(view, "IDC_SAVE_ICON"), Qt::LeftButton);
         QVERIFY(messages.shown.empty());
@@ -154,6 +155,51 @@ private slots:
         QCOMPARE(set.images[0].width, 16u);
         // The colour rows of the group's only icon, byte for byte.
         QVERIFY(std::equal(small.begin() + 40, small.end(), set.images[0].block.begin() + 40));
+    }
+
+    // A module numbered and named as shell32 and its kind are: the list is in the order
+    // of a Windows sorted list box, so the item selected on open, and previewed, is
+    // the one Windows would select.
+    void listsAModuleInTheOrderWindowsDoes() {
+        const std::pair<std::variant<std::uint16_t, std::u16string>, QRgb> groups[] = {
+            {std::uint16_t{2}, 0xFF0000FFu},  {std::uint16_t{13}, 0xFF00FF00u},
+            {std::uint16_t{133}, 0xFFFFFF00u}, {std::uint16_t{10}, 0xFF00FFFFu},
+            {std::uint16_t{1}, 0xFFFF0000u},   {u"FOLDER2", 0xFF808080u},
+            {u"A0", 0xFF800000u},              {u"FOLDER", 0xFF008000u},
+            {u"A_B", 0xFF000080u},
+        };
+        std::vector<test::PeResource> resources;
+        std::uint16_t iconId = 100;
+        for (const auto& [name, colour] : groups) {
+            const Bytes block = test::MakeIconImageBlock(32, 32, colour);
+            resources.push_back(
+                {14, name, 0,
+                 test::MakeGroupDirectory(
+                     {{32, 32, 32, static_cast<std::uint32_t>(block.size()), iconId}})});
+            resources.push_back({3, iconId, 0, block});
+            ++iconId;
+        }
+        test::TempDir dir;
+        const std::string path = (dir / "shell.dll").string();
+        test::WriteWholeFile(path, test::BuildPe(resources, false).bytes);
+        test::ScriptedFileDialogs files;
+        test::RecordingMessages messages;
+        files.openAnswers.push_back(path);
+        CaptureView view({&files, &messages});
+        view.show();
+        QTest::mouseClick(Find<QPushButton>(view, "IDOK"), Qt::LeftButton);
+
+        auto* list = Find<QListWidget>(view, "IDC_ICON_LIST");
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i) {
+            texts << list->item(i)->text();
+        }
+        QCOMPARE(texts, (QStringList{"Icon [1]", "Icon [10]", "Icon [13]", "Icon [133]",
+                                     "Icon [2]", "Icon [A_B]", "Icon [A0]", "Icon [FOLDER]",
+                                     "Icon [FOLDER2]"}));
+        QCOMPARE(list->currentRow(), 0);
+        const QImage shown = Find<QLabel>(view, "IDC_PREVIEW")->pixmap().toImage();
+        QCOMPARE(shown.pixel(10, 10), qRgba(255, 0, 0, 255)); // group 1's red
     }
 };
 
