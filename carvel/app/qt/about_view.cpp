@@ -19,8 +19,8 @@ QRect Placed(const ControlTemplate& control, const FontMetrics& font) {
 AboutView::AboutView(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      logic_(MeasureDialogFont(DialogFont())) {
-    const FontMetrics font = MeasureDialogFont(DialogFont());
+      logic_(DialogBaseUnits(AboutTemplate())) {
+    const FontMetrics font = DialogBaseUnits(AboutTemplate());
     const DialogTemplate& t = logic_.Template();
     setObjectName(QStringLiteral("IDD_ABOUT"));
     setWindowTitle(QString::fromStdString(t.caption));

@@ -12,6 +12,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScrollBar>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
@@ -32,7 +35,53 @@ private:
     }
 
 private slots:
-    void initTestCase() { ApplyDialogColours(*qApp); }
+    void initTestCase() {
+        // As the program starts: Qt's own texts in Chinese (qt6-translations-l10n).
+        QVERIFY(InstallQtTranslation(*qApp));
+        ApplyDialogColours(*qApp);
+    }
+
+    void qtsOwnTextsAreChinese() {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("错误"), QStringLiteral("x"),
+                        QMessageBox::Ok);
+        box.show();
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+
+        const auto dialog = MakeFileDialog(nullptr, kOpenFilter, kDefaultExtension, false);
+        dialog->show();
+        QCOMPARE(Find<QLabel>(*dialog, "fileNameLabel")->text(), QStringLiteral("文件名称(&N)："));
+        QCOMPARE(Find<QLabel>(*dialog, "lookInLabel")->text(), QStringLiteral("查找范围："));
+    }
+
+    void theOpenDialogAddsTheDefaultExtensionToATypedName() {
+        test::TempDir dir;
+        const std::string path = (dir / "two.ICO").string();
+        test::WriteWholeFile(path, test::MakeIcoFile({test::MakeIconImageBlock(16, 16, 0xFFu)}));
+        const auto dialog = MakeFileDialog(nullptr, kOpenFilter, kDefaultExtension, false);
+        dialog->setDirectory(QString::fromStdString(dir.Path().string()));
+        dialog->show();
+        Find<QLineEdit>(*dialog, "fileNameEdit")->setText(QStringLiteral("two"));
+        QMetaObject::invokeMethod(dialog.get(), "accept");
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(dialog->selectedFiles(), QStringList{QString::fromStdString(path)});
+    }
+
+    void theListShowsItsScrollBarOnlyWhenItsItemsOverflow() {
+        test::TempDir dir;
+        for (const std::size_t groups : {std::size_t{3}, std::size_t{60}}) {
+            const std::string path = (dir / ("m" + std::to_string(groups) + ".dll")).string();
+            test::WriteWholeFile(path, test::BuildManyGroupsPe(groups));
+            test::ScriptedFileDialogs files;
+            test::RecordingMessages messages;
+            files.openAnswers.push_back(path);
+            CaptureView view({&files, &messages});
+            view.show();
+            QTest::mouseClick(Find<QPushButton>(view, "IDOK"), Qt::LeftButton);
+            auto* list = Find<QListWidget>(view, "IDC_ICON_LIST");
+            QCOMPARE(list->count(), int(groups));
+            QCOMPARE(list->verticalScrollBar()->isVisible(), groups == 60);
+        }
+    }
 
     void opensAnIconFileThroughTheDialog() {
         test::TempDir dir;
@@ -56,7 +105,10 @@ private slots:
         QCOMPARE(list->count(), 0);
 
         // The widgets stand where the template puts them.
-        const FontMetrics font = MeasureDialogFont(DialogFont());
+        // In the base units of 宋体 9 pt at the screen's DPI (96 here): 354 x 302.
+        const FontMetrics font = DialogBaseUnits(CaptureTemplate());
+        QCOMPARE(font, (FontMetrics{6, 12}));
+        QCOMPARE(view.size(), QSize(354, 302));
         const PixelRect ok = DuToPixels(CaptureTemplate().Find(IDOK)->rect, font);
         auto* open = Find<QPushButton>(view, "IDOK");
         QCOMPARE(open->geometry(), QRect(ok.x, ok.y, ok.width, ok.height));
