@@ -59,6 +59,12 @@ AboutView::AboutView(QWidget* parent)
         } else {
             label->setText(text);
             label->setTextFormat(Qt::PlainText);
+            // The box is one line of 宋体; a stand-in face with a taller line would be
+            // cut, so the box grows downwards to the line it needs.
+            const int line = label->fontMetrics().height();
+            if (label->height() < line) {
+                label->resize(label->width(), line);
+            }
             label->setAlignment(control.centred ? Qt::AlignHCenter | Qt::AlignTop
                                                 : Qt::AlignLeft | Qt::AlignTop);
         }

@@ -53,8 +53,11 @@ CaptureView::CaptureView(CaptureViewServices services, QWidget* parent)
             list_->setObjectName(name);
             list_->setGeometry(Placed(control, font_));
             list_->setPalette(QPalette());
-            // A list box's scroll bar shows only when its items overflow it.
+            // A list box's scroll bar shows only when its items overflow it; it has no
+            // horizontal one, a long path is cut at the right edge.
             list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            list_->setTextElideMode(Qt::ElideNone);
             list_->setUniformItemSizes(true);
             break;
         case ControlClass::Static:
