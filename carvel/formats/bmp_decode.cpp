@@ -46,32 +46,8 @@ const char* BmpDecodeErrorName(BmpDecodeError error) {
     return "unknown";
 }
 
-const char* BmpDecodeMessage(BmpDecodeError error) {
-    switch (error) {
-    case BmpDecodeError::FileHeaderShort:
-        return bmpfmt::kMsgFileHeaderShort;
-    case BmpDecodeError::InfoHeaderShort:
-        return bmpfmt::kMsgInfoHeaderShort;
-    case BmpDecodeError::Os2Header:
-    case BmpDecodeError::UnknownHeader:
-        return bmpfmt::kMsgOs2Header;
-    case BmpDecodeError::NotABitmap:
-    case BmpDecodeError::BadHeader:
-    case BmpDecodeError::BadMasks:
-    case BmpDecodeError::EmbeddedJpeg:
-    case BmpDecodeError::EmbeddedPng:
-        return bmpfmt::kMsgUnknownFormat;
-    case BmpDecodeError::TooLarge:
-        // What the reader says when it cannot get the memory for the rows.
-        return bmpfmt::kMsgResizeFailed;
-    case BmpDecodeError::ColourTableShort:
-        return bmpfmt::kMsgColourTableShort;
-    case BmpDecodeError::PixelsShort:
-    case BmpDecodeError::DamagedRle:
-        return bmpfmt::kMsgPixelsShort;
-    }
-    return bmpfmt::kMsgUnknownFormat;
-}
+// BmpDecodeMessage is the bitmap reader's (bmp_file.cpp), which maps each error to one
+// of its steps.
 
 bool BmpLayout::RunLength() const {
     return compression == kRle8 || compression == kRle4;
@@ -160,7 +136,7 @@ Result<Info, BmpDecodeError> ParseInfo(ByteView info, const BmpDecodeLimits& lim
     const auto size = LoadU32(info, dibfmt::kSize);
     if (!size) {
         return Fault(BmpDecodeError::InfoHeaderShort,
-                       "expected a 4-byte header size, found " + Str(info.size()) + " bytes");
+                     "expected a 4-byte header size, found " + Str(info.size()) + " bytes");
     }
     const std::uint32_t hs = *size;
     if (hs == kCoreHeaderSize ||
@@ -171,11 +147,11 @@ Result<Info, BmpDecodeError> ParseInfo(ByteView info, const BmpDecodeLimits& lim
     if (hs != kInfoHeaderSize && hs != kV2HeaderSize && hs != kV3HeaderSize &&
         hs != kV4HeaderSize && hs != kV5HeaderSize) {
         return Fault(BmpDecodeError::UnknownHeader,
-                       "expected an info header of 40, 52, 56, 108 or 124 bytes, found " + Str(hs));
+                     "expected an info header of 40, 52, 56, 108 or 124 bytes, found " + Str(hs));
     }
     if (info.size() < hs) {
         return Fault(BmpDecodeError::InfoHeaderShort,
-                       "expected " + Str(hs) + " header bytes, found " + Str(info.size()));
+                     "expected " + Str(hs) + " header bytes, found " + Str(info.size()));
     }
 
     Info out;
@@ -200,13 +176,13 @@ Result<Info, BmpDecodeError> ParseInfo(ByteView info, const BmpDecodeLimits& lim
     }
     if (l.width <= 0 || height == 0 || planes != 1) {
         return Fault(BmpDecodeError::BadHeader,
-                       "expected width above 0, height not 0 and 1 plane, found " +
-                           std::to_string(l.width) + " x " + std::to_string(height) + ", " +
-                           Str(planes) + " planes");
+                     "expected width above 0, height not 0 and 1 plane, found " +
+                         std::to_string(l.width) + " x " + std::to_string(height) + ", " +
+                         Str(planes) + " planes");
     }
     if (!ValidBitCount(l.compression, l.bitCount)) {
         return Fault(BmpDecodeError::BadHeader, "compression " + Str(l.compression) + " with " +
-                                                      Str(l.bitCount) + " bits per pixel");
+                                                    Str(l.bitCount) + " bits per pixel");
     }
     l.topDown = height < 0;
     const std::uint64_t rows = l.topDown ? static_cast<std::uint64_t>(-std::int64_t{height})
@@ -216,9 +192,8 @@ Result<Info, BmpDecodeError> ParseInfo(ByteView info, const BmpDecodeLimits& lim
     }
     if (l.width > limits.maxWidth || rows > static_cast<std::uint64_t>(limits.maxHeight)) {
         return Fault(BmpDecodeError::TooLarge, std::to_string(l.width) + " x " + Str(rows) +
-                                                     " is beyond " +
-                                                     std::to_string(limits.maxWidth) + " x " +
-                                                     std::to_string(limits.maxHeight));
+                                                   " is beyond " + std::to_string(limits.maxWidth) +
+                                                   " x " + std::to_string(limits.maxHeight));
     }
     l.rows = static_cast<std::uint32_t>(rows);
 
@@ -234,7 +209,7 @@ Result<Info, BmpDecodeError> ParseInfo(ByteView info, const BmpDecodeLimits& lim
                 const auto m = LoadU32(info, hs + 4 * i);
                 if (!m) {
                     return Fault(BmpDecodeError::InfoHeaderShort,
-                                   "expected " + Str(count) + " colour masks after the header");
+                                 "expected " + Str(count) + " colour masks after the header");
                 }
                 masks[i] = *m;
             }
@@ -258,7 +233,7 @@ Result<Info, BmpDecodeError> ParseInfo(ByteView info, const BmpDecodeLimits& lim
             std::snprintf(text, sizeof text, "masks %08X %08X %08X %08X at %u bits", masks[0],
                           masks[1], masks[2], masks[3], unsigned{l.bitCount});
             return Fault(BmpDecodeError::BadMasks,
-                           std::string(text) + ": expected contiguous, disjoint colour masks");
+                         std::string(text) + ": expected contiguous, disjoint colour masks");
         }
         out.red = Channel(masks[0]);
         out.green = Channel(masks[1]);
@@ -291,7 +266,7 @@ Result<Info, BmpDecodeError> ParseInfo(ByteView info, const BmpDecodeLimits& lim
     out.outSize = kInfoHeaderSize + 4 * outEntries + out.outRowBytes * rows;
     if (out.outSize > limits.maxBytes) {
         return Fault(BmpDecodeError::TooLarge, "the decoded bitmap needs " + Str(out.outSize) +
-                                                     " bytes, more than " + Str(limits.maxBytes));
+                                                   " bytes, more than " + Str(limits.maxBytes));
     }
     l.pixelBytes = l.RunLength() ? 0 : out.inRowBytes * rows;
     return out;
@@ -377,8 +352,7 @@ private:
     }
 
     Result<bool, BmpDecodeError> Damaged(const std::string& what, std::uint64_t at) const {
-        return Fault(
-            BmpDecodeError::DamagedRle, what + " at byte " + Str(at) + " of the stream");
+        return Fault(BmpDecodeError::DamagedRle, what + " at byte " + Str(at) + " of the stream");
     }
 
     void Put(std::uint64_t x, std::uint64_t y, std::uint8_t index) {
@@ -495,22 +469,21 @@ DibResult DecodeBmpPixels(ByteView info, ByteView pixels, const BmpDecodeLimits&
     const Info& i = parsed.value();
     const BmpLayout& l = i.layout;
     if (info.size() < l.InfoBytes()) {
-        return Fault(
-            BmpDecodeError::ColourTableShort,
-            "expected " + Str(l.tableBytes) + " colour-table bytes at " + Str(l.tableOffset) +
-                ", found " + Str(info.size() - std::min<std::size_t>(info.size(), l.tableOffset)));
+        return Fault(BmpDecodeError::ColourTableShort,
+                     "expected " + Str(l.tableBytes) + " colour-table bytes at " +
+                         Str(l.tableOffset) + ", found " +
+                         Str(info.size() - std::min<std::size_t>(info.size(), l.tableOffset)));
     }
     if (!l.RunLength() && pixels.size() < l.pixelBytes) {
         return Fault(BmpDecodeError::PixelsShort, "expected " + Str(l.pixelBytes) +
-                                                                " bytes of rows, found " +
-                                                                Str(pixels.size()));
+                                                      " bytes of rows, found " +
+                                                      Str(pixels.size()));
     }
     Bytes out;
     try {
         out.assign(static_cast<std::size_t>(i.outSize), 0);
     } catch (const std::bad_alloc&) {
-        return Fault(BmpDecodeError::TooLarge,
-                               "no memory for " + Str(i.outSize) + " bytes");
+        return Fault(BmpDecodeError::TooLarge, "no memory for " + Str(i.outSize) + " bytes");
     }
     Decoder decoder(i, info.subspan(l.tableOffset), out);
     auto run = decoder.Run(pixels);
@@ -523,8 +496,7 @@ DibResult DecodeBmpPixels(ByteView info, ByteView pixels, const BmpDecodeLimits&
 DibResult DecodeBmpFile(ByteView file, const BmpDecodeLimits& limits) {
     if (file.size() < bmpfmt::kFileHeaderSize) {
         return Fault(BmpDecodeError::FileHeaderShort,
-                               "expected a 14-byte file header, found " + Str(file.size()) +
-                                   " bytes");
+                     "expected a 14-byte file header, found " + Str(file.size()) + " bytes");
     }
     if (*LoadU16(file, bmpfmt::kType) != bmpfmt::kTypeBM ||
         *LoadU16(file, bmpfmt::kReserved1) != 0 || *LoadU16(file, bmpfmt::kReserved2) != 0) {
@@ -539,14 +511,14 @@ DibResult DecodeBmpFile(ByteView file, const BmpDecodeLimits& limits) {
     const std::uint64_t infoBytes = layout.value().InfoBytes();
     if (infoBytes > info.size()) {
         return Fault(BmpDecodeError::ColourTableShort,
-                               "header and colour table need " + Str(infoBytes) + " bytes, " +
-                                   Str(info.size()) + " follow the file header");
+                     "header and colour table need " + Str(infoBytes) + " bytes, " +
+                         Str(info.size()) + " follow the file header");
     }
     const std::uint64_t rowsAt = bitsOffset != 0 ? bitsOffset : bmpfmt::kFileHeaderSize + infoBytes;
     if (rowsAt > file.size()) {
         return Fault(BmpDecodeError::PixelsShort, "rows at " + Str(rowsAt) +
-                                                                " lie past the end of a " +
-                                                                Str(file.size()) + "-byte file");
+                                                      " lie past the end of a " + Str(file.size()) +
+                                                      "-byte file");
     }
     return DecodeBmpPixels(info.first(static_cast<std::size_t>(infoBytes)),
                            file.subspan(static_cast<std::size_t>(rowsAt)), limits);

@@ -28,9 +28,9 @@
 // that the file lacks are.
 #pragma once
 
+#include "carvel/formats/dib_constants.h"
 #include "carvel/formats/little_endian.h"
 #include "carvel/formats/result.h"
-#include "carvel/formats/dib_constants.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -96,18 +96,18 @@ struct BmpLayout {
 // a 40-byte header with bit fields, the masks: bmpinfo::kMaxInfoBytes, or what the
 // file has after its file header when that is less, is always enough) and checks it
 // against the limits.
-[[nodiscard]] Result<BmpLayout, BmpDecodeError>
-ParseBmpLayout(ByteView info, const BmpDecodeLimits& limits = {});
+[[nodiscard]] Result<BmpLayout, BmpDecodeError> ParseBmpLayout(ByteView info,
+                                                               const BmpDecodeLimits& limits = {});
 
 // Decodes the rows in `pixels` (starting at the first byte of the pixel data; bytes
 // after the rows or after the run-length stream's end are ignored) described by
 // `info` (from the info header's first byte through at least its colour table).
-[[nodiscard]] Result<Bytes, BmpDecodeError>
-DecodeBmpPixels(ByteView info, ByteView pixels, const BmpDecodeLimits& limits = {});
+[[nodiscard]] Result<Bytes, BmpDecodeError> DecodeBmpPixels(ByteView info, ByteView pixels,
+                                                            const BmpDecodeLimits& limits = {});
 
 // The same over a whole .BMP file in memory: the file header is checked (type BM,
 // reserved fields 0), its bits offset followed (0: the rows follow the colour table).
 [[nodiscard]] Result<Bytes, BmpDecodeError> DecodeBmpFile(ByteView file,
-                                                                const BmpDecodeLimits& limits = {});
+                                                          const BmpDecodeLimits& limits = {});
 
 } // namespace carvel

@@ -52,8 +52,8 @@ BmpReadResult::Error Fail(BmpReadError error, std::string detail) {
 
 namespace {
 
-// The reader's step that a decoder's refusal stands for: the message it shows is the
-// one of the Part of the file that is wrong (see BmpDecodeMessage).
+// The reader's step that a decoder's refusal stands for: its message names the piece of
+// the file that is wrong.
 BmpReadError ReadErrorOf(BmpDecodeError error) {
     switch (error) {
     case BmpDecodeError::FileHeaderShort:
@@ -79,6 +79,14 @@ BmpReadError ReadErrorOf(BmpDecodeError error) {
     }
     return BmpReadError::UnknownFormat;
 }
+
+} // namespace
+
+const char* BmpDecodeMessage(BmpDecodeError error) {
+    return BmpReadMessage(ReadErrorOf(error));
+}
+
+namespace {
 
 BmpReadResult::Error FromDecode(const Failure<BmpDecodeError>& failure) {
     return Fail(ReadErrorOf(failure.code),

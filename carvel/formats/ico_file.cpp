@@ -1,9 +1,8 @@
 #include "ico_file.h"
 
-#include "file_output.h"
-
 #include "dib.h"
 #include "dib_constants.h"
+#include "file_output.h"
 #include "ico_constants.h"
 
 #include <array>
@@ -247,9 +246,8 @@ bool WriteIcoFile(const IconSet& set, const std::string& path, IMessageSink& mes
         // A target that cannot take the finished file's name is one that cannot be
         // created; any other failure came while the bytes went to the disk.
         const WriteError code = written.error().code;
-        messages.ShowMessage(code == WriteError::WriteFailed ? kMsgBodyWriteFailed
-                                                             : kMsgCreateFailed,
-                             path);
+        messages.ShowMessage(
+            code == WriteError::WriteFailed ? kMsgBodyWriteFailed : kMsgCreateFailed, path);
         return false;
     }
     return true;

@@ -97,9 +97,9 @@ PictureResult DecodePngImage(ByteView png, const PngLimits& limits) {
     // Within the image limits, so the product cannot overflow.
     const std::size_t pixels = std::size_t{ihdr.width} * std::size_t{ihdr.height};
     if (length != pixels * 4) {
-        return Fault(PngError::Damaged, "decoded size " + std::to_string(length) +
-                                                          " for " + std::to_string(ihdr.width) +
-                                                          " x " + std::to_string(ihdr.height));
+        return Fault(PngError::Damaged, "decoded size " + std::to_string(length) + " for " +
+                                            std::to_string(ihdr.width) + " x " +
+                                            std::to_string(ihdr.height));
     }
     Bytes rgba;
     RgbaImage picture;
@@ -127,10 +127,9 @@ StreamResult EncodePngImage(const RgbaImage& picture) {
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.pixels.size() !=
             static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
-        return Fault(PngError::BadPicture,
-                                  std::to_string(picture.width) + " x " +
-                                      std::to_string(picture.height) + " with " +
-                                      std::to_string(picture.pixels.size()) + " pixels");
+        return Fault(PngError::BadPicture, std::to_string(picture.width) + " x " +
+                                               std::to_string(picture.height) + " with " +
+                                               std::to_string(picture.pixels.size()) + " pixels");
     }
     Bytes rgba;
     try {

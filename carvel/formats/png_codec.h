@@ -5,10 +5,10 @@
 // claim gigabytes.
 #pragma once
 
-#include "carvel/formats/little_endian.h"
-#include "carvel/formats/result.h"
 #include "carvel/formats/icon_set.h"
+#include "carvel/formats/little_endian.h"
 #include "carvel/formats/platform.h"
+#include "carvel/formats/result.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +40,7 @@ struct PngLimits {
 // Decodes any PNG colour type and depth to 8-bit straight RGBA; the tRNS chunk is
 // applied, gamma is not (icons are drawn as stored).
 [[nodiscard]] Result<RgbaImage, PngError> DecodePngImage(ByteView png,
-                                                               const PngLimits& limits = {});
+                                                         const PngLimits& limits = {});
 
 // Encodes a picture as an 8-bit RGBA PNG with zlib's best compression and adaptive
 // filtering.

@@ -21,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The piecewise path gives the same answer whenever the file header is a bitmap's
     // and the file has the pieces (the caller checks the file header itself).
-    const bool bitmapHeader = whole.ok() || (whole.error().code != BmpDecodeError::FileHeaderShort &&
-                                             whole.error().code != BmpDecodeError::NotABitmap);
+    const bool bitmapHeader =
+        whole.ok() || (whole.error().code != BmpDecodeError::FileHeaderShort &&
+                       whole.error().code != BmpDecodeError::NotABitmap);
     if (bitmapHeader) {
         const ByteView info = file.subspan(14);
         const auto layout = ParseBmpLayout(info, limits);

@@ -14,10 +14,10 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QMimeData>
-#include <memory>
 #include <QPalette>
 #include <QScreen>
 #include <QTranslator>
+#include <memory>
 #include <variant>
 
 namespace carvel {

@@ -108,8 +108,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const auto open = carvel::MakeFileDialog(nullptr, carvel::kOpenFilter,
-                                             carvel::kDefaultExtension, false);
+    const auto open =
+        carvel::MakeFileDialog(nullptr, carvel::kOpenFilter, carvel::kDefaultExtension, false);
     open->setDirectory(QFileInfo(QString::fromLocal8Bit(argv[2])).absolutePath());
     open->resize(640, 400);
     open->show();

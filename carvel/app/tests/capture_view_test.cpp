@@ -13,14 +13,27 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QScrollBar>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace carvel {
+
+// The dialog shown, with `path` opened through its open button.
+struct OpenedView {
+    explicit OpenedView(const std::string& path) {
+        files.openAnswers.push_back(path);
+        view.show();
+        auto* open = view.findChild<QPushButton*>(QStringLiteral("IDOK"));
+        QTest::mouseClick(open, Qt::LeftButton);
+    }
+    test::ScriptedFileDialogs files;
+    test::RecordingMessages messages;
+    CaptureView view{{&files, &messages}};
+};
 
 class CaptureViewTest : public QObject {
     Q_OBJECT
@@ -71,13 +84,9 @@ private slots:
         for (const std::size_t groups : {std::size_t{3}, std::size_t{60}}) {
             const std::string path = (dir / ("m" + std::to_string(groups) + ".dll")).string();
             test::WriteWholeFile(path, test::BuildManyGroupsPe(groups));
-            test::ScriptedFileDialogs files;
-            test::RecordingMessages messages;
-            files.openAnswers.push_back(path);
-            CaptureView view({&files, &messages});
-            view.show();
-            QTest::mouseClick(Find<QPushButton>(view, "IDOK"), Qt::LeftButton);
-            auto* list = Find<QListWidget>(view, "IDC_ICON_LIST");
+            OpenedView opened(path);
+            QVERIFY(opened.messages.shown.empty());
+            auto* list = Find<QListWidget>(opened.view, "IDC_ICON_LIST");
             QCOMPARE(list->count(), int(groups));
             QCOMPARE(list->verticalScrollBar()->isVisible(), groups == 60);
         }
@@ -214,10 +223,14 @@ private slots:
     // the one Windows would select.
     void listsAModuleInTheOrderWindowsDoes() {
         const std::pair<std::variant<std::uint16_t, std::u16string>, QRgb> groups[] = {
-            {std::uint16_t{2}, 0xFF0000FFu},  {std::uint16_t{13}, 0xFF00FF00u},
-            {std::uint16_t{133}, 0xFFFFFF00u}, {std::uint16_t{10}, 0xFF00FFFFu},
-            {std::uint16_t{1}, 0xFFFF0000u},   {u"FOLDER2", 0xFF808080u},
-            {u"A0", 0xFF800000u},              {u"FOLDER", 0xFF008000u},
+            {std::uint16_t{2}, 0xFF0000FFu},
+            {std::uint16_t{13}, 0xFF00FF00u},
+            {std::uint16_t{133}, 0xFFFFFF00u},
+            {std::uint16_t{10}, 0xFF00FFFFu},
+            {std::uint16_t{1}, 0xFFFF0000u},
+            {u"FOLDER2", 0xFF808080u},
+            {u"A0", 0xFF800000u},
+            {u"FOLDER", 0xFF008000u},
             {u"A_B", 0xFF000080u},
         };
         std::vector<test::PeResource> resources;
@@ -234,21 +247,18 @@ private slots:
         test::TempDir dir;
         const std::string path = (dir / "shell.dll").string();
         test::WriteWholeFile(path, test::BuildPe(resources, false).bytes);
-        test::ScriptedFileDialogs files;
-        test::RecordingMessages messages;
-        files.openAnswers.push_back(path);
-        CaptureView view({&files, &messages});
-        view.show();
-        QTest::mouseClick(Find<QPushButton>(view, "IDOK"), Qt::LeftButton);
+        OpenedView opened(path);
+        CaptureView& view = opened.view;
+        QVERIFY(opened.messages.shown.empty());
 
         auto* list = Find<QListWidget>(view, "IDC_ICON_LIST");
         QStringList texts;
         for (int i = 0; i < list->count(); ++i) {
             texts << list->item(i)->text();
         }
-        QCOMPARE(texts, (QStringList{"Icon [1]", "Icon [10]", "Icon [13]", "Icon [133]",
-                                     "Icon [2]", "Icon [A_B]", "Icon [A0]", "Icon [FOLDER]",
-                                     "Icon [FOLDER2]"}));
+        QCOMPARE(texts,
+                 (QStringList{"Icon [1]", "Icon [10]", "Icon [13]", "Icon [133]", "Icon [2]",
+                              "Icon [A_B]", "Icon [A0]", "Icon [FOLDER]", "Icon [FOLDER2]"}));
         QCOMPARE(list->currentRow(), 0);
         const QImage shown = Find<QLabel>(view, "IDC_PREVIEW")->pixmap().toImage();
         QCOMPARE(shown.pixel(10, 10), qRgba(255, 0, 0, 255)); // group 1's red

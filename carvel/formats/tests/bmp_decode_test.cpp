@@ -276,7 +276,8 @@ TEST(BmpDecodeSuite, BadFilesAreRefusedForTheirFault) {
         const auto decoded = ReadBoth(test::LoadFile(SuitePath(c.file)));
         ASSERT_FALSE(decoded.ok()) << c.file;
         EXPECT_EQ(decoded.error().code, c.error)
-            << c.file << ": " << BmpDecodeErrorName(decoded.error().code) << ", " << decoded.error().detail;
+            << c.file << ": " << BmpDecodeErrorName(decoded.error().code) << ", "
+            << decoded.error().detail;
         EXPECT_FALSE(decoded.error().detail.empty()) << c.file;
         EXPECT_EQ(BmpDecodeMessage(decoded.error().code), c.message) << c.file;
         EXPECT_EQ(ReaderMessage(SuitePath(c.file)), c.readerMessage ? c.readerMessage : c.message)
@@ -607,7 +608,8 @@ TEST(BmpDecodeMasks, MasksNoPixelCanHoldAreRefused) {
         s.pixels.assign(4, 0);
         const auto decoded = ReadBoth(Build(s));
         ASSERT_FALSE(decoded.ok()) << c.what;
-        EXPECT_EQ(decoded.error().code, BmpDecodeError::BadMasks) << c.what << ": " << decoded.error().detail;
+        EXPECT_EQ(decoded.error().code, BmpDecodeError::BadMasks)
+            << c.what << ": " << decoded.error().detail;
     }
 }
 

@@ -19,8 +19,8 @@ using test::RecordingMessages;
 IconSet LargeSet() {
     IconSet set = MakeUntitledSet();
     IconImage image;
-    image.block = test::IconBlock(48, 48, 32, {},
-                                  [](int x, int y) { return 0xFF000000u | static_cast<unsigned>(x * y); });
+    image.block = test::IconBlock(
+        48, 48, 32, {}, [](int x, int y) { return 0xFF000000u | static_cast<unsigned>(x * y); });
     EXPECT_TRUE(LinkIconImage(image));
     set.images.push_back(std::move(image));
     return set;

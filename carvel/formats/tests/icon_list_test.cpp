@@ -36,9 +36,9 @@ TEST(IconList, SortsAsTextAndKeepsEachKeyWithItsItem) {
 // Items added in any order land where a Windows sorted list box puts them; items
 // equal without case stay in the order they were added.
 TEST(IconList, KeepsTheOrderOfAWindowsSortedListBox) {
-    const char* added[] = {"Icon [2]",    "Icon [133]",      "Icon [FOLDER2]", "Icon [13]",
-                           "Icon [A0]",   "Icon [folder]",   "Icon [10]",      "Icon [A_B]",
-                           "Icon [1]",    "Icon [FOLDER]"};
+    const char* added[] = {"Icon [2]",  "Icon [133]",    "Icon [FOLDER2]", "Icon [13]",
+                           "Icon [A0]", "Icon [folder]", "Icon [10]",      "Icon [A_B]",
+                           "Icon [1]",  "Icon [FOLDER]"};
     SortedIconList list;
     for (const char* text : added) {
         list.AddString(text);
@@ -47,10 +47,10 @@ TEST(IconList, KeepsTheOrderOfAWindowsSortedListBox) {
     for (const auto& item : list.Items()) {
         texts.push_back(item.text);
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"Icon [1]", "Icon [10]", "Icon [13]",
-                                               "Icon [133]", "Icon [2]", "Icon [A_B]",
-                                               "Icon [A0]", "Icon [folder]", "Icon [FOLDER]",
-                                               "Icon [FOLDER2]"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"Icon [1]", "Icon [10]", "Icon [13]", "Icon [133]",
+                                        "Icon [2]", "Icon [A_B]", "Icon [A0]", "Icon [folder]",
+                                        "Icon [FOLDER]", "Icon [FOLDER2]"}));
 }
 
 } // namespace

@@ -222,7 +222,8 @@ TEST(ExtractFirstIcon, FallsBackWhenTheBestCannotBeShown) {
 // source area it covers, colours weighted by alpha.
 TEST(StretchPicture, AveragesWhatEachPixelCoversAndDoublesSmallPictures) {
     // 4 x 2: opaque red and blue in the left half, then transparent and opaque green.
-    const RgbaImage wide{4, 2,
+    const RgbaImage wide{4,
+                         2,
                          {0xFFFF0000u, 0xFF0000FFu, 0x00FFFFFFu, 0xFF00FF00u, //
                           0xFFFF0000u, 0xFF0000FFu, 0x00FFFFFFu, 0xFF00FF00u}};
     const RgbaImage half = StretchPicture(wide, 2, 1);
@@ -233,9 +234,9 @@ TEST(StretchPicture, AveragesWhatEachPixelCoversAndDoublesSmallPictures) {
 
     const RgbaImage small{2, 1, {0xFF112233u, 0x80445566u}};
     const RgbaImage doubled = StretchPicture(small, 4, 2);
-    EXPECT_EQ(doubled.pixels, (std::vector<std::uint32_t>{0xFF112233u, 0xFF112233u, 0x80445566u,
-                                                          0x80445566u, 0xFF112233u, 0xFF112233u,
-                                                          0x80445566u, 0x80445566u}));
+    EXPECT_EQ(doubled.pixels,
+              (std::vector<std::uint32_t>{0xFF112233u, 0xFF112233u, 0x80445566u, 0x80445566u,
+                                          0xFF112233u, 0xFF112233u, 0x80445566u, 0x80445566u}));
     EXPECT_EQ(StretchPicture(small, 2, 1).pixels, small.pixels);
 
     // Fitting keeps the proportions and leaves what fits alone.

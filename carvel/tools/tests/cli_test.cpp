@@ -2,8 +2,8 @@
 #include "carvel/formats/ico_file.h"
 #include "carvel/formats/icon_render.h"
 #include "carvel/formats/png_codec.h"
-#include "carvel/testing/dialog_fixture.h"
 #include "carvel/testing/dialog_fakes.h"
+#include "carvel/testing/dialog_fixture.h"
 #include "carvel/testing/format_support.h"
 #include "carvel/testing/module_builder.h"
 #include "carvel/testing/temp_dir.h"
@@ -129,7 +129,8 @@ RgbaImage Gradient() {
     RgbaImage picture{256, 256, {}};
     for (std::uint32_t y = 0; y < 256; ++y) {
         for (std::uint32_t x = 0; x < 256; ++x) {
-            picture.pixels.push_back((255 - (x ^ y) / 2) << 24 | x << 16 | y << 8 | ((x + y) & 0xFF));
+            picture.pixels.push_back((255 - (x ^ y) / 2) << 24 | x << 16 | y << 8 |
+                                     ((x + y) & 0xFF));
         }
     }
     return picture;
