@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
-  qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libspng-dev pkg-config
+  qt6-base-dev qt6-translations-l10n libgl-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libspng-dev pkg-config
   fonts-noto-cjk xvfb xauth
   dpkg-dev lintian desktop-file-utils appstream man-db imagemagick x11-utils
 )

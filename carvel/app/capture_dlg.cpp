@@ -2,6 +2,7 @@
 
 #include "carvel/formats/bmp_file.h"
 #include "carvel/formats/ico_file.h"
+#include "carvel/formats/icon_render.h"
 
 #include <algorithm>
 
@@ -114,6 +115,13 @@ void CCaptureDlg::OnOK() {
         current_ = source->TakeFileSet();
         if (const ListItem* first = source->Item(0)) {
             preview_ = source->ItemPreview(*first, ports_.png);
+        }
+        // An icon is shown at the standard icon size; an imported bitmap keeps the size
+        // of the set's image, which may be anything up to 256 pixels, so it is shrunk to
+        // stay inside the preview box.
+        if (preview_ && source->Kind() == IconSourceKind::BitmapFile) {
+            const PixelRect box = DuToPixels(Template().Find(IDC_PREVIEW)->rect, font_);
+            preview_ = FitPicture(*preview_, box.width, box.height);
         }
     }
     source_ = std::move(source);

@@ -1,5 +1,7 @@
 #include "carvel/app/dialog_template.h"
 
+#include <algorithm>
+
 namespace carvel {
 
 namespace {
@@ -28,8 +30,11 @@ PixelRect DuToPixels(const DuRect& rect, const FontMetrics& font) {
             DuToPixelsY(rect.height, font)};
 }
 
-int AverageCharWidthFromLetters(int advanceOf52Letters) {
-    return (advanceOf52Letters + 26) / 52;
+FontMetrics TemplateBaseUnits(const DialogTemplate& dialog, double dotsPerInch) {
+    // The character height of a point size at this DPI, and the Song face's width.
+    const double height = dialog.fontPoints * dotsPerInch / 72.0;
+    const auto round = [](double v) { return std::max(1, static_cast<int>(v + 0.5)); };
+    return {round(height / 2), round(height)};
 }
 
 const ControlTemplate* DialogTemplate::Find(int controlId) const {

@@ -1,6 +1,6 @@
 // The dialog templates of the program, in dialog units, and their conversion to pixels.
-// Dialog units follow the dialog font: a horizontal unit is a quarter of the font's
-// average character width, a vertical unit an eighth of its character height.
+// Dialog units follow the font the template names: a horizontal unit is a quarter of
+// its average character width, a vertical unit an eighth of its character height.
 #pragma once
 
 #include <string>
@@ -42,10 +42,11 @@ struct PixelRect {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
-// What the dialog font measures, in pixels.
+// A dialog's base units: what the template's font measures, in pixels.
 struct FontMetrics {
     int averageCharWidth = 0;
     int charHeight = 0;
+    friend bool operator==(const FontMetrics&, const FontMetrics&) = default;
 };
 
 // Each of x, y, width and height is scaled on its own and rounded to the nearest pixel
@@ -53,10 +54,6 @@ struct FontMetrics {
 int DuToPixelsX(int du, const FontMetrics& font);
 int DuToPixelsY(int du, const FontMetrics& font);
 PixelRect DuToPixels(const DuRect& rect, const FontMetrics& font);
-
-// The average character width the way the dialog manager measures it: the advance of
-// the 52 letters a-z A-Z, divided by 52 and rounded.
-int AverageCharWidthFromLetters(int advanceOf52Letters);
 
 enum class ControlClass { Button, ListBox, Static };
 
@@ -86,6 +83,13 @@ struct DialogTemplate {
 
 const DialogTemplate& CaptureTemplate();
 const DialogTemplate& AboutTemplate();
+
+// The base units of the template's font as the dialog manager measures them where the
+// font is installed, at `dotsPerInch`: 宋体 at 9 points is 6 x 12 pixels at 96 DPI
+// (its Latin letters are half as wide as it is high), and both scale with the DPI.
+// The layout follows these whatever font stands in for drawing the text, so the
+// dialog keeps its proportions where 宋体 is missing.
+FontMetrics TemplateBaseUnits(const DialogTemplate& dialog, double dotsPerInch = 96);
 
 // The dialog font's face and the Song-style face that stands in where it is missing.
 inline constexpr const char* kDialogFontFace = "宋体";

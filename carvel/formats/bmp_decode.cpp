@@ -1,7 +1,6 @@
 #include "carvel/formats/bmp_decode.h"
 
 #include "carvel/formats/bmp_constants.h"
-#include "carvel/formats/bmp_info_constants.h"
 #include "carvel/formats/dib_constants.h"
 
 #include <algorithm>
@@ -43,39 +42,12 @@ const char* BmpDecodeErrorName(BmpDecodeError error) {
         return "pixels short";
     case BmpDecodeError::DamagedRle:
         return "damaged run-length data";
-    case BmpDecodeError::BadColourIndex:
-        return "colour index outside the table";
     }
     return "unknown";
 }
 
-const char* BmpDecodeMessage(BmpDecodeError error) {
-    switch (error) {
-    case BmpDecodeError::FileHeaderShort:
-        return bmpfmt::kMsgFileHeaderShort;
-    case BmpDecodeError::InfoHeaderShort:
-        return bmpfmt::kMsgInfoHeaderShort;
-    case BmpDecodeError::Os2Header:
-    case BmpDecodeError::UnknownHeader:
-        return bmpfmt::kMsgOs2Header;
-    case BmpDecodeError::NotABitmap:
-    case BmpDecodeError::BadHeader:
-    case BmpDecodeError::BadMasks:
-    case BmpDecodeError::EmbeddedJpeg:
-    case BmpDecodeError::EmbeddedPng:
-        return bmpfmt::kMsgUnknownFormat;
-    case BmpDecodeError::TooLarge:
-        // What the reader says when it cannot get the memory for the rows.
-        return bmpfmt::kMsgResizeFailed;
-    case BmpDecodeError::ColourTableShort:
-        return bmpfmt::kMsgColourTableShort;
-    case BmpDecodeError::PixelsShort:
-    case BmpDecodeError::DamagedRle:
-    case BmpDecodeError::BadColourIndex:
-        return bmpfmt::kMsgPixelsShort;
-    }
-    return bmpfmt::kMsgUnknownFormat;
-}
+// BmpDecodeMessage is the bitmap reader's (bmp_file.cpp), which maps each error to one
+// of its steps.
 
 bool BmpLayout::RunLength() const {
     return compression == kRle8 || compression == kRle4;
@@ -83,8 +55,12 @@ bool BmpLayout::RunLength() const {
 
 namespace {
 
-using LayoutResult = DecodeResult<BmpLayout, BmpDecodeError>;
-using DibResult = DecodeResult<Bytes, BmpDecodeError>;
+using LayoutResult = Result<BmpLayout, BmpDecodeError>;
+using DibResult = Result<Bytes, BmpDecodeError>;
+
+Failure<BmpDecodeError> Fault(BmpDecodeError error, std::string detail) {
+    return {error, BmpDecodeMessage(error), std::move(detail)};
+}
 
 std::string Str(std::uint64_t v) {
     return std::to_string(v);
@@ -156,27 +132,26 @@ bool ValidBitCount(std::uint32_t compression, std::uint16_t bits) {
     }
 }
 
-DecodeResult<Info, BmpDecodeError> ParseInfo(ByteView info, const BmpDecodeLimits& limits) {
-    using R = DecodeResult<Info, BmpDecodeError>;
+Result<Info, BmpDecodeError> ParseInfo(ByteView info, const BmpDecodeLimits& limits) {
     const auto size = LoadU32(info, dibfmt::kSize);
     if (!size) {
-        return R::Fail(BmpDecodeError::InfoHeaderShort,
-                       "expected a 4-byte header size, found " + Str(info.size()) + " bytes");
+        return Fault(BmpDecodeError::InfoHeaderShort,
+                     "expected a 4-byte header size, found " + Str(info.size()) + " bytes");
     }
     const std::uint32_t hs = *size;
     if (hs == kCoreHeaderSize ||
         (hs >= kOs2MinHeaderSize && hs <= kOs2MaxHeaderSize && hs != kInfoHeaderSize &&
          hs != kV2HeaderSize && hs != kV3HeaderSize)) {
-        return R::Fail(BmpDecodeError::Os2Header, "OS/2 info header of " + Str(hs) + " bytes");
+        return Fault(BmpDecodeError::Os2Header, "OS/2 info header of " + Str(hs) + " bytes");
     }
     if (hs != kInfoHeaderSize && hs != kV2HeaderSize && hs != kV3HeaderSize &&
         hs != kV4HeaderSize && hs != kV5HeaderSize) {
-        return R::Fail(BmpDecodeError::UnknownHeader,
-                       "expected an info header of 40, 52, 56, 108 or 124 bytes, found " + Str(hs));
+        return Fault(BmpDecodeError::UnknownHeader,
+                     "expected an info header of 40, 52, 56, 108 or 124 bytes, found " + Str(hs));
     }
     if (info.size() < hs) {
-        return R::Fail(BmpDecodeError::InfoHeaderShort,
-                       "expected " + Str(hs) + " header bytes, found " + Str(info.size()));
+        return Fault(BmpDecodeError::InfoHeaderShort,
+                     "expected " + Str(hs) + " header bytes, found " + Str(info.size()));
     }
 
     Info out;
@@ -194,32 +169,31 @@ DecodeResult<Info, BmpDecodeError> ParseInfo(ByteView info, const BmpDecodeLimit
     // What the data is comes before whether its other fields make sense: a JPEG or PNG
     // bitmap has bit count 0.
     if (l.compression == kJpeg) {
-        return R::Fail(BmpDecodeError::EmbeddedJpeg, "the pixel data is a JPEG stream");
+        return Fault(BmpDecodeError::EmbeddedJpeg, "the pixel data is a JPEG stream");
     }
     if (l.compression == kPng) {
-        return R::Fail(BmpDecodeError::EmbeddedPng, "the pixel data is a PNG stream");
+        return Fault(BmpDecodeError::EmbeddedPng, "the pixel data is a PNG stream");
     }
     if (l.width <= 0 || height == 0 || planes != 1) {
-        return R::Fail(BmpDecodeError::BadHeader,
-                       "expected width above 0, height not 0 and 1 plane, found " +
-                           std::to_string(l.width) + " x " + std::to_string(height) + ", " +
-                           Str(planes) + " planes");
+        return Fault(BmpDecodeError::BadHeader,
+                     "expected width above 0, height not 0 and 1 plane, found " +
+                         std::to_string(l.width) + " x " + std::to_string(height) + ", " +
+                         Str(planes) + " planes");
     }
     if (!ValidBitCount(l.compression, l.bitCount)) {
-        return R::Fail(BmpDecodeError::BadHeader, "compression " + Str(l.compression) + " with " +
-                                                      Str(l.bitCount) + " bits per pixel");
+        return Fault(BmpDecodeError::BadHeader, "compression " + Str(l.compression) + " with " +
+                                                    Str(l.bitCount) + " bits per pixel");
     }
     l.topDown = height < 0;
     const std::uint64_t rows = l.topDown ? static_cast<std::uint64_t>(-std::int64_t{height})
                                          : static_cast<std::uint64_t>(height);
     if (l.topDown && l.RunLength()) {
-        return R::Fail(BmpDecodeError::BadHeader, "run-length rows cannot be top-down");
+        return Fault(BmpDecodeError::BadHeader, "run-length rows cannot be top-down");
     }
     if (l.width > limits.maxWidth || rows > static_cast<std::uint64_t>(limits.maxHeight)) {
-        return R::Fail(BmpDecodeError::TooLarge, std::to_string(l.width) + " x " + Str(rows) +
-                                                     " is beyond " +
-                                                     std::to_string(limits.maxWidth) + " x " +
-                                                     std::to_string(limits.maxHeight));
+        return Fault(BmpDecodeError::TooLarge, std::to_string(l.width) + " x " + Str(rows) +
+                                                   " is beyond " + std::to_string(limits.maxWidth) +
+                                                   " x " + std::to_string(limits.maxHeight));
     }
     l.rows = static_cast<std::uint32_t>(rows);
 
@@ -234,8 +208,8 @@ DecodeResult<Info, BmpDecodeError> ParseInfo(ByteView info, const BmpDecodeLimit
             for (std::size_t i = 0; i < count; ++i) {
                 const auto m = LoadU32(info, hs + 4 * i);
                 if (!m) {
-                    return R::Fail(BmpDecodeError::InfoHeaderShort,
-                                   "expected " + Str(count) + " colour masks after the header");
+                    return Fault(BmpDecodeError::InfoHeaderShort,
+                                 "expected " + Str(count) + " colour masks after the header");
                 }
                 masks[i] = *m;
             }
@@ -258,8 +232,8 @@ DecodeResult<Info, BmpDecodeError> ParseInfo(ByteView info, const BmpDecodeLimit
             char text[96];
             std::snprintf(text, sizeof text, "masks %08X %08X %08X %08X at %u bits", masks[0],
                           masks[1], masks[2], masks[3], unsigned{l.bitCount});
-            return R::Fail(BmpDecodeError::BadMasks,
-                           std::string(text) + ": expected contiguous, disjoint colour masks");
+            return Fault(BmpDecodeError::BadMasks,
+                         std::string(text) + ": expected contiguous, disjoint colour masks");
         }
         out.red = Channel(masks[0]);
         out.green = Channel(masks[1]);
@@ -291,8 +265,8 @@ DecodeResult<Info, BmpDecodeError> ParseInfo(ByteView info, const BmpDecodeLimit
     const std::uint64_t outEntries = out.outBits <= 8 ? (1u << out.outBits) : 0;
     out.outSize = kInfoHeaderSize + 4 * outEntries + out.outRowBytes * rows;
     if (out.outSize > limits.maxBytes) {
-        return R::Fail(BmpDecodeError::TooLarge, "the decoded bitmap needs " + Str(out.outSize) +
-                                                     " bytes, more than " + Str(limits.maxBytes));
+        return Fault(BmpDecodeError::TooLarge, "the decoded bitmap needs " + Str(out.outSize) +
+                                                   " bytes, more than " + Str(limits.maxBytes));
     }
     l.pixelBytes = l.RunLength() ? 0 : out.inRowBytes * rows;
     return out;
@@ -316,7 +290,7 @@ public:
                     std::size_t{info_.usableEntries} * 4);
     }
 
-    DecodeResult<bool, BmpDecodeError> Run(ByteView pixels) {
+    Result<bool, BmpDecodeError> Run(ByteView pixels) {
         if (l_.RunLength()) {
             return RunLength(pixels);
         }
@@ -325,11 +299,6 @@ public:
             const std::uint64_t row = l_.topDown ? l_.rows - 1 - i : i;
             const std::uint8_t* src = pixels.data() + i * info_.inRowBytes;
             std::uint8_t* dst = rows_ + row * info_.outRowBytes;
-            if (l_.bitCount <= 8) {
-                if (auto bad = CheckIndices(src, i); !bad.Ok()) {
-                    return bad;
-                }
-            }
             if (l_.bitCount == 2) {
                 ExpandTwoBitRow(src, dst);
             } else if (info_.masked) {
@@ -354,27 +323,6 @@ private:
         StoreU32(h, dibfmt::kCompression, dibfmt::kCompressionRgb);
         StoreI32(h, dibfmt::kXPelsPerMeter, info_.xPels);
         StoreI32(h, dibfmt::kYPelsPerMeter, info_.yPels);
-    }
-
-    DecodeResult<bool, BmpDecodeError> CheckIndices(const std::uint8_t* src, std::uint64_t i) {
-        if (info_.usableEntries >= (1u << l_.bitCount)) {
-            return true;
-        }
-        for (std::uint64_t x = 0; x < static_cast<std::uint64_t>(l_.width); ++x) {
-            const std::uint32_t index = IndexAt(src, x, l_.bitCount);
-            if (index >= info_.usableEntries) {
-                return BadIndex(index, x, i);
-            }
-        }
-        return true;
-    }
-
-    DecodeResult<bool, BmpDecodeError> BadIndex(std::uint32_t index, std::uint64_t x,
-                                                std::uint64_t row) const {
-        return DecodeResult<bool, BmpDecodeError>::Fail(
-            BmpDecodeError::BadColourIndex, "pixel " + Str(x) + " of row " + Str(row) +
-                                                " names colour " + Str(index) + " of a " +
-                                                Str(info_.usableEntries) + "-entry table");
     }
 
     void ExpandTwoBitRow(const std::uint8_t* src, std::uint8_t* dst) const {
@@ -403,9 +351,8 @@ private:
         }
     }
 
-    DecodeResult<bool, BmpDecodeError> Damaged(const std::string& what, std::uint64_t at) const {
-        return DecodeResult<bool, BmpDecodeError>::Fail(
-            BmpDecodeError::DamagedRle, what + " at byte " + Str(at) + " of the stream");
+    Result<bool, BmpDecodeError> Damaged(const std::string& what, std::uint64_t at) const {
+        return Fault(BmpDecodeError::DamagedRle, what + " at byte " + Str(at) + " of the stream");
     }
 
     void Put(std::uint64_t x, std::uint64_t y, std::uint8_t index) {
@@ -420,7 +367,7 @@ private:
     // Rows run bottom-up; a run may not cross the end of its row, nothing may be drawn
     // above the last row, and the stream must reach either the end-of-bitmap escape or
     // the end of the last row.
-    DecodeResult<bool, BmpDecodeError> RunLength(ByteView s) {
+    Result<bool, BmpDecodeError> RunLength(ByteView s) {
         const bool rle8 = l_.bitCount == 8;
         const auto width = static_cast<std::uint64_t>(l_.width);
         const std::uint64_t rows = l_.rows;
@@ -447,9 +394,6 @@ private:
                 for (std::uint32_t i = 0; i < count; ++i) {
                     const auto index = static_cast<std::uint8_t>(
                         rle8 ? value : (i % 2 == 0 ? value >> 4 : value & 0x0F));
-                    if (index >= info_.usableEntries) {
-                        return BadIndex(index, x, y);
-                    }
                     Put(x++, y, index);
                 }
                 continue;
@@ -492,9 +436,6 @@ private:
                     const std::uint8_t byte = s[p + (rle8 ? i : i / 2)];
                     const auto index = static_cast<std::uint8_t>(
                         rle8 ? byte : (i % 2 == 0 ? byte >> 4 : byte & 0x0F));
-                    if (index >= info_.usableEntries) {
-                        return BadIndex(index, x, y);
-                    }
                     Put(x++, y, index);
                 }
                 p += padded;
@@ -515,71 +456,69 @@ private:
 LayoutResult ParseBmpLayout(ByteView info, const BmpDecodeLimits& limits) {
     auto parsed = ParseInfo(info, limits);
     if (!parsed) {
-        return LayoutResult::Fail(parsed.Error(), parsed.Detail());
+        return parsed.error();
     }
-    return parsed.Value().layout;
+    return parsed.value().layout;
 }
 
 DibResult DecodeBmpPixels(ByteView info, ByteView pixels, const BmpDecodeLimits& limits) {
     auto parsed = ParseInfo(info, limits);
     if (!parsed) {
-        return DibResult::Fail(parsed.Error(), parsed.Detail());
+        return parsed.error();
     }
-    const Info& i = parsed.Value();
+    const Info& i = parsed.value();
     const BmpLayout& l = i.layout;
     if (info.size() < l.InfoBytes()) {
-        return DibResult::Fail(
-            BmpDecodeError::ColourTableShort,
-            "expected " + Str(l.tableBytes) + " colour-table bytes at " + Str(l.tableOffset) +
-                ", found " + Str(info.size() - std::min<std::size_t>(info.size(), l.tableOffset)));
+        return Fault(BmpDecodeError::ColourTableShort,
+                     "expected " + Str(l.tableBytes) + " colour-table bytes at " +
+                         Str(l.tableOffset) + ", found " +
+                         Str(info.size() - std::min<std::size_t>(info.size(), l.tableOffset)));
     }
     if (!l.RunLength() && pixels.size() < l.pixelBytes) {
-        return DibResult::Fail(BmpDecodeError::PixelsShort, "expected " + Str(l.pixelBytes) +
-                                                                " bytes of rows, found " +
-                                                                Str(pixels.size()));
+        return Fault(BmpDecodeError::PixelsShort, "expected " + Str(l.pixelBytes) +
+                                                      " bytes of rows, found " +
+                                                      Str(pixels.size()));
     }
     Bytes out;
     try {
         out.assign(static_cast<std::size_t>(i.outSize), 0);
     } catch (const std::bad_alloc&) {
-        return DibResult::Fail(BmpDecodeError::TooLarge,
-                               "no memory for " + Str(i.outSize) + " bytes");
+        return Fault(BmpDecodeError::TooLarge, "no memory for " + Str(i.outSize) + " bytes");
     }
     Decoder decoder(i, info.subspan(l.tableOffset), out);
     auto run = decoder.Run(pixels);
     if (!run) {
-        return DibResult::Fail(run.Error(), run.Detail());
+        return run.error();
     }
     return out;
 }
 
 DibResult DecodeBmpFile(ByteView file, const BmpDecodeLimits& limits) {
     if (file.size() < bmpfmt::kFileHeaderSize) {
-        return DibResult::Fail(BmpDecodeError::FileHeaderShort,
-                               "expected a 14-byte file header, found " + Str(file.size()) +
-                                   " bytes");
+        return Fault(BmpDecodeError::FileHeaderShort,
+                     "expected a 14-byte file header, found " + Str(file.size()) + " bytes");
     }
     if (*LoadU16(file, bmpfmt::kType) != bmpfmt::kTypeBM ||
         *LoadU16(file, bmpfmt::kReserved1) != 0 || *LoadU16(file, bmpfmt::kReserved2) != 0) {
-        return DibResult::Fail(BmpDecodeError::NotABitmap, "expected BM and reserved fields 0");
+        return Fault(BmpDecodeError::NotABitmap, "expected BM and reserved fields 0");
     }
     const std::uint32_t bitsOffset = *LoadU32(file, bmpfmt::kBitsOffset);
     const ByteView info = file.subspan(bmpfmt::kFileHeaderSize);
     auto layout = ParseBmpLayout(info, limits);
     if (!layout) {
-        return DibResult::Fail(layout.Error(), layout.Detail());
+        return layout.error();
     }
-    const std::uint64_t infoBytes = layout.Value().InfoBytes();
+    const std::uint64_t infoBytes = layout.value().InfoBytes();
     if (infoBytes > info.size()) {
-        return DibResult::Fail(BmpDecodeError::ColourTableShort,
-                               "header and colour table need " + Str(infoBytes) + " bytes, " +
-                                   Str(info.size()) + " follow the file header");
+        return Fault(BmpDecodeError::ColourTableShort,
+                     "header and colour table need " + Str(infoBytes) + " bytes, " +
+                         Str(info.size()) + " follow the file header");
     }
     const std::uint64_t rowsAt = bitsOffset != 0 ? bitsOffset : bmpfmt::kFileHeaderSize + infoBytes;
     if (rowsAt > file.size()) {
-        return DibResult::Fail(BmpDecodeError::PixelsShort, "rows at " + Str(rowsAt) +
-                                                                " lie past the end of a " +
-                                                                Str(file.size()) + "-byte file");
+        return Fault(BmpDecodeError::PixelsShort, "rows at " + Str(rowsAt) +
+                                                      " lie past the end of a " + Str(file.size()) +
+                                                      "-byte file");
     }
     return DecodeBmpPixels(info.first(static_cast<std::size_t>(infoBytes)),
                            file.subspan(static_cast<std::size_t>(rowsAt)), limits);

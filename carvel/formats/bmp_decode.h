@@ -22,14 +22,15 @@
 //     rounding (v x 255 / (2^n - 1)).
 //
 // Refused, never half read: OS/2 headers, JPEG or PNG pixel data, run-length data that
-// runs past its row or the image or stops before the image is complete, pixels that
-// name a colour the table does not have, and pictures beyond the limits (checked
-// before anything is allocated).
+// runs past its row or the image or stops before the image is complete, and pictures
+// beyond the limits (checked before anything is allocated). A pixel that names a
+// colour the file's table does not have shows black, as the entries of the full table
+// that the file lacks are.
 #pragma once
 
-#include "carvel/formats/little_endian.h"
-#include "carvel/formats/decode_result.h"
 #include "carvel/formats/dib_constants.h"
+#include "carvel/formats/little_endian.h"
+#include "carvel/formats/result.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,7 +53,6 @@ enum class BmpDecodeError {
     PixelsShort,      // fewer bytes of uncompressed rows than the header announces
     DamagedRle,       // the run-length stream runs past its row or the image, or stops
                       // before the end of the image
-    BadColourIndex,   // a pixel names an entry the colour table does not have
 };
 
 // A short English name of the error, for logs and test output.
@@ -96,18 +96,18 @@ struct BmpLayout {
 // a 40-byte header with bit fields, the masks: bmpinfo::kMaxInfoBytes, or what the
 // file has after its file header when that is less, is always enough) and checks it
 // against the limits.
-[[nodiscard]] DecodeResult<BmpLayout, BmpDecodeError>
-ParseBmpLayout(ByteView info, const BmpDecodeLimits& limits = {});
+[[nodiscard]] Result<BmpLayout, BmpDecodeError> ParseBmpLayout(ByteView info,
+                                                               const BmpDecodeLimits& limits = {});
 
 // Decodes the rows in `pixels` (starting at the first byte of the pixel data; bytes
 // after the rows or after the run-length stream's end are ignored) described by
 // `info` (from the info header's first byte through at least its colour table).
-[[nodiscard]] DecodeResult<Bytes, BmpDecodeError>
-DecodeBmpPixels(ByteView info, ByteView pixels, const BmpDecodeLimits& limits = {});
+[[nodiscard]] Result<Bytes, BmpDecodeError> DecodeBmpPixels(ByteView info, ByteView pixels,
+                                                            const BmpDecodeLimits& limits = {});
 
 // The same over a whole .BMP file in memory: the file header is checked (type BM,
 // reserved fields 0), its bits offset followed (0: the rows follow the colour table).
-[[nodiscard]] DecodeResult<Bytes, BmpDecodeError> DecodeBmpFile(ByteView file,
-                                                                const BmpDecodeLimits& limits = {});
+[[nodiscard]] Result<Bytes, BmpDecodeError> DecodeBmpFile(ByteView file,
+                                                          const BmpDecodeLimits& limits = {});
 
 } // namespace carvel

@@ -1,12 +1,15 @@
 #include "bmp_file.h"
 
 #include "bmp_constants.h"
+#include "bmp_decode.h"
 #include "dib.h"
 #include "dib_constants.h"
+#include "file_output.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace carvel {
@@ -47,6 +50,58 @@ BmpReadResult::Error Fail(BmpReadError error, std::string detail) {
 
 } // namespace
 
+namespace {
+
+// The reader's step that a decoder's refusal stands for: its message names the piece of
+// the file that is wrong.
+BmpReadError ReadErrorOf(BmpDecodeError error) {
+    switch (error) {
+    case BmpDecodeError::FileHeaderShort:
+        return BmpReadError::FileHeaderShort;
+    case BmpDecodeError::InfoHeaderShort:
+        return BmpReadError::InfoHeaderShort;
+    case BmpDecodeError::Os2Header:
+    case BmpDecodeError::UnknownHeader:
+        return BmpReadError::Os2Header;
+    case BmpDecodeError::NotABitmap:
+    case BmpDecodeError::BadHeader:
+    case BmpDecodeError::BadMasks:
+    case BmpDecodeError::EmbeddedJpeg:
+    case BmpDecodeError::EmbeddedPng:
+        return BmpReadError::UnknownFormat;
+    case BmpDecodeError::TooLarge:
+        return BmpReadError::ResizeFailed;
+    case BmpDecodeError::ColourTableShort:
+        return BmpReadError::ColourTableShort;
+    case BmpDecodeError::PixelsShort:
+    case BmpDecodeError::DamagedRle:
+        return BmpReadError::PixelsShort;
+    }
+    return BmpReadError::UnknownFormat;
+}
+
+} // namespace
+
+const char* BmpDecodeMessage(BmpDecodeError error) {
+    return BmpReadMessage(ReadErrorOf(error));
+}
+
+namespace {
+
+BmpReadResult::Error FromDecode(const Failure<BmpDecodeError>& failure) {
+    return Fail(ReadErrorOf(failure.code),
+                std::string(BmpDecodeErrorName(failure.code)) + ": " + failure.detail);
+}
+
+// Only the file's own size bounds the layout while it is checked against the file:
+// a header that claims more rows than the file holds is a short read, not a picture
+// too large to decode.
+constexpr BmpDecodeLimits kFileBounds{.maxWidth = std::numeric_limits<std::int32_t>::max(),
+                                      .maxHeight = std::numeric_limits<std::int32_t>::max(),
+                                      .maxBytes = std::numeric_limits<std::size_t>::max()};
+
+} // namespace
+
 BmpReadResult ReadBmp(ByteSource& file, const BmpReadOptions& options) {
     std::array<std::uint8_t, kFileHeaderSize> fileHeader{};
     if (file.ReadAt(0, fileHeader) != fileHeader.size()) {
@@ -57,66 +112,64 @@ BmpReadResult ReadBmp(ByteSource& file, const BmpReadOptions& options) {
         return Fail(BmpReadError::UnknownFormat, "expected BM and reserved fields 0");
     }
     const std::uint32_t bitsOffset = FieldU32<kBitsOffset>(fileHeader);
+    const std::uint64_t size = file.Size();
 
-    Bytes dib;
-    if (!TryAllocate(0, options.failAllocation, [&] { dib.resize(kHeaderBufferSize); })) {
+    // The info header with whatever masks may follow it, or what the file has of them.
+    Bytes header;
+    if (!TryAllocate(0, options.failAllocation, [&] { header.resize(bmpinfo::kMaxInfoBytes); })) {
         return Fail(BmpReadError::HeaderAllocFailed, "no memory for the info header");
     }
-    const std::span<std::uint8_t> info(dib.data(), kInfoHeaderSize);
-    if (file.ReadAt(kFileHeaderSize, info) != info.size()) {
-        return Fail(BmpReadError::InfoHeaderShort, "expected a 40-byte info header");
+    header.resize(file.ReadAt(kFileHeaderSize, header));
+    const auto layout = ParseBmpLayout(header, kFileBounds);
+    if (!layout) {
+        return FromDecode(layout.error());
     }
-    const auto parsed = ParseDibHeader(dib);
-    if (!parsed) {
-        return Fail(BmpReadError::InfoHeaderShort, "expected a 40-byte info header");
-    }
-    const DibHeader& header = *parsed;
-    if (header.size != kInfoHeaderSize) {
-        return Fail(BmpReadError::Os2Header,
-                    "info header of " + std::to_string(header.size) + " bytes, not 40");
-    }
+    const BmpLayout& l = *layout;
 
-    const std::uint64_t size = file.Size();
-    const std::uint64_t tableAt = kFileHeaderSize + kInfoHeaderSize;
-    const std::uint64_t tableBytes = DibPaletteBytes(header) % dibfmt::kPaletteModulo;
-    if (tableAt + tableBytes > size) {
+    const std::uint64_t infoAt = kFileHeaderSize;
+    if (l.InfoBytes() > size - std::min(size, infoAt)) {
         return Fail(BmpReadError::ColourTableShort,
-                    std::to_string(tableBytes) + " colour-table bytes, " +
-                        std::to_string(size - tableAt) + " in the file");
+                    std::to_string(l.tableBytes) + " colour-table bytes at " +
+                        std::to_string(infoAt + l.tableOffset) + " run past the end of a " +
+                        std::to_string(size) + "-byte file");
     }
-    const std::uint64_t rowsAt = bitsOffset != 0 ? bitsOffset : tableAt + tableBytes;
+    const std::uint64_t rowsAt = bitsOffset != 0 ? bitsOffset : infoAt + l.InfoBytes();
     if (rowsAt > kMaxSeekOffset) {
         return Fail(BmpReadError::SeekFailed,
                     "bits offset " + std::to_string(bitsOffset) + " is a negative move");
     }
-    // Top-down bitmaps (negative height) hold |height| rows.
-    const std::uint64_t rows = header.height < 0
-                                   ? static_cast<std::uint64_t>(-std::int64_t{header.height})
-                                   : static_cast<std::uint64_t>(header.height);
-    const std::uint64_t pixelBytes = std::uint64_t{DibRowBytes(header)} * rows;
-    // DibRowBytes gives 0 for a row of 4 GiB or more: no file holds one.
-    const bool rowTooLong = header.width > 0 && rows != 0 && DibRowBytes(header) == 0;
-    if (rowTooLong || rowsAt > size || pixelBytes > size - rowsAt) {
+    if (rowsAt > size || (!l.RunLength() && l.pixelBytes > size - rowsAt)) {
         return Fail(BmpReadError::PixelsShort,
-                    std::to_string(pixelBytes) + " pixel bytes at " + std::to_string(rowsAt) +
+                    std::to_string(l.pixelBytes) + " pixel bytes at " + std::to_string(rowsAt) +
                         " run past the end of a " + std::to_string(size) + "-byte file");
     }
-    // Both now lie inside the file, so the sum is a real file size.
-    const auto total = static_cast<std::size_t>(kInfoHeaderSize + tableBytes + pixelBytes);
-    if (!TryAllocate(1, options.failAllocation, [&] { dib.resize(total); })) {
+    // The decoded picture is bounded before anything is read for it.
+    if (const auto bounded = ParseBmpLayout(header); !bounded) {
+        return FromDecode(bounded.error());
+    }
+
+    // Run-length rows are as long as their stream, which only decoding tells: the rest
+    // of the file, which bounds it.
+    const std::uint64_t pixelBytes = l.RunLength() ? size - rowsAt : l.pixelBytes;
+    Bytes info;
+    Bytes pixels;
+    if (!TryAllocate(1, options.failAllocation, [&] {
+            info.resize(static_cast<std::size_t>(l.InfoBytes()));
+            pixels.resize(static_cast<std::size_t>(pixelBytes));
+        })) {
         return Fail(BmpReadError::ResizeFailed, "no memory for colour table and rows");
     }
-    const std::span<std::uint8_t> table(dib.data() + kInfoHeaderSize,
-                                        static_cast<std::size_t>(tableBytes));
-    if (!table.empty() && file.ReadAt(tableAt, table) != table.size()) {
+    if (file.ReadAt(infoAt, info) != info.size()) {
         return Fail(BmpReadError::ColourTableShort, "colour-table read came back short");
     }
-    const std::span<std::uint8_t> pixels(dib.data() + kInfoHeaderSize + table.size(),
-                                         static_cast<std::size_t>(pixelBytes));
     if (!pixels.empty() && file.ReadAt(rowsAt, pixels) != pixels.size()) {
         return Fail(BmpReadError::PixelsShort, "pixel read came back short");
     }
-    return dib;
+    auto decoded = DecodeBmpPixels(info, pixels);
+    if (!decoded) {
+        return FromDecode(decoded.error());
+    }
+    return std::move(decoded).value();
 }
 
 BmpReadResult ParseBmp(ByteView file) {
@@ -229,18 +282,6 @@ std::optional<Bytes> SerializeImageAsBmp(const IconImage& image, IPngDecoder* pn
     return BmpFileFrom(image.block, layout->header, layout->header.height / 2);
 }
 
-bool WriteBmp(ByteView bmpFile, ByteSink& file, const std::string& path, IMessageSink& messages) {
-    if (bmpFile.size() < kFileHeaderSize || !file.Write(bmpFile.first(kFileHeaderSize))) {
-        messages.ShowMessage(kMsgFileHeaderWriteFailed, path);
-        return false;
-    }
-    if (!file.Write(bmpFile.subspan(kFileHeaderSize))) {
-        messages.ShowMessage(kMsgWriteFailed, path);
-        return false;
-    }
-    return true;
-}
-
 bool WriteBmpFile(const std::string& path, const IconImage& image, IMessageSink& messages,
                   IPngDecoder* png) {
     const auto bmp = SerializeImageAsBmp(image, png);
@@ -249,16 +290,13 @@ bool WriteBmpFile(const std::string& path, const IconImage& image, IMessageSink&
         messages.ShowMessage(kMsgWriteFailed, path);
         return false;
     }
-    auto file = FileSink::Create(path);
-    if (!file) {
-        messages.ShowMessage(kMsgCreateFailed, path);
-        return false;
-    }
-    if (!WriteBmp(*bmp, *file, path, messages)) {
-        return false;
-    }
-    if (!file->Close()) {
-        messages.ShowMessage(kMsgWriteFailed, path);
+    const auto written = WriteFileReplacing(path, *bmp);
+    if (!written) {
+        // A target that cannot take the finished file's name is one that cannot be
+        // created; any other failure came while the bytes went to the disk.
+        messages.ShowMessage(written.error().code == WriteError::WriteFailed ? kMsgWriteFailed
+                                                                             : kMsgCreateFailed,
+                             path);
         return false;
     }
     return true;

@@ -36,12 +36,15 @@ struct BmpReadOptions {
     int failAllocation = -1;
 };
 
-// The reader proper over any source: a packed DIB (40-byte header, colour table,
-// rows) or why not. The colour table and the rows are checked against the source's
-// real size before they are allocated; a claim beyond the end is a short read. The
-// compression field is not examined: compressed rows are shorter than the size rule
-// and come back short. A negative height (rows top-down) is accepted, its rows
-// counted as |height|; ConvertDib reads such a DIB top-down.
+// The reader proper over any source: a packed DIB or why not. Whatever layout the file
+// has (40, 52, 56, 108 or 124-byte info headers, run-length rows, bit-field masks,
+// top-down rows; see bmp_decode.h), the DIB is the one the program works on: a
+// 40-byte header with compression 0 and a positive height, a full colour table for
+// 1 to 8 bits, the rows bottom-up. The colour table and the rows are checked against
+// the source's real size before they are allocated (a claim beyond the end is a
+// short read), and the decoded picture against the decoder's limits. OS/2 headers
+// are refused with Os2Header; JPEG or PNG pixel data with UnknownFormat; a damaged
+// run-length stream with PixelsShort: never a half-read picture.
 BmpReadResult ReadBmp(ByteSource& file, const BmpReadOptions& options = {});
 // The same over bytes in memory.
 BmpReadResult ParseBmp(ByteView file);
@@ -58,17 +61,17 @@ std::optional<Bytes> ReadBmpFile(const std::string& path, IMessageSink& messages
 // alpha in the fourth byte). Nothing when the block is not a well-formed image or a
 // PNG image cannot be decoded.
 std::optional<Bytes> SerializeImageAsBmp(const IconImage& image, IPngDecoder* png = nullptr);
-// Writes the colour part of an icon image given by its block; messages with the path
-// as caption. The image is unchanged whatever happens. When there is nothing to write
-// (SerializeImageAsBmp gives nothing) no file is created or replaced and the write
-// failure "写位图文件出错!" is shown.
+// Writes the colour part of an icon image given by its block, replacing any file only
+// once every byte is on the disk (WriteFileReplacing): a failed write leaves whatever
+// stood at `path` as it was. Messages with the path as caption: "位图文件建立失败！"
+// when the file cannot be created or the target not replaced, "写位图文件出错!" when
+// the bytes do not reach the disk. The image is unchanged whatever happens. When there
+// is nothing to write (SerializeImageAsBmp gives nothing) no file is created or
+// replaced and "写位图文件出错!" is shown.
 bool WriteBmpFile(const std::string& path, const IconImage& image, IMessageSink& messages,
                   IPngDecoder* png = nullptr);
 bool SaveImageAsBmp(const std::string& path, const IconImage& image, IMessageSink& messages,
                     IPngDecoder* png = nullptr);
-// The writer proper after the file was created: file header (14 bytes), then info
-// header, colour table and rows in one write, each failure shown.
-bool WriteBmp(ByteView bmpFile, ByteSink& file, const std::string& path, IMessageSink& messages);
 
 // Replaces the image's block by the DIB converted to the image's width, height and
 // colour bits, with an all-opaque mask. Width, height and colour bits keep their values.

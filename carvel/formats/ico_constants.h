@@ -44,5 +44,8 @@ inline constexpr const char* kMsgLinkFailed = "图标内部格式转换出错!";
 // Writing.
 inline constexpr const char* kMsgCreateFailed = "文件建立时出错!";
 inline constexpr const char* kMsgHeaderWriteFailed = "写图标文件头时出错!";
+// Our own: the directory or the images could not be written (a full disk); the file is
+// not replaced, an existing one keeps what it held.
+inline constexpr const char* kMsgBodyWriteFailed = "写图标文件时出错，文件没有保存!";
 
 } // namespace carvel::icofmt

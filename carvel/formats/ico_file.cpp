@@ -2,6 +2,7 @@
 
 #include "dib.h"
 #include "dib_constants.h"
+#include "file_output.h"
 #include "ico_constants.h"
 
 #include <array>
@@ -209,30 +210,6 @@ std::array<std::uint8_t, kEntrySize> EntryBytes(const IconSet& set, std::size_t 
     return out;
 }
 
-// The block as written: a DIB with its image-size field 0. A PNG stream is never
-// patched; its bytes are the picture.
-Bytes BlockBytes(const IconImage& image) {
-    Bytes out = image.block;
-    if (!image.png && out.size() >= dibfmt::kImageSize + 4) {
-        StoreU32(out, dibfmt::kImageSize, 0);
-    }
-    return out;
-}
-
-bool WriteBody(const IconSet& set, ByteSink& file) {
-    for (std::size_t i = 0; i < set.ImageCount(); ++i) {
-        if (!file.Write(EntryBytes(set, i))) {
-            return false;
-        }
-    }
-    for (const auto& image : set.images) {
-        if (!file.Write(BlockBytes(image))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 Bytes SerializeIco(const IconSet& set) {
@@ -258,23 +235,22 @@ Bytes SerializeIco(const IconSet& set) {
     return out;
 }
 
-bool WriteIco(const IconSet& set, ByteSink& file, const std::string& path, IMessageSink& messages) {
-    if (!IsIcoWritable(set) ||
-        !file.Write(HeaderBytes(static_cast<std::uint16_t>(set.ImageCount())))) {
+bool WriteIcoFile(const IconSet& set, const std::string& path, IMessageSink& messages) {
+    if (!IsIcoWritable(set)) {
+        // The header's count cannot hold the set: nothing is written or replaced.
         messages.ShowMessage(kMsgHeaderWriteFailed, path);
         return false;
     }
-    return WriteBody(set, file);
-}
-
-bool WriteIcoFile(const IconSet& set, const std::string& path, IMessageSink& messages) {
-    auto file = FileSink::Create(path);
-    if (!file) {
-        messages.ShowMessage(kMsgCreateFailed, path);
+    const auto written = WriteFileReplacing(path, SerializeIco(set));
+    if (!written) {
+        // A target that cannot take the finished file's name is one that cannot be
+        // created; any other failure came while the bytes went to the disk.
+        const WriteError code = written.error().code;
+        messages.ShowMessage(
+            code == WriteError::WriteFailed ? kMsgBodyWriteFailed : kMsgCreateFailed, path);
         return false;
     }
-    const bool written = WriteIco(set, *file, path, messages);
-    return file->Close() && written;
+    return true;
 }
 
 } // namespace carvel

@@ -70,13 +70,13 @@ bool IsIcoWritable(const IconSet& set);
 // blocks in memory keep theirs); a PNG stream is written byte for byte. Empty when
 // the set is not IsIcoWritable.
 Bytes SerializeIco(const IconSet& set);
-// Writes the set, replacing any file; reports create and header failures with the
-// path as caption. Returns whether every byte was written (the dialog ignores it).
-// A set that is not IsIcoWritable fails at the header, which cannot hold it.
+// Writes the set, replacing any file only once every byte is on the disk
+// (WriteFileReplacing): a failed write leaves whatever stood at `path` as it was and
+// removes what it wrote. Every failure is shown with the path as caption: a file that
+// cannot be created (or a target that cannot be replaced) "文件建立时出错!", a set
+// that is not IsIcoWritable "写图标文件头时出错!" (the header cannot hold it), bytes
+// that do not reach the disk kMsgBodyWriteFailed. Returns whether the file was saved.
 bool WriteIcoFile(const IconSet& set, const std::string& path, IMessageSink& messages);
-// The writer proper after the file was created: the header (its failure is shown),
-// then entries and blocks (a failure stops without a message).
-bool WriteIco(const IconSet& set, ByteSink& file, const std::string& path, IMessageSink& messages);
 
 // 6 + 16 x image count + the block sizes of the images before `index` (exact for
 // IsIcoWritable sets, which are the only ones written).

@@ -1,47 +1,15 @@
 #include "icon_list.h"
 
+#include "collation.h"
+
 #include <algorithm>
 
 namespace carvel {
 
-namespace {
-
-unsigned char FoldCase(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
-} // namespace
-
-bool ListTextLess(const std::string& a, const std::string& b) {
-    // One pass: the first letter that differs without case decides; failing that the
-    // shorter text; failing that the first byte that differs at all.
-    const std::size_t common = std::min(a.size(), b.size());
-    int byteOrder = 0;
-    for (std::size_t i = 0; i < common; ++i) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[i]);
-        if (x == y) {
-            continue;
-        }
-        const unsigned char fx = FoldCase(x);
-        const unsigned char fy = FoldCase(y);
-        if (fx != fy) {
-            return fx < fy;
-        }
-        if (byteOrder == 0) {
-            byteOrder = x < y ? -1 : 1;
-        }
-    }
-    if (a.size() != b.size()) {
-        return a.size() < b.size();
-    }
-    return byteOrder < 0;
-}
-
 int SortedIconList::AddString(const std::string& text) {
     const auto at = std::upper_bound(
         order_.begin(), order_.end(), text,
-        [](const std::string& t, const ListItem* item) { return ListTextLess(t, item->text); });
+        [](const std::string& t, const ListItem* item) { return ListTextBefore(t, item->text); });
     ListItem& item = items_.emplace_back(ListItem{text, std::nullopt});
     const auto inserted = order_.insert(at, &item);
     return static_cast<int>(inserted - order_.begin());

@@ -1,6 +1,7 @@
-// The dialog's icon list: a list box that keeps its items sorted as text, so a module's
-// groups appear in text order ("Icon [10]" before "Icon [2]"), each item carrying the
-// group key it was added with.
+// The dialog's icon list: a list box that keeps its items sorted as text in the order
+// of a Windows sorted list box (CompareListText), so a module's groups appear in text
+// order ("Icon [1]", "Icon [10]", "Icon [13]", "Icon [133]", "Icon [2]"), each item
+// carrying the group key it was added with.
 #pragma once
 
 #include "module.h"
@@ -19,10 +20,6 @@ struct ListItem {
     std::optional<GroupKey> key; // set for a module's group; none for icon and bitmap files
     friend bool operator==(const ListItem&, const ListItem&) = default;
 };
-
-// The list box's collation: letters compared without regard to case, then the bytes
-// themselves so that the order is total.
-bool ListTextLess(const std::string& a, const std::string& b);
 
 // A read-only view of the items in list order.
 class ListItems {

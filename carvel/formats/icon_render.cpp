@@ -211,17 +211,88 @@ std::optional<RgbaImage> ExtractFrom(ByteSource& file, IPngDecoder* png) {
 
 } // namespace
 
+namespace {
+
+std::optional<RgbaImage> AtStandardSize(std::optional<RgbaImage> picture) {
+    if (!picture) {
+        return picture;
+    }
+    return StretchPicture(*picture, kStandardIconSize, kStandardIconSize);
+}
+
+} // namespace
+
 std::optional<RgbaImage> ExtractFirstIcon(const std::string& path, IPngDecoder* png) {
     auto file = FileSource::Open(path);
     if (!file) {
         return std::nullopt;
     }
-    return ExtractFrom(*file, png);
+    return AtStandardSize(ExtractFrom(*file, png));
 }
 
 std::optional<RgbaImage> ExtractFirstIconFromBytes(ByteView file, IPngDecoder* png) {
     MemorySource source(file);
-    return ExtractFrom(source, png);
+    return AtStandardSize(ExtractFrom(source, png));
+}
+
+RgbaImage StretchPicture(const RgbaImage& picture, int width, int height) {
+    if ((picture.width == width && picture.height == height) || width <= 0 || height <= 0 ||
+        picture.width <= 0 || picture.height <= 0) {
+        return picture;
+    }
+    RgbaImage out;
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const double sx = static_cast<double>(picture.width) / width;
+    const double sy = static_cast<double>(picture.height) / height;
+    for (int y = 0; y < height; ++y) {
+        const double top = y * sy;
+        const double bottom = (y + 1) * sy;
+        for (int x = 0; x < width; ++x) {
+            const double left = x * sx;
+            const double right = (x + 1) * sx;
+            // Alpha-weighted sums of blue, green, red, then alpha and the area.
+            double sum[5] = {0, 0, 0, 0, 0};
+            for (int v = static_cast<int>(top); v < picture.height && v < bottom; ++v) {
+                const double h = std::min<double>(v + 1, bottom) - std::max<double>(v, top);
+                for (int u = static_cast<int>(left); u < picture.width && u < right; ++u) {
+                    const double w = std::min<double>(u + 1, right) - std::max<double>(u, left);
+                    const double area = w * h;
+                    const std::uint32_t p = picture.At(u, v);
+                    const double alpha = (p >> 24) / 255.0;
+                    sum[0] += area * alpha * (p & 0xFF);
+                    sum[1] += area * alpha * ((p >> 8) & 0xFF);
+                    sum[2] += area * alpha * ((p >> 16) & 0xFF);
+                    sum[3] += area * alpha;
+                    sum[4] += area;
+                }
+            }
+            std::uint32_t argb = 0;
+            if (sum[3] > 0) {
+                const auto channel = [&](double v) {
+                    return static_cast<std::uint32_t>(std::clamp(v / sum[3] + 0.5, 0.0, 255.0));
+                };
+                const auto a =
+                    static_cast<std::uint32_t>(std::clamp(sum[3] / sum[4] * 255 + 0.5, 0.0, 255.0));
+                argb = a << 24 | channel(sum[2]) << 16 | channel(sum[1]) << 8 | channel(sum[0]);
+            }
+            out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                       static_cast<std::size_t>(x)] = argb;
+        }
+    }
+    return out;
+}
+
+RgbaImage FitPicture(const RgbaImage& picture, int width, int height) {
+    if (picture.width <= width && picture.height <= height) {
+        return picture;
+    }
+    // The larger of the two reductions, each side at least one pixel.
+    const double scale = std::min(static_cast<double>(width) / picture.width,
+                                  static_cast<double>(height) / picture.height);
+    return StretchPicture(picture, std::max(1, static_cast<int>(picture.width * scale + 0.5)),
+                          std::max(1, static_cast<int>(picture.height * scale + 0.5)));
 }
 
 } // namespace carvel

@@ -34,8 +34,18 @@ std::optional<std::size_t> ChooseBestImage(std::span<const ImageShape> candidate
 // Size and depth come from the image's own header. Nothing for a malformed block.
 std::optional<RgbaImage> MakeIconHandle(const IconImage& image, IPngDecoder* png);
 
+// A picture stretched to width x height, as the system's icon creation at a requested
+// size does: each target pixel averages the source area it covers (colours weighted by
+// their alpha), so a 256 x 256 image shrinks smoothly and a 16 x 16 one doubles its
+// pixels. A picture already of that size comes back as it is.
+RgbaImage StretchPicture(const RgbaImage& picture, int width, int height);
+// The picture shrunk, keeping its proportions, to fit within width x height; as it is
+// when it fits.
+RgbaImage FitPicture(const RgbaImage& picture, int width, int height);
+
 // The system's "first icon of the file at the standard size": the best-fit image
-// among the file's own images, rendered. Independent of ReadIcoFile's verdict.
+// among the file's own images, rendered and stretched to the standard icon size.
+// Independent of ReadIcoFile's verdict.
 std::optional<RgbaImage> ExtractFirstIcon(const std::string& path, IPngDecoder* png);
 std::optional<RgbaImage> ExtractFirstIconFromBytes(ByteView file, IPngDecoder* png);
 

@@ -50,7 +50,7 @@ public:
     //   image can then be drawn.
     // - Anything else is loaded as a module (PE32, PE32+ or NE) and lists one item per
     //   group icon. A file that is no module, or one without group icons, fails.
-    // Items come in the order of a sorted list box (ListTextLess).
+    // Items come in the order of a sorted list box (CompareListText).
     static OpenResult Open(const std::string& path, const IconSet* bitmapBase,
                            IMessageSink& messages, IPngDecoder* png);
 

@@ -125,7 +125,7 @@ std::optional<std::vector<IconImageShape>> DescribeModuleGroup(ModuleFile& modul
                                                                IMessageSink& messages);
 
 // The preview: the group's best-fit image (ChooseBestImage over the group directory),
-// rendered. No messages.
+// rendered and stretched to the standard icon size. No messages.
 std::optional<RgbaImage> LoadModulePreviewIcon(ModuleFile& module, const GroupKey& key,
                                                IPngDecoder* png);
 

@@ -50,7 +50,12 @@ std::optional<RgbaImage> LoadModulePreviewIcon(ModuleFile& module, const GroupKe
     if (!LinkIconImage(image)) {
         return std::nullopt;
     }
-    return MakeIconHandle(image, png);
+    // Created at the standard icon size, whatever size the chosen image has.
+    auto picture = MakeIconHandle(image, png);
+    if (!picture) {
+        return picture;
+    }
+    return StretchPicture(*picture, kStandardIconSize, kStandardIconSize);
 }
 
 } // namespace carvel

@@ -8,10 +8,26 @@
 
 namespace carvel {
 
+const char* PngErrorText(PngError error) {
+    switch (error) {
+    case PngError::NotPng:
+        return "not a PNG stream";
+    case PngError::TooLarge:
+        return "PNG picture or chunk beyond the limits";
+    case PngError::Damaged:
+        return "damaged PNG stream";
+    case PngError::BadPicture:
+        return "picture size and pixels disagree";
+    case PngError::EncodeFailed:
+        return "PNG encoding failed";
+    }
+    return "PNG failure";
+}
+
 namespace {
 
-using PictureResult = DecodeResult<RgbaImage, PngError>;
-using StreamResult = DecodeResult<Bytes, PngError>;
+using PictureResult = Result<RgbaImage, PngError>;
+using StreamResult = Result<Bytes, PngError>;
 
 constexpr int kBestCompression = 9;
 
@@ -42,19 +58,23 @@ PngError Classify(int err) {
     }
 }
 
+Failure<PngError> Fault(PngError error, std::string detail) {
+    return {error, PngErrorText(error), std::move(detail)};
+}
+
 PictureResult Fail(const char* step, int err) {
-    return PictureResult::Fail(Classify(err), Why(step, err));
+    return Fault(Classify(err), Why(step, err));
 }
 
 } // namespace
 
 PictureResult DecodePngImage(ByteView png, const PngLimits& limits) {
     if (png.empty()) {
-        return PictureResult::Fail(PngError::NotPng, "no bytes");
+        return Fault(PngError::NotPng, "no bytes");
     }
     Context ctx(spng_ctx_new(0));
     if (!ctx) {
-        return PictureResult::Fail(PngError::TooLarge, "no memory for a decoder");
+        return Fault(PngError::TooLarge, "no memory for a decoder");
     }
     int err = spng_set_image_limits(ctx.get(), limits.maxWidth, limits.maxHeight);
     if (err == 0) {
@@ -77,9 +97,9 @@ PictureResult DecodePngImage(ByteView png, const PngLimits& limits) {
     // Within the image limits, so the product cannot overflow.
     const std::size_t pixels = std::size_t{ihdr.width} * std::size_t{ihdr.height};
     if (length != pixels * 4) {
-        return PictureResult::Fail(PngError::Damaged, "decoded size " + std::to_string(length) +
-                                                          " for " + std::to_string(ihdr.width) +
-                                                          " x " + std::to_string(ihdr.height));
+        return Fault(PngError::Damaged, "decoded size " + std::to_string(length) + " for " +
+                                            std::to_string(ihdr.width) + " x " +
+                                            std::to_string(ihdr.height));
     }
     Bytes rgba;
     RgbaImage picture;
@@ -87,7 +107,7 @@ PictureResult DecodePngImage(ByteView png, const PngLimits& limits) {
         rgba.resize(length);
         picture.pixels.resize(pixels);
     } catch (const std::bad_alloc&) {
-        return PictureResult::Fail(PngError::TooLarge, "no memory for the picture");
+        return Fault(PngError::TooLarge, "no memory for the picture");
     }
     if ((err = spng_decode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_RGBA8,
                                  SPNG_DECODE_TRNS)) != 0) {
@@ -107,16 +127,15 @@ StreamResult EncodePngImage(const RgbaImage& picture) {
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.pixels.size() !=
             static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
-        return StreamResult::Fail(PngError::BadPicture,
-                                  std::to_string(picture.width) + " x " +
-                                      std::to_string(picture.height) + " with " +
-                                      std::to_string(picture.pixels.size()) + " pixels");
+        return Fault(PngError::BadPicture, std::to_string(picture.width) + " x " +
+                                               std::to_string(picture.height) + " with " +
+                                               std::to_string(picture.pixels.size()) + " pixels");
     }
     Bytes rgba;
     try {
         rgba.resize(picture.pixels.size() * 4);
     } catch (const std::bad_alloc&) {
-        return StreamResult::Fail(PngError::EncodeFailed, "no memory for the rows");
+        return Fault(PngError::EncodeFailed, "no memory for the rows");
     }
     for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
         const std::uint32_t v = picture.pixels[i];
@@ -128,7 +147,7 @@ StreamResult EncodePngImage(const RgbaImage& picture) {
 
     Context ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!ctx) {
-        return StreamResult::Fail(PngError::EncodeFailed, "no memory for an encoder");
+        return Fault(PngError::EncodeFailed, "no memory for an encoder");
     }
     spng_ihdr ihdr{};
     ihdr.width = static_cast<std::uint32_t>(picture.width);
@@ -150,12 +169,12 @@ StreamResult EncodePngImage(const RgbaImage& picture) {
                                 SPNG_ENCODE_FINALIZE);
     }
     if (err != 0) {
-        return StreamResult::Fail(PngError::EncodeFailed, Why("encode", err));
+        return Fault(PngError::EncodeFailed, Why("encode", err));
     }
     std::size_t length = 0;
     std::unique_ptr<void, BufferDeleter> buffer(spng_get_png_buffer(ctx.get(), &length, &err));
     if (!buffer || err != 0) {
-        return StreamResult::Fail(PngError::EncodeFailed, Why("output", err));
+        return Fault(PngError::EncodeFailed, Why("output", err));
     }
     const auto* bytes = static_cast<const std::uint8_t*>(buffer.get());
     return Bytes(bytes, bytes + length);
@@ -166,7 +185,7 @@ std::optional<RgbaImage> SpngDecoder::DecodePng(ByteView png) {
     if (!result) {
         return std::nullopt;
     }
-    return std::move(result).Value();
+    return std::move(result).value();
 }
 
 } // namespace carvel

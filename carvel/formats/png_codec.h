@@ -5,10 +5,10 @@
 // claim gigabytes.
 #pragma once
 
-#include "carvel/formats/little_endian.h"
-#include "carvel/formats/decode_result.h"
 #include "carvel/formats/icon_set.h"
+#include "carvel/formats/little_endian.h"
 #include "carvel/formats/platform.h"
+#include "carvel/formats/result.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +24,10 @@ enum class PngError {
     EncodeFailed // (encoding) libspng could not write the stream
 };
 
+// A short English text of the error (the result's message; PNG failures reach the user
+// only through the readers' own messages).
+const char* PngErrorText(PngError error);
+
 struct PngLimits {
     std::uint32_t maxWidth = kMaxIconDimension;
     std::uint32_t maxHeight = kMaxIconDimension;
@@ -35,12 +39,12 @@ struct PngLimits {
 
 // Decodes any PNG colour type and depth to 8-bit straight RGBA; the tRNS chunk is
 // applied, gamma is not (icons are drawn as stored).
-[[nodiscard]] DecodeResult<RgbaImage, PngError> DecodePngImage(ByteView png,
-                                                               const PngLimits& limits = {});
+[[nodiscard]] Result<RgbaImage, PngError> DecodePngImage(ByteView png,
+                                                         const PngLimits& limits = {});
 
 // Encodes a picture as an 8-bit RGBA PNG with zlib's best compression and adaptive
 // filtering.
-[[nodiscard]] DecodeResult<Bytes, PngError> EncodePngImage(const RgbaImage& picture);
+[[nodiscard]] Result<Bytes, PngError> EncodePngImage(const RgbaImage& picture);
 
 // The decoder as the formats ask for it.
 class SpngDecoder final : public IPngDecoder {

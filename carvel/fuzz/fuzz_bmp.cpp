@@ -1,7 +1,12 @@
-// Feeds arbitrary bytes to the bitmap reader, converts what it accepts into icon
-// images of several formats and checks that they are well-formed and save again.
-// Seeds in corpus/bmp: tiny generated bitmaps of 1, 4, 8 (colours used 3, bits
-// offset 0), 16 (top-down), 24 and 32 bits.
+// Feeds arbitrary bytes to the bitmap reader (ReadBmp, the file reader's path through
+// the decoder: run-length rows, bit fields, V2 to V5 headers, top-down rows), converts
+// what it accepts into icon images of several formats and checks that they are
+// well-formed and save again. Seeds in corpus/bmp: tiny generated bitmaps of 1, 4, 8
+// (colours used 3, bits offset 0), 16 (top-down), 24 and 32 bits, and from
+// corpus/bmp_decode the small ones the reader accepts (2 bits, RLE8 with delta and an
+// odd absolute run, RLE4, 5-6-5 and 4-4-4-4 masks, V5 with alpha, alpha bit fields,
+// top-down 24 bits).
+#include "carvel/formats/bmp_decode.h"
 #include "carvel/formats/bmp_file.h"
 #include "carvel/formats/dib.h"
 #include "carvel/formats/icon_render.h"
@@ -16,6 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto* dib = (result ? &result.value() : nullptr);
     if (dib == nullptr) {
         return 0;
+    }
+    // The file reader and the decoder over the same bytes give the same DIB.
+    const auto whole = DecodeBmpFile(ByteView(data, size));
+    if (!whole || whole.value() != *dib) {
+        __builtin_trap();
     }
     // The target format comes from the last input byte, so the fuzzer steers it too.
     const std::uint8_t pick = size != 0 ? data[size - 1] : 0;

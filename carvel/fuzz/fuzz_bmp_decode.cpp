@@ -21,21 +21,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The piecewise path gives the same answer whenever the file header is a bitmap's
     // and the file has the pieces (the caller checks the file header itself).
-    const bool bitmapHeader = whole.Ok() || (whole.Error() != BmpDecodeError::FileHeaderShort &&
-                                             whole.Error() != BmpDecodeError::NotABitmap);
+    const bool bitmapHeader =
+        whole.ok() || (whole.error().code != BmpDecodeError::FileHeaderShort &&
+                       whole.error().code != BmpDecodeError::NotABitmap);
     if (bitmapHeader) {
         const ByteView info = file.subspan(14);
         const auto layout = ParseBmpLayout(info, limits);
-        if (layout && layout.Value().InfoBytes() <= info.size()) {
+        if (layout && layout.value().InfoBytes() <= info.size()) {
             const std::uint32_t bitsOffset = *LoadU32(file, 10);
             const std::uint64_t rowsAt =
-                bitsOffset != 0 ? bitsOffset : 14 + layout.Value().InfoBytes();
+                bitsOffset != 0 ? bitsOffset : 14 + layout.value().InfoBytes();
             if (rowsAt <= size) {
                 const auto pieces = DecodeBmpPixels(
-                    info.first(static_cast<std::size_t>(layout.Value().InfoBytes())),
+                    info.first(static_cast<std::size_t>(layout.value().InfoBytes())),
                     file.subspan(static_cast<std::size_t>(rowsAt)), limits);
-                if (pieces.Ok() != whole.Ok() || (pieces.Ok() && pieces.Value() != whole.Value()) ||
-                    (!pieces.Ok() && pieces.Error() != whole.Error())) {
+                if (pieces.ok() != whole.ok() || (pieces.ok() && pieces.value() != whole.value()) ||
+                    (!pieces.ok() && pieces.error().code != whole.error().code)) {
                     __builtin_trap();
                 }
             }
@@ -43,12 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     if (!whole) {
-        if (whole.Detail().empty()) {
+        if (whole.error().detail.empty()) {
             __builtin_trap();
         }
         return 0;
     }
-    const Bytes& dib = whole.Value();
+    const Bytes& dib = whole.value();
     const auto header = ParseDibHeader(dib);
     if (!header || header->size != 40 || header->compression != 0 || header->height <= 0 ||
         header->planes != 1 || header->coloursUsed != 0) {

@@ -2,39 +2,22 @@
 // accepts: rendering, the bitmap save, the clipboard item, the conversion, writing
 // and reading back. Seeds in corpus/ico: a real 16 x 16 icon (bugcatcher.ico, also in
 // the format tests' data), a bare header with no images, and tiny generated icons of
-// 1, 4, 8, 16, 24 and 32 bits and with a PNG entry.
+// 1, 4, 8, 16, 24 and 32 bits and with a PNG entry (decoded through libspng).
 #include "carvel/formats/bmp_file.h"
 #include "carvel/formats/dib.h"
 #include "carvel/formats/ico_file.h"
 #include "carvel/formats/icon_render.h"
+#include "carvel/formats/png_codec.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <variant>
 
-namespace {
-
-// Stands in for the application's decoder: a small picture shaped by the stream.
-class TinyPng final : public carvel::IPngDecoder {
-public:
-    std::optional<carvel::RgbaImage> DecodePng(carvel::ByteView png) override {
-        if (png.size() < 34) {
-            return std::nullopt;
-        }
-        carvel::RgbaImage image;
-        image.width = 1 + png[30] % 4;
-        image.height = 1 + png[31] % 4;
-        image.pixels.assign(static_cast<std::size_t>(image.width * image.height), png[32]);
-        return image;
-    }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace carvel;
     const ByteView input(data, size);
-    TinyPng png;
+    // The program's own decoder, with limits that keep a hostile stream cheap.
+    static SpngDecoder png(PngLimits{.maxWidth = 512, .maxHeight = 512});
     (void)ExtractFirstIconFromBytes(input, &png);
 
     auto result = ParseIco(input, "fuzz.ico");

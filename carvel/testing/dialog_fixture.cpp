@@ -4,7 +4,7 @@
 
 namespace carvel::test {
 
-Dialog::Dialog() {
+Dialog::Dialog(IPngDecoder* pngDecoder) : png(pngDecoder) {
     bitmaps.strip = MakeStrip(55, 22, {0xC0C0C0, 0xA0A0A0, 0x808080, 0xE0E0E0, 0xFFFFFF});
     dlg.OnInitDialog();
 }

@@ -23,10 +23,12 @@ struct Dialog {
     CountingWaitCursor wait;
     FixedBitmaps bitmaps;
     TempDir dir;
-    CCaptureDlg dlg{{files, messages, clipboard, nullptr, about, wait, bitmaps}, {6, 12}};
+    IPngDecoder* png = nullptr;
+    CCaptureDlg dlg{{files, messages, clipboard, png, about, wait, bitmaps}, {6, 12}};
 
-    // Skins every button from a five-frame strip, then runs OnInitDialog.
-    Dialog();
+    // Skins every button from a five-frame strip, then runs OnInitDialog. PNG images
+    // go through `pngDecoder` (none by default).
+    explicit Dialog(IPngDecoder* pngDecoder = nullptr);
 
     // Writes a file into the folder and gives its path.
     std::string Put(const std::string& name, const Bytes& bytes);

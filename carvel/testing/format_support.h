@@ -28,26 +28,6 @@ public:
     Bytes lastInput;
 };
 
-// Accepts the first `goodWrites` writes, then fails every write.
-class FailingSink final : public ByteSink {
-public:
-    explicit FailingSink(int goodWrites) : left_(goodWrites) {}
-    bool Write(ByteView data) override {
-        if (left_ <= 0) {
-            ++failed;
-            return false;
-        }
-        --left_;
-        written.insert(written.end(), data.begin(), data.end());
-        return true;
-    }
-    Bytes written;
-    int failed = 0;
-
-private:
-    int left_;
-};
-
 Bytes LoadFile(const std::string& path);
 std::string DataPath(const std::string& name); // a file of carvel/formats/tests/data
 

@@ -10,7 +10,7 @@
 #include "carvel/formats/ico_file.h"
 #include "carvel/formats/icon_render.h"
 #include "carvel/formats/icon_source.h"
-#include "carvel/tools/png_writer.h"
+#include "carvel/formats/png_codec.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -165,7 +165,9 @@ int main(int argc, char** argv) {
     }
 
     StderrMessages messages;
-    auto opened = IconSource::Open(args->file, nullptr, messages, nullptr);
+    // The dialog's decoder: PNG images list, save and export as they do there.
+    SpngDecoder png;
+    auto opened = IconSource::Open(args->file, nullptr, messages, &png);
     if (!opened) {
         std::cerr << "carvel-cli: " << opened.error().message << '\n';
         return 1;
@@ -230,7 +232,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (extension == "bmp") {
-            SaveImageAsBmp(out, set->images.front(), messages);
+            SaveImageAsBmp(out, set->images.front(), messages, &png);
         } else {
             WriteIcoFile(*set, out, messages);
         }
@@ -272,13 +274,20 @@ int main(int argc, char** argv) {
                 ok = WriteBytes(path, image.block) && ok;
                 continue;
             }
-            const auto picture = MakeIconHandle(image, nullptr);
+            const auto picture = MakeIconHandle(image, &png);
             if (!picture) {
                 std::cerr << "carvel-cli: " << item.text << ": image " << j << " cannot be drawn\n";
                 ok = false;
                 continue;
             }
-            if (!WriteBytes(path, EncodePng(*picture))) {
+            const auto encoded = EncodePngImage(*picture);
+            if (!encoded) {
+                std::cerr << "carvel-cli: " << item.text << ": image " << j << ": "
+                          << encoded.error().detail << '\n';
+                ok = false;
+                continue;
+            }
+            if (!WriteBytes(path, *encoded)) {
                 std::cerr << "carvel-cli: cannot write " << path.string() << '\n';
                 ok = false;
             }

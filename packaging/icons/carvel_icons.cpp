@@ -7,7 +7,7 @@
 // larger image.
 #include "carvel/formats/ico_file.h"
 #include "carvel/formats/icon_render.h"
-#include "carvel/tools/png_writer.h"
+#include "carvel/formats/png_codec.h"
 
 #include <algorithm>
 #include <charconv>
@@ -182,7 +182,13 @@ int main(int argc, char** argv) {
             return 2;
         }
         const std::string path = dir + "/" + std::string(text) + ".png";
-        if (!WriteFile(path, carvel::EncodePng(Render(images, size)))) {
+        const auto png = carvel::EncodePngImage(Render(images, size));
+        if (!png) {
+            std::fprintf(stderr, "carvel-desktop-icons: %s: %s\n", path.c_str(),
+                         png.error().detail.c_str());
+            return 1;
+        }
+        if (!WriteFile(path, *png)) {
             std::fprintf(stderr, "carvel-desktop-icons: cannot write %s\n", path.c_str());
             return 1;
         }

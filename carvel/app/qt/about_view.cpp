@@ -19,8 +19,8 @@ QRect Placed(const ControlTemplate& control, const FontMetrics& font) {
 AboutView::AboutView(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      logic_(MeasureDialogFont(DialogFont())) {
-    const FontMetrics font = MeasureDialogFont(DialogFont());
+      logic_(DialogBaseUnits(AboutTemplate())) {
+    const FontMetrics font = DialogBaseUnits(AboutTemplate());
     const DialogTemplate& t = logic_.Template();
     setObjectName(QStringLiteral("IDD_ABOUT"));
     setWindowTitle(QString::fromStdString(t.caption));
@@ -59,6 +59,12 @@ AboutView::AboutView(QWidget* parent)
         } else {
             label->setText(text);
             label->setTextFormat(Qt::PlainText);
+            // The box is one line of 宋体; a stand-in face with a taller line would be
+            // cut, so the box grows downwards to the line it needs.
+            const int line = label->fontMetrics().height();
+            if (label->height() < line) {
+                label->resize(label->width(), line);
+            }
             label->setAlignment(control.centred ? Qt::AlignHCenter | Qt::AlignTop
                                                 : Qt::AlignLeft | Qt::AlignTop);
         }

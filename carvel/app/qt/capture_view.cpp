@@ -22,7 +22,7 @@ QRect Placed(const ControlTemplate& control, const FontMetrics& font) {
 CaptureView::CaptureView(CaptureViewServices services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      qtFiles_(this), qtMessages_(this), font_(MeasureDialogFont(DialogFont())) {
+      qtFiles_(this), qtMessages_(this), font_(DialogBaseUnits(CaptureTemplate())) {
     logic_ = std::make_unique<CCaptureDlg>(
         CaptureDlgPorts{services.files ? *services.files : qtFiles_,
                         services.messages ? *services.messages : qtMessages_,
@@ -53,7 +53,11 @@ CaptureView::CaptureView(CaptureViewServices services, QWidget* parent)
             list_->setObjectName(name);
             list_->setGeometry(Placed(control, font_));
             list_->setPalette(QPalette());
-            list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            // A list box's scroll bar shows only when its items overflow it; it has no
+            // horizontal one, a long path is cut at the right edge.
+            list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            list_->setTextElideMode(Qt::ElideNone);
             list_->setUniformItemSizes(true);
             break;
         case ControlClass::Static:

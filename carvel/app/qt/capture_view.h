@@ -4,6 +4,7 @@
 
 #include "carvel/app/capture_dlg.h"
 #include "carvel/app/qt/qt_ports.h"
+#include "carvel/formats/png_codec.h"
 
 #include <QDialog>
 #include <map>
@@ -48,7 +49,7 @@ private:
     QtFileDialogs qtFiles_;
     QtMessageSink qtMessages_;
     QtClipboard qtClipboard_;
-    QtPngDecoder png_;
+    SpngDecoder png_;
     QtWaitCursor wait_;
     QtBitmapResources bitmaps_;
     FontMetrics font_;

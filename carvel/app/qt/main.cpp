@@ -35,6 +35,7 @@ int CCaptureApp::InitInstance(int argc, char** argv) {
         return 0;
     }
     QApplication app(argc, argv);
+    InstallQtTranslation(app);
     ApplyDialogColours(app);
     CaptureView dialog;
     dialog.exec();

@@ -10,11 +10,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
-#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPalette>
+#include <QScreen>
+#include <QTranslator>
+#include <memory>
 #include <variant>
 
 namespace carvel {
@@ -52,11 +55,9 @@ QFont DialogFont() {
     return font;
 }
 
-FontMetrics MeasureDialogFont(const QFont& font) {
-    const QFontMetrics metrics(font);
-    const int letters = metrics.horizontalAdvance(
-        QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"));
-    return {AverageCharWidthFromLetters(letters), metrics.height()};
+FontMetrics DialogBaseUnits(const DialogTemplate& dialog) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return TemplateBaseUnits(dialog, screen != nullptr ? screen->logicalDotsPerInch() : 96.0);
 }
 
 void ApplyDialogColours(QApplication& app) {
@@ -69,6 +70,16 @@ void ApplyDialogColours(QApplication& app) {
     palette.setColor(QPalette::Disabled, QPalette::Window, background);
     app.setPalette(palette);
     app.setFont(DialogFont());
+}
+
+bool InstallQtTranslation(QApplication& app) {
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QApplication::installTranslator(translator);
 }
 
 QIcon AppIcon() {
@@ -122,34 +133,46 @@ QStringList ToQtNameFilters(const std::string& filter) {
     return filters;
 }
 
-namespace {
-
-std::optional<std::string> RunFileDialog(QWidget* owner, const std::string& filter, bool save) {
-    QFileDialog dialog(owner);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* owner, const std::string& filter,
+                                            const std::string& defaultExtension, bool save) {
+    auto dialog = std::make_unique<QFileDialog>(owner);
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // The filters are matched in either case, which only Qt's own dialog does with
     // character classes; the details are hidden so each filter reads as given.
-    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
-                      QFileDialog::DontConfirmOverwrite);
-    dialog.setNameFilters(ToQtNameFilters(filter));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
+                       QFileDialog::DontConfirmOverwrite);
+    dialog->setNameFilters(ToQtNameFilters(filter));
+    // A name typed without extension gets the default one: the open dialog looks for
+    // that file. The save dialog's name gets it from the dialog logic, which tells
+    // .ICO from .BMP by the name alone, whichever filter is selected.
+    if (!save) {
+        dialog->setDefaultSuffix(QString::fromStdString(defaultExtension));
+    }
+    return dialog;
+}
+
+namespace {
+
+std::optional<std::string> RunFileDialog(QWidget* owner, const std::string& filter,
+                                         const std::string& defaultExtension, bool save) {
+    std::unique_ptr<QFileDialog> dialog = MakeFileDialog(owner, filter, defaultExtension, save);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return dialog.selectedFiles().front().toStdString();
+    return dialog->selectedFiles().front().toStdString();
 }
 
 } // namespace
 
 std::optional<std::string> QtFileDialogs::AskOpenPath(const std::string& filter,
-                                                      const std::string&) {
-    return RunFileDialog(owner_, filter, false);
+                                                      const std::string& defaultExtension) {
+    return RunFileDialog(owner_, filter, defaultExtension, false);
 }
 
 std::optional<std::string> QtFileDialogs::AskSavePath(const std::string& filter,
-                                                      const std::string&) {
-    // The default extension is the dialog logic's to add.
-    return RunFileDialog(owner_, filter, true);
+                                                      const std::string& defaultExtension) {
+    return RunFileDialog(owner_, filter, defaultExtension, true);
 }
 
 bool QtClipboard::Open() {
@@ -215,16 +238,6 @@ QImage DibToQImage(const Bytes& dib) {
     appendU32(static_cast<std::uint32_t>(pixelOffset));
     file.append(reinterpret_cast<const char*>(dib.data()), static_cast<qsizetype>(dib.size()));
     return QImage::fromData(file, "BMP");
-}
-
-std::optional<RgbaImage> QtPngDecoder::DecodePng(ByteView png) {
-    const QImage image = QImage::fromData(
-        QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size())),
-        "PNG");
-    if (image.isNull()) {
-        return std::nullopt;
-    }
-    return ToRgbaImage(image);
 }
 
 void QtWaitCursor::Begin() {

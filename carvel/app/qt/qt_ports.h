@@ -7,10 +7,12 @@
 #include "carvel/app/dialog_template.h"
 #include "carvel/formats/platform.h"
 
+#include <QFileDialog>
 #include <QFont>
 #include <QIcon>
 #include <QImage>
 #include <QStringList>
+#include <memory>
 
 class QApplication;
 class QWidget;
@@ -22,13 +24,20 @@ RgbaImage ToRgbaImage(const QImage& image);
 
 // 宋体 9 pt where it exists, else the Song-style CJK face that stands in for it.
 QFont DialogFont();
-FontMetrics MeasureDialogFont(const QFont& font);
+// The template's base units on the primary screen (TemplateBaseUnits at its DPI),
+// whichever font DialogFont found.
+FontMetrics DialogBaseUnits(const DialogTemplate& dialog);
 
 // Background RGB(160, 180, 220) and black text for dialogs, message boxes and their
 // static controls; lists and edit fields keep the system's window colours.
 void ApplyDialogColours(QApplication& app);
 
 // The program icon IDI_APP, both images, decoded by the formats core.
+// Qt's own texts (the file dialogs, the message boxes' buttons) in Simplified
+// Chinese, from Qt's translations (qt6-translations-l10n); false when they are not
+// installed, and Qt's texts stay English.
+bool InstallQtTranslation(QApplication& app);
+
 QIcon AppIcon();
 
 class QtMessageSink : public IMessageSink {
@@ -45,6 +54,12 @@ private:
 // either case (*.ICO also finds foo.ico and Foo.Ico), while the description shown
 // stays exactly as given.
 QStringList ToQtNameFilters(const std::string& filter);
+
+// Qt's own file dialog as the program shows it: open (an existing file; a name typed
+// without extension gets `defaultExtension`) or save (any name, no overwrite prompt),
+// with the program's filters.
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* owner, const std::string& filter,
+                                            const std::string& defaultExtension, bool save);
 
 class QtFileDialogs : public IFileDialogs {
 public:
@@ -77,11 +92,6 @@ private:
 
 // The packed DIB as a picture (through a .BMP in memory); a null image when Qt cannot read it.
 QImage DibToQImage(const Bytes& dib);
-
-class QtPngDecoder : public IPngDecoder {
-public:
-    std::optional<RgbaImage> DecodePng(ByteView png) override;
-};
 
 class QtWaitCursor : public IWaitCursor {
 public:

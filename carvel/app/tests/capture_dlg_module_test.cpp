@@ -68,20 +68,21 @@ TEST(CaptureDlgModule, ListsGroupsAsTextSelectsTheFirstAndPreviewsIt) {
     d.Open("lib.dll", fx.Pe());
     EXPECT_TRUE(d.messages.shown.empty());
     EXPECT_EQ(d.Texts(),
-              (std::vector<std::string>{"Icon [10]", "Icon [20]", "Icon [2]", "Icon [MAINICON]"}));
+              (std::vector<std::string>{"Icon [10]", "Icon [2]", "Icon [20]", "Icon [MAINICON]"}));
     EXPECT_EQ(d.dlg.Items()[0].key, GroupKey{std::uint16_t{10}});
     EXPECT_EQ(d.dlg.Selection(), 0);
     EXPECT_TRUE(d.dlg.HasModule());
     EXPECT_TRUE(d.dlg.IsEnabled(IDC_SAVE_ICON));
     EXPECT_TRUE(d.dlg.IsEnabled(IDC_COPY_ICON));
-    // Group 10 holds only the 48 x 48 image.
+    // Group 10 holds only the 48 x 48 image, shown at the standard icon size.
     ASSERT_TRUE(d.dlg.Preview().has_value());
-    EXPECT_EQ(d.dlg.Preview()->width, 48);
+    EXPECT_EQ(d.dlg.Preview()->width, 32);
+    EXPECT_EQ(d.dlg.Preview()->height, 32);
     // Opening a module leaves the current set alone.
     ASSERT_NE(d.dlg.CurrentSet(), nullptr);
     EXPECT_EQ(d.dlg.CurrentSet()->iconFilePath, "Untitled");
 
-    d.dlg.OnSelChangeIconList(2); // Icon [2]: the 32 x 32 image fits best
+    d.dlg.OnSelChangeIconList(1); // Icon [2]: the 32 x 32 image fits best
     ASSERT_TRUE(d.dlg.Preview().has_value());
     EXPECT_EQ(d.dlg.Preview()->width, 32);
 }
@@ -95,7 +96,7 @@ TEST(CaptureDlgModule, SaveAndCopyTakeTheGroupSelectedAtThatMoment) {
     d.dlg.OnSelChangeIconList(3); // the named group, read again through its kept name
     EXPECT_EQ(BlocksOf(d.SaveIco("named.ico")),
               (std::vector<Bytes>{Written(fx.icon4), Written(fx.icon1), Written(fx.icon3)}));
-    d.dlg.OnSelChangeIconList(2);
+    d.dlg.OnSelChangeIconList(1);
     EXPECT_EQ(BlocksOf(d.SaveIco("two.ico")),
               (std::vector<Bytes>{Written(fx.icon1), Written(fx.icon2)}));
     d.dlg.OnCopyIcon();
@@ -110,7 +111,7 @@ TEST(CaptureDlgModule, AGroupNamingAMissingIconHasNothingToSaveOrCopy) {
     ModuleFixture fx;
     Dialog d;
     d.Open("lib.dll", fx.Pe());
-    d.dlg.OnSelChangeIconList(1); // Icon [20]
+    d.dlg.OnSelChangeIconList(2); // Icon [20]
     d.SaveIco("missing.ico");
     d.dlg.OnCopyIcon();
     EXPECT_EQ(d.dlg.CurrentSet(), nullptr);
@@ -162,7 +163,7 @@ TEST(CaptureDlgModule, AnyOtherExtensionIsAModuleThroughout) {
     d.Open("plugin.bin", fx.Pe());
     ASSERT_EQ(d.dlg.Items().size(), 4u);
     ASSERT_TRUE(d.dlg.Preview().has_value());
-    d.dlg.OnSelChangeIconList(2);
+    d.dlg.OnSelChangeIconList(1);
     EXPECT_EQ(BlocksOf(d.SaveIco("two.ico")),
               (std::vector<Bytes>{Written(fx.icon1), Written(fx.icon2)}));
 }

@@ -1,6 +1,8 @@
 #include "carvel/app/capture_dlg.h"
+#include "carvel/formats/bmp_file.h"
 #include "carvel/formats/ico_file.h"
 #include "carvel/testing/dialog_fixture.h"
+#include "carvel/testing/full_filesystem.h"
 
 #include <gtest/gtest.h>
 
@@ -134,10 +136,12 @@ TEST(CaptureDlg, BitmapOpenFillsTheFirstImageAndKeepsTheSetsFormat) {
     ASSERT_EQ(set.ImageCount(), 2u);
     EXPECT_EQ(set.images[0].width, 32u);
     EXPECT_EQ(set.images[0].colourBits, 32u);
+    // Stretched 8 x 8 green, opaque; the 32 x 32 image shrunk to stay inside the
+    // preview box of 20 x 20 dialog units (30 x 30 pixels).
     ASSERT_TRUE(d.dlg.Preview().has_value());
-    EXPECT_EQ(d.dlg.Preview()->width, 32);
-    // Stretched 8 x 8 green, opaque.
-    EXPECT_EQ(d.dlg.Preview()->At(31, 31), 0xFF00FF00u);
+    EXPECT_EQ(d.dlg.Preview()->width, 30);
+    EXPECT_EQ(d.dlg.Preview()->height, 30);
+    EXPECT_EQ(d.dlg.Preview()->At(29, 29), 0xFF00FF00u);
 }
 
 TEST(CaptureDlg, FailedOpenKeepsTheButtonsAsTheyWere) {
@@ -213,6 +217,47 @@ TEST(CaptureDlg, SaveReplacesAnExistingFile) {
     const std::string target = d.Put("old.ico", Bytes(5000, 7));
     d.Save(target);
     EXPECT_EQ(test::ReadWholeFile(target), original);
+}
+
+// The file that was opened is the one saved over: its set is in memory, so the new file
+// replaces it whole, as .ICO and as .BMP, and nothing else is left in the folder.
+TEST(CaptureDlg, SavingOverTheOpenedFileReplacesIt) {
+    Dialog d;
+    const Bytes original = TwoImageIco();
+    const std::string ico = d.Put("two.ico", original);
+    d.Open(ico);
+    d.Save(ico);
+    EXPECT_EQ(test::ReadWholeFile(ico), original);
+
+    const std::string bmp = d.Put("pic.bmp", test::MakeBmpFile(8, 8, 0x00FF00));
+    d.Open(bmp);
+    d.Save(bmp);
+    const Bytes saved = test::ReadWholeFile(bmp);
+    EXPECT_EQ(saved, *SerializeImageAsBmp(d.dlg.CurrentSet()->images.front()));
+    EXPECT_EQ(LoadI32(saved, 18), 32); // the set's 32 x 32 image the bitmap went into
+    EXPECT_TRUE(d.messages.shown.empty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.dir.Path()),
+                            std::filesystem::directory_iterator()),
+              2);
+}
+
+// A save onto a full disk through the dialog: the old file stays as it was and the
+// user is told, with the path as caption.
+TEST(CaptureDlg, ASaveOntoAFullDiskKeepsTheOldFileAndSaysSo) {
+    test::FullFilesystem disk;
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << disk.Why();
+    }
+    Dialog d;
+    d.Open(d.Put("big.ico", test::MakeIcoFile({test::MakeIconImageBlock(64, 64, 0xFF112233u)})));
+    const Bytes old(2000, 9);
+    const std::string target = disk.Write("old.ico", old);
+    ASSERT_TRUE(disk.Fill());
+    d.Save(target);
+    EXPECT_EQ(d.messages.shown,
+              (std::vector<Message>{{"写图标文件时出错，文件没有保存!", target}}));
+    EXPECT_EQ(test::ReadWholeFile(target), old);
+    EXPECT_EQ(disk.Names(), (std::vector<std::string>{"filler", "old.ico"}));
 }
 
 TEST(CaptureDlg, CopyPutsTheFirstImageOnTheClipboard) {

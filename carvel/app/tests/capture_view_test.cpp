@@ -12,12 +12,28 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace carvel {
+
+// The dialog shown, with `path` opened through its open button.
+struct OpenedView {
+    explicit OpenedView(const std::string& path) {
+        files.openAnswers.push_back(path);
+        view.show();
+        auto* open = view.findChild<QPushButton*>(QStringLiteral("IDOK"));
+        QTest::mouseClick(open, Qt::LeftButton);
+    }
+    test::ScriptedFileDialogs files;
+    test::RecordingMessages messages;
+    CaptureView view{{&files, &messages}};
+};
 
 class CaptureViewTest : public QObject {
     Q_OBJECT
@@ -32,7 +48,49 @@ private:
     }
 
 private slots:
-    void initTestCase() { ApplyDialogColours(*qApp); }
+    void initTestCase() {
+        // As the program starts: Qt's own texts in Chinese (qt6-translations-l10n).
+        QVERIFY(InstallQtTranslation(*qApp));
+        ApplyDialogColours(*qApp);
+    }
+
+    void qtsOwnTextsAreChinese() {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("错误"), QStringLiteral("x"),
+                        QMessageBox::Ok);
+        box.show();
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+
+        const auto dialog = MakeFileDialog(nullptr, kOpenFilter, kDefaultExtension, false);
+        dialog->show();
+        QCOMPARE(Find<QLabel>(*dialog, "fileNameLabel")->text(), QStringLiteral("文件名称(&N)："));
+        QCOMPARE(Find<QLabel>(*dialog, "lookInLabel")->text(), QStringLiteral("查找范围："));
+    }
+
+    void theOpenDialogAddsTheDefaultExtensionToATypedName() {
+        test::TempDir dir;
+        const std::string path = (dir / "two.ICO").string();
+        test::WriteWholeFile(path, test::MakeIcoFile({test::MakeIconImageBlock(16, 16, 0xFFu)}));
+        const auto dialog = MakeFileDialog(nullptr, kOpenFilter, kDefaultExtension, false);
+        dialog->setDirectory(QString::fromStdString(dir.Path().string()));
+        dialog->show();
+        Find<QLineEdit>(*dialog, "fileNameEdit")->setText(QStringLiteral("two"));
+        QMetaObject::invokeMethod(dialog.get(), "accept");
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(dialog->selectedFiles(), QStringList{QString::fromStdString(path)});
+    }
+
+    void theListShowsItsScrollBarOnlyWhenItsItemsOverflow() {
+        test::TempDir dir;
+        for (const std::size_t groups : {std::size_t{3}, std::size_t{60}}) {
+            const std::string path = (dir / ("m" + std::to_string(groups) + ".dll")).string();
+            test::WriteWholeFile(path, test::BuildManyGroupsPe(groups));
+            OpenedView opened(path);
+            QVERIFY(opened.messages.shown.empty());
+            auto* list = Find<QListWidget>(opened.view, "IDC_ICON_LIST");
+            QCOMPARE(list->count(), int(groups));
+            QCOMPARE(list->verticalScrollBar()->isVisible(), groups == 60);
+        }
+    }
 
     void opensAnIconFileThroughTheDialog() {
         test::TempDir dir;
@@ -56,7 +114,10 @@ private slots:
         QCOMPARE(list->count(), 0);
 
         // The widgets stand where the template puts them.
-        const FontMetrics font = MeasureDialogFont(DialogFont());
+        // In the base units of 宋体 9 pt at the screen's DPI (96 here): 354 x 302.
+        const FontMetrics font = DialogBaseUnits(CaptureTemplate());
+        QCOMPARE(font, (FontMetrics{6, 12}));
+        QCOMPARE(view.size(), QSize(354, 302));
         const PixelRect ok = DuToPixels(CaptureTemplate().Find(IDOK)->rect, font);
         auto* open = Find<QPushButton>(view, "IDOK");
         QCOMPARE(open->geometry(), QRect(ok.x, ok.y, ok.width, ok.height));
@@ -142,7 +203,8 @@ private slots:
         const QRect second = list->visualItemRect(list->item(1));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
         QCOMPARE(list->currentRow(), 1);
-        QCOMPARE(preview->pixmap().size(), QSize(16, 16));
+        // The 16 x 16 image, at the standard icon size.
+        QCOMPARE(preview->pixmap().size(), QSize(32, 32));
 
         QTest::mouseClick(Find<QPushButton>(view, "IDC_SAVE_ICON"), Qt::LeftButton);
         QVERIFY(messages.shown.empty());
@@ -154,6 +216,52 @@ private slots:
         QCOMPARE(set.images[0].width, 16u);
         // The colour rows of the group's only icon, byte for byte.
         QVERIFY(std::equal(small.begin() + 40, small.end(), set.images[0].block.begin() + 40));
+    }
+
+    // A module numbered and named as shell32 and its kind are: the list is in the order
+    // of a Windows sorted list box, so the item selected on open, and previewed, is
+    // the one Windows would select.
+    void listsAModuleInTheOrderWindowsDoes() {
+        const std::pair<std::variant<std::uint16_t, std::u16string>, QRgb> groups[] = {
+            {std::uint16_t{2}, 0xFF0000FFu},
+            {std::uint16_t{13}, 0xFF00FF00u},
+            {std::uint16_t{133}, 0xFFFFFF00u},
+            {std::uint16_t{10}, 0xFF00FFFFu},
+            {std::uint16_t{1}, 0xFFFF0000u},
+            {u"FOLDER2", 0xFF808080u},
+            {u"A0", 0xFF800000u},
+            {u"FOLDER", 0xFF008000u},
+            {u"A_B", 0xFF000080u},
+        };
+        std::vector<test::PeResource> resources;
+        std::uint16_t iconId = 100;
+        for (const auto& [name, colour] : groups) {
+            const Bytes block = test::MakeIconImageBlock(32, 32, colour);
+            resources.push_back(
+                {14, name, 0,
+                 test::MakeGroupDirectory(
+                     {{32, 32, 32, static_cast<std::uint32_t>(block.size()), iconId}})});
+            resources.push_back({3, iconId, 0, block});
+            ++iconId;
+        }
+        test::TempDir dir;
+        const std::string path = (dir / "shell.dll").string();
+        test::WriteWholeFile(path, test::BuildPe(resources, false).bytes);
+        OpenedView opened(path);
+        CaptureView& view = opened.view;
+        QVERIFY(opened.messages.shown.empty());
+
+        auto* list = Find<QListWidget>(view, "IDC_ICON_LIST");
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i) {
+            texts << list->item(i)->text();
+        }
+        QCOMPARE(texts,
+                 (QStringList{"Icon [1]", "Icon [10]", "Icon [13]", "Icon [133]", "Icon [2]",
+                              "Icon [A_B]", "Icon [A0]", "Icon [FOLDER]", "Icon [FOLDER2]"}));
+        QCOMPARE(list->currentRow(), 0);
+        const QImage shown = Find<QLabel>(view, "IDC_PREVIEW")->pixmap().toImage();
+        QCOMPARE(shown.pixel(10, 10), qRgba(255, 0, 0, 255)); // group 1's red
     }
 };
 

@@ -23,9 +23,23 @@ TEST(DialogUnits, ScaleByTheFontAndRoundToTheNearestPixel) {
     for (const auto& c : cases) {
         EXPECT_EQ(DuToPixels(c.du, c.font), c.px) << c.du.x << "," << c.du.y;
     }
-    EXPECT_EQ(AverageCharWidthFromLetters(312), 6);
-    EXPECT_EQ(AverageCharWidthFromLetters(337), 6);
-    EXPECT_EQ(AverageCharWidthFromLetters(338), 7);
+}
+
+// The templates are laid out in the base units of 宋体 9 pt, which scale with the DPI.
+TEST(DialogUnits, BaseUnitsAreThoseOfTheTemplatesFont) {
+    for (const DialogTemplate* t : {&CaptureTemplate(), &AboutTemplate()}) {
+        EXPECT_EQ(t->fontFace, "宋体");
+        EXPECT_EQ(t->fontPoints, 9);
+        EXPECT_EQ(TemplateBaseUnits(*t), (FontMetrics{6, 12}));
+        EXPECT_EQ(TemplateBaseUnits(*t, 144), (FontMetrics{9, 18}));
+        EXPECT_EQ(TemplateBaseUnits(*t, 192), (FontMetrics{12, 24}));
+    }
+    // The capture dialog at 96 DPI: 354 x 302 pixels; the About box 287 x 107.
+    const FontMetrics units = TemplateBaseUnits(CaptureTemplate());
+    EXPECT_EQ(DuToPixelsX(CaptureTemplate().width, units), 354);
+    EXPECT_EQ(DuToPixelsY(CaptureTemplate().height, units), 302);
+    EXPECT_EQ(DuToPixelsX(AboutTemplate().width, units), 287);
+    EXPECT_EQ(DuToPixelsY(AboutTemplate().height, units), 107);
 }
 
 TEST(DialogTemplates, HoldTheCaptureAndAboutLayouts) {

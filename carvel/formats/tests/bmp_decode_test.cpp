@@ -5,6 +5,8 @@
 #include "carvel/formats/bmp_file.h"
 #include "carvel/formats/png_codec.h"
 #include "carvel/testing/format_support.h"
+#include "carvel/testing/recording_messages.h"
+#include "carvel/testing/temp_dir.h"
 
 #include <climits>
 #include <cstdint>
@@ -106,14 +108,44 @@ std::string SuitePath(const std::string& name) {
     return test::DataPath("bmpsuite/" + name);
 }
 
+// The file read by the program's bitmap reader (ReadBmpFile, from a file on disk) and
+// by the decoder over the bytes in memory: both must accept it with the same DIB, or
+// both refuse it, the reader with one message whose caption is the path. Gives the
+// decoder's result.
+Result<Bytes, BmpDecodeError> ReadBoth(const Bytes& file) {
+    static const test::TempDir dir;
+    static int n = 0;
+    const std::string path = dir.Write("read" + std::to_string(n++) + ".bmp", file);
+    auto decoded = DecodeBmpFile(file);
+    test::RecordingMessages log;
+    const auto read = ReadBmpFile(path, log);
+    EXPECT_EQ(read.has_value(), decoded.ok()) << path;
+    if (read && decoded) {
+        EXPECT_EQ(*read, decoded.value()) << path;
+        EXPECT_TRUE(log.shown.empty()) << path;
+    }
+    if (!read) {
+        EXPECT_EQ(log.shown.size(), 1u) << path;
+        EXPECT_EQ(log.shown.empty() ? "" : log.shown[0].caption, path);
+    }
+    return decoded;
+}
+
+// What ReadBmpFile shows for the file, "" when it reads it.
+std::string ReaderMessage(const std::string& path) {
+    test::RecordingMessages log;
+    const auto read = ReadBmpFile(path, log);
+    return read || log.shown.empty() ? "" : log.shown[0].text;
+}
+
 Picture Reference(const std::string& png, bool alpha) {
     const auto decoded = DecodePngImage(test::LoadFile(SuitePath("refs/" + png)));
-    EXPECT_TRUE(decoded.Ok()) << png << ": " << (decoded.Ok() ? "" : decoded.Detail());
+    EXPECT_TRUE(decoded.ok()) << png << ": " << (decoded.ok() ? "" : decoded.error().detail);
     Picture p;
     if (decoded) {
-        p.width = decoded.Value().width;
-        p.height = decoded.Value().height;
-        p.argb = decoded.Value().pixels;
+        p.width = decoded.value().width;
+        p.height = decoded.value().height;
+        p.argb = decoded.value().pixels;
         if (!alpha) {
             for (auto& v : p.argb) {
                 v |= 0xFF000000u;
@@ -181,46 +213,28 @@ TEST(BmpDecodeSuite, GoodAndQuestionableFilesMatchTheirReferencePictures) {
         {"b/baddens2.bmp", "pal1.png", false},
     };
     for (const auto& c : cases) {
-        const auto decoded = DecodeBmpFile(test::LoadFile(SuitePath(c.file)));
-        ASSERT_TRUE(decoded.Ok()) << c.file << ": " << decoded.Detail();
-        ExpectSamePicture(Draw(decoded.Value(), c.alpha), Reference(c.reference, c.alpha), c.file);
+        const auto decoded = ReadBoth(test::LoadFile(SuitePath(c.file)));
+        ASSERT_TRUE(decoded.ok()) << c.file << ": " << decoded.error().detail;
+        ExpectSamePicture(Draw(decoded.value(), c.alpha), Reference(c.reference, c.alpha), c.file);
     }
 }
 
-TEST(BmpDecodeSuite, EveryGoodFileIsReadAndPlainOnesAsThePlainReaderReadsThem) {
+// Every file of the suite's good folder through the program's reader: each is read
+// (the decoder over the same bytes agrees), except the OS/2 one, refused with its
+// message.
+TEST(BmpDecodeSuite, EveryGoodFileIsReadByTheBitmapReader) {
     int read = 0;
     for (const auto& entry : std::filesystem::directory_iterator(SuitePath("g"))) {
         const std::string name = entry.path().filename().string();
-        const Bytes file = test::LoadFile(entry.path().string());
-        const auto decoded = DecodeBmpFile(file);
+        const auto decoded = ReadBoth(test::LoadFile(entry.path().string()));
         if (name == "pal8os2.bmp") {
-            ASSERT_FALSE(decoded.Ok());
-            EXPECT_EQ(decoded.Error(), BmpDecodeError::Os2Header);
+            ASSERT_FALSE(decoded.ok());
+            EXPECT_EQ(ReaderMessage(entry.path().string()), "OS/2风格的位图不支持!");
             continue;
         }
-        ASSERT_TRUE(decoded.Ok()) << name << ": " << decoded.Detail();
+        ASSERT_TRUE(decoded.ok()) << name << ": " << decoded.error().detail;
         ++read;
-        const Picture picture = Draw(decoded.Value());
-        // Where the plain reader reads the same file (40-byte header, no compression,
-        // bottom-up, an 8-bit or narrower table it can index), the pictures agree.
-        const auto plain = ParseBmp(file);
-        const bool plainFile = U32(file, 14) == 40 && U32(file, 30) == 0 && I32(file, 22) > 0;
-        if (plainFile && plain.ok()) {
-            // The plain reader keeps the file's table as it is; draw it as the full
-            // table of an indexed DIB, and none at all for deeper pixels.
-            const Bytes& dib = plain.value();
-            const unsigned bits = U16(dib, 14);
-            const std::size_t have = U32(dib, 32) != 0 ? std::size_t{U32(dib, 32)}
-                                                       : (bits <= 8 ? std::size_t{1} << bits : 0);
-            const std::size_t want = bits <= 8 ? std::size_t{1} << bits : 0;
-            Bytes normal(dib.begin(), dib.begin() + 40);
-            const auto table = dib.begin() + 40;
-            normal.insert(normal.end(), table, table + static_cast<std::ptrdiff_t>(4 * have));
-            normal.resize(40 + 4 * want, 0);
-            normal.insert(normal.end(), table + static_cast<std::ptrdiff_t>(4 * have), dib.end());
-            normal[32] = normal[33] = normal[34] = normal[35] = 0;
-            ExpectSamePicture(picture, Draw(normal), name + " against the plain reader");
-        }
+        (void)Draw(decoded.value());
     }
     EXPECT_EQ(read, 26);
 }
@@ -234,6 +248,9 @@ TEST(BmpDecodeSuite, BadFilesAreRefusedForTheirFault) {
         const char* file;
         BmpDecodeError error;
         const std::string& message;
+        // What ReadBmpFile shows where it differs: a file that claims more rows than it
+        // holds is short before it is too large.
+        const char* readerMessage = nullptr;
     } cases[] = {
         {"b/badbitcount.bmp", BmpDecodeError::BadHeader, unknown},
         {"b/badheadersize.bmp", BmpDecodeError::UnknownHeader, os2},
@@ -246,8 +263,7 @@ TEST(BmpDecodeSuite, BadFilesAreRefusedForTheirFault) {
         {"b/badrle4bis.bmp", BmpDecodeError::DamagedRle, pixels},
         {"b/badrle4ter.bmp", BmpDecodeError::DamagedRle, pixels},
         {"b/badwidth.bmp", BmpDecodeError::BadHeader, unknown},
-        {"b/pal8badindex.bmp", BmpDecodeError::BadColourIndex, pixels},
-        {"b/reallybig.bmp", BmpDecodeError::TooLarge, memory},
+        {"b/reallybig.bmp", BmpDecodeError::TooLarge, memory, "读位图文件出错!"},
         {"b/rgb16-880.bmp", BmpDecodeError::BadMasks, unknown},
         {"b/rletopdown.bmp", BmpDecodeError::BadHeader, unknown},
         {"b/shortfile.bmp", BmpDecodeError::PixelsShort, pixels},
@@ -257,12 +273,15 @@ TEST(BmpDecodeSuite, BadFilesAreRefusedForTheirFault) {
         {"g/pal8os2.bmp", BmpDecodeError::Os2Header, os2},
     };
     for (const auto& c : cases) {
-        const auto decoded = DecodeBmpFile(test::LoadFile(SuitePath(c.file)));
-        ASSERT_FALSE(decoded.Ok()) << c.file;
-        EXPECT_EQ(decoded.Error(), c.error)
-            << c.file << ": " << BmpDecodeErrorName(decoded.Error()) << ", " << decoded.Detail();
-        EXPECT_FALSE(decoded.Detail().empty()) << c.file;
-        EXPECT_EQ(BmpDecodeMessage(decoded.Error()), c.message) << c.file;
+        const auto decoded = ReadBoth(test::LoadFile(SuitePath(c.file)));
+        ASSERT_FALSE(decoded.ok()) << c.file;
+        EXPECT_EQ(decoded.error().code, c.error)
+            << c.file << ": " << BmpDecodeErrorName(decoded.error().code) << ", "
+            << decoded.error().detail;
+        EXPECT_FALSE(decoded.error().detail.empty()) << c.file;
+        EXPECT_EQ(BmpDecodeMessage(decoded.error().code), c.message) << c.file;
+        EXPECT_EQ(ReaderMessage(SuitePath(c.file)), c.readerMessage ? c.readerMessage : c.message)
+            << c.file;
     }
 }
 
@@ -375,19 +394,19 @@ TEST(BmpDecodeRle, Rle8RunsEscapesAndAnOddAbsoluteRunGiveTheHandDrawnPicture) {
         6, 1,           // row 3: six 1s
         0, 1,           // end of bitmap
     };
-    const auto decoded = DecodeBmpFile(Build(s));
-    ASSERT_TRUE(decoded.Ok()) << decoded.Detail();
+    const auto decoded = ReadBoth(Build(s));
+    ASSERT_TRUE(decoded.ok()) << decoded.error().detail;
     const std::vector<std::vector<int>> expected = {
         {1, 1, 1, 1, 1, 1}, // top: row 3
         {0, 0, 12, 12, 0, 0},
         {0, 0, 0, 0, 0, 0},
         {5, 5, 5, 7, 8, 9},
     };
-    EXPECT_EQ(Indices(decoded.Value()), expected);
-    EXPECT_EQ(U16(decoded.Value(), 14), 8u);
+    EXPECT_EQ(Indices(decoded.value()), expected);
+    EXPECT_EQ(U16(decoded.value(), 14), 8u);
     // The table is the file's, padded with black to 256 entries.
-    EXPECT_EQ(U32(decoded.Value(), 40 + 4 * 9), 0xFF0000u);
-    EXPECT_EQ(U32(decoded.Value(), 40 + 4 * 16), 0u);
+    EXPECT_EQ(U32(decoded.value(), 40 + 4 * 9), 0xFF0000u);
+    EXPECT_EQ(U32(decoded.value(), 40 + 4 * 16), 0u);
 }
 
 TEST(BmpDecodeRle, Rle4AlternatesNibblesAndPadsOddAbsoluteRuns) {
@@ -406,13 +425,13 @@ TEST(BmpDecodeRle, Rle4AlternatesNibblesAndPadsOddAbsoluteRuns) {
         1, 0xF0,                   // pixel 6 is F
         0, 1,
     };
-    const auto decoded = DecodeBmpFile(Build(s));
-    ASSERT_TRUE(decoded.Ok()) << decoded.Detail();
+    const auto decoded = ReadBoth(Build(s));
+    ASSERT_TRUE(decoded.ok()) << decoded.error().detail;
     const std::vector<std::vector<int>> expected = {
         {1, 2, 3, 4, 5, 0, 15},
         {9, 10, 9, 10, 9, 0, 0},
     };
-    EXPECT_EQ(Indices(decoded.Value()), expected);
+    EXPECT_EQ(Indices(decoded.value()), expected);
 }
 
 TEST(BmpDecodeRle, DamagedStreamsAreRefusedWhole) {
@@ -434,7 +453,6 @@ TEST(BmpDecodeRle, DamagedStreamsAreRefusedWhole) {
         {"a stream that stops in the first row", {2, 1}, BmpDecodeError::DamagedRle},
         {"an absolute run cut off", {0, 4, 1, 2}, BmpDecodeError::DamagedRle},
         {"a delta cut off", {0, 2, 1}, BmpDecodeError::DamagedRle},
-        {"a colour the table lacks", {2, 3, 0, 1}, BmpDecodeError::BadColourIndex},
     };
     for (const auto& c : cases) {
         BmpSpec s;
@@ -445,9 +463,9 @@ TEST(BmpDecodeRle, DamagedStreamsAreRefusedWhole) {
         s.table = {0, 0xFFFFFF};
         s.coloursUsed = 2;
         s.pixels = c.stream;
-        const auto decoded = DecodeBmpFile(Build(s));
-        ASSERT_FALSE(decoded.Ok()) << c.what;
-        EXPECT_EQ(decoded.Error(), c.error) << c.what << ": " << decoded.Detail();
+        const auto decoded = ReadBoth(Build(s));
+        ASSERT_FALSE(decoded.ok()) << c.what;
+        EXPECT_EQ(decoded.error().code, c.error) << c.what << ": " << decoded.error().detail;
     }
 }
 
@@ -460,10 +478,10 @@ TEST(BmpDecodeRle, AStreamThatCompletesTheLastRowNeedsNoEndOfBitmap) {
     s.table = {0, 0xFFFFFF};
     s.coloursUsed = 2;
     s.pixels = {2, 1, 0, 0, 1, 1, 0, 0};
-    const auto decoded = DecodeBmpFile(Build(s));
-    ASSERT_TRUE(decoded.Ok()) << decoded.Detail();
+    const auto decoded = ReadBoth(Build(s));
+    ASSERT_TRUE(decoded.ok()) << decoded.error().detail;
     const std::vector<std::vector<int>> expected = {{1, 0}, {1, 1}};
-    EXPECT_EQ(Indices(decoded.Value()), expected);
+    EXPECT_EQ(Indices(decoded.value()), expected);
 }
 
 // 16- and 32-bit pixels through masks, each channel computed here as v x 255 / max.
@@ -558,10 +576,10 @@ TEST(BmpDecodeMasks, SixteenAndThirtyTwoBitMasksGiveTheExpectedColours) {
             c.bits == 16 ? Put16(s.pixels, p) : Put32(s.pixels, p);
         }
         s.pixels.resize((s.pixels.size() + 3) / 4 * 4, 0);
-        const auto decoded = DecodeBmpFile(Build(s));
-        ASSERT_TRUE(decoded.Ok()) << c.what << ": " << decoded.Detail();
-        EXPECT_EQ(U16(decoded.Value(), 14), c.outBits) << c.what;
-        const Picture p = Draw(decoded.Value(), c.outBits == 32);
+        const auto decoded = ReadBoth(Build(s));
+        ASSERT_TRUE(decoded.ok()) << c.what << ": " << decoded.error().detail;
+        EXPECT_EQ(U16(decoded.value(), 14), c.outBits) << c.what;
+        const Picture p = Draw(decoded.value(), c.outBits == 32);
         ASSERT_EQ(p.argb.size(), 2u) << c.what;
         EXPECT_EQ(p.argb[0], c.argb[0]) << c.what << std::hex << " got " << p.argb[0];
         EXPECT_EQ(p.argb[1], c.argb[1]) << c.what << std::hex << " got " << p.argb[1];
@@ -588,9 +606,10 @@ TEST(BmpDecodeMasks, MasksNoPixelCanHoldAreRefused) {
         s.compression = 3;
         s.masks = c.masks;
         s.pixels.assign(4, 0);
-        const auto decoded = DecodeBmpFile(Build(s));
-        ASSERT_FALSE(decoded.Ok()) << c.what;
-        EXPECT_EQ(decoded.Error(), BmpDecodeError::BadMasks) << c.what << ": " << decoded.Detail();
+        const auto decoded = ReadBoth(Build(s));
+        ASSERT_FALSE(decoded.ok()) << c.what;
+        EXPECT_EQ(decoded.error().code, BmpDecodeError::BadMasks)
+            << c.what << ": " << decoded.error().detail;
     }
 }
 
@@ -600,10 +619,10 @@ TEST(BmpDecodeRows, TopDownRowsComeOutBottomUp) {
     s.height = -3; // rows top first
     s.bits = 24;
     s.pixels = {0x01, 0x02, 0x03, 0, 0x11, 0x12, 0x13, 0, 0x21, 0x22, 0x23, 0};
-    const auto decoded = DecodeBmpFile(Build(s));
-    ASSERT_TRUE(decoded.Ok()) << decoded.Detail();
-    EXPECT_EQ(I32(decoded.Value(), 8), 3);
-    const Bytes rows(decoded.Value().begin() + 40, decoded.Value().end());
+    const auto decoded = ReadBoth(Build(s));
+    ASSERT_TRUE(decoded.ok()) << decoded.error().detail;
+    EXPECT_EQ(I32(decoded.value(), 8), 3);
+    const Bytes rows(decoded.value().begin() + 40, decoded.value().end());
     EXPECT_EQ(rows, (Bytes{0x21, 0x22, 0x23, 0, 0x11, 0x12, 0x13, 0, 0x01, 0x02, 0x03, 0}));
 }
 
@@ -613,23 +632,44 @@ TEST(BmpDecodeRows, TwoBitPixelsBecomeFourBitOnes) {
     s.bits = 2;
     s.table = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
     s.pixels = {0b00011011, 0b01000000, 0, 0}; // 0 1 2 3 1
-    const auto decoded = DecodeBmpFile(Build(s));
-    ASSERT_TRUE(decoded.Ok()) << decoded.Detail();
-    EXPECT_EQ(U16(decoded.Value(), 14), 4u);
-    EXPECT_EQ(Indices(decoded.Value()), (std::vector<std::vector<int>>{{0, 1, 2, 3, 1}}));
-    EXPECT_EQ(Draw(decoded.Value()).argb[3], 0xFF0000FFu);
+    const auto decoded = ReadBoth(Build(s));
+    ASSERT_TRUE(decoded.ok()) << decoded.error().detail;
+    EXPECT_EQ(U16(decoded.value(), 14), 4u);
+    EXPECT_EQ(Indices(decoded.value()), (std::vector<std::vector<int>>{{0, 1, 2, 3, 1}}));
+    EXPECT_EQ(Draw(decoded.value()).argb[3], 0xFF0000FFu);
 }
 
-TEST(BmpDecodeRows, AnUncompressedPixelNamingAMissingColourIsRefused) {
+// Windows draws a pixel that names an entry past the file's table; so does the
+// reader, in the black of the entries the file does not have.
+TEST(BmpDecodeRows, APixelNamingAMissingColourShowsBlack) {
     BmpSpec s;
     s.width = 3;
     s.bits = 4;
     s.coloursUsed = 2;
-    s.table = {0, 0xFFFFFF};
+    s.table = {0xFFFFFF, 0x00FF00};
     s.pixels = {0x01, 0x20, 0, 0}; // third pixel names colour 2
-    const auto decoded = DecodeBmpFile(Build(s));
-    ASSERT_FALSE(decoded.Ok());
-    EXPECT_EQ(decoded.Error(), BmpDecodeError::BadColourIndex);
+    const auto decoded = ReadBoth(Build(s));
+    ASSERT_TRUE(decoded.ok()) << decoded.error().detail;
+    EXPECT_EQ(Indices(decoded.value()), (std::vector<std::vector<int>>{{0, 1, 2}}));
+    const Picture picture = Draw(decoded.value());
+    EXPECT_EQ(picture.argb[0], 0xFFFFFFFFu);
+    EXPECT_EQ(picture.argb[1], 0xFF00FF00u);
+    EXPECT_EQ(picture.argb[2], 0xFF000000u);
+
+    // The same in a run-length stream, and in the suite's file of that fault.
+    BmpSpec rle;
+    rle.width = 4;
+    rle.height = 1;
+    rle.bits = 8;
+    rle.compression = 1;
+    rle.coloursUsed = 2;
+    rle.table = {0, 0xFFFFFF};
+    rle.pixels = {2, 3, 2, 1, 0, 1};
+    const auto runs = ReadBoth(Build(rle));
+    ASSERT_TRUE(runs.ok()) << runs.error().detail;
+    EXPECT_EQ(Indices(runs.value()), (std::vector<std::vector<int>>{{3, 3, 1, 1}}));
+    EXPECT_EQ(Draw(runs.value()).argb[0], 0xFF000000u);
+    EXPECT_TRUE(ReadBoth(test::LoadFile(SuitePath("b/pal8badindex.bmp"))).ok());
 }
 
 TEST(BmpDecodeHeaders, EachHeaderSizeAndDataKindIsRecognised) {
@@ -669,13 +709,13 @@ TEST(BmpDecodeHeaders, EachHeaderSizeAndDataKindIsRecognised) {
         s.pixels = {1, 0, 0, 0};
         Bytes file = Build(s);
         const auto decoded = DecodeBmpFile(file);
-        ASSERT_EQ(decoded.Ok(), c.ok) << c.what << ": " << (c.ok ? decoded.Detail() : "");
+        ASSERT_EQ(decoded.ok(), c.ok) << c.what << ": " << (c.ok ? decoded.error().detail : "");
         if (c.ok) {
-            EXPECT_EQ(Draw(decoded.Value()).argb,
+            EXPECT_EQ(Draw(decoded.value()).argb,
                       (std::vector<std::uint32_t>{0xFF405060, 0xFF102030}))
                 << c.what;
         } else {
-            EXPECT_EQ(decoded.Error(), c.error) << c.what << ": " << decoded.Detail();
+            EXPECT_EQ(decoded.error().code, c.error) << c.what << ": " << decoded.error().detail;
         }
     }
 }
@@ -689,12 +729,12 @@ TEST(BmpDecodeHeaders, ShortAndForeignFilesAreRefused) {
     s.coloursUsed = 2;
     s.pixels.assign(8, 0);
     const Bytes good = Build(s);
-    ASSERT_TRUE(DecodeBmpFile(good).Ok());
+    ASSERT_TRUE(DecodeBmpFile(good).ok());
 
     const auto error = [](const Bytes& file) {
         const auto r = DecodeBmpFile(file);
-        EXPECT_FALSE(r.Ok());
-        return r.Ok() ? BmpDecodeError{} : r.Error();
+        EXPECT_FALSE(r.ok());
+        return r.ok() ? BmpDecodeError{} : r.error().code;
     };
     EXPECT_EQ(error(Bytes(good.begin(), good.begin() + 13)), BmpDecodeError::FileHeaderShort);
     EXPECT_STREQ(BmpDecodeMessage(BmpDecodeError::FileHeaderShort), "读位图文件头出错!");
@@ -732,29 +772,29 @@ TEST(BmpDecodeLimits, PicturesBeyondTheLimitsAreRefusedBeforeAllocation) {
         return Build(s);
     };
     const BmpDecodeLimits small{.maxWidth = 64, .maxHeight = 32, .maxBytes = 40 + 1024 + 64 * 16};
-    EXPECT_TRUE(DecodeBmpFile(rle(64, 16), small).Ok());
+    EXPECT_TRUE(DecodeBmpFile(rle(64, 16), small).ok());
     const struct {
         std::int32_t w, h;
     } beyond[] = {{65, 1}, {1, 33}, {64, 17}, {0x7FFFFFFF, 0x7FFFFFFF}};
     for (const auto& b : beyond) {
         const auto r = DecodeBmpFile(rle(b.w, b.h), small);
-        ASSERT_FALSE(r.Ok()) << b.w << " x " << b.h;
-        EXPECT_EQ(r.Error(), BmpDecodeError::TooLarge) << r.Detail();
+        ASSERT_FALSE(r.ok()) << b.w << " x " << b.h;
+        EXPECT_EQ(r.error().code, BmpDecodeError::TooLarge) << r.error().detail;
     }
     // The defaults: sides past the largest picture the program converts, and 2^31 rows
     // of an uncompressed file.
     for (const auto& [w, h] : {std::pair{16385, 1}, std::pair{16384, 16384}}) {
         const auto r = DecodeBmpFile(rle(w, h));
-        ASSERT_FALSE(r.Ok()) << w << " x " << h;
-        EXPECT_EQ(r.Error(), BmpDecodeError::TooLarge) << r.Detail();
+        ASSERT_FALSE(r.ok()) << w << " x " << h;
+        EXPECT_EQ(r.error().code, BmpDecodeError::TooLarge) << r.error().detail;
     }
     BmpSpec plain;
     plain.height = INT32_MIN;
     plain.table = {0};
     plain.pixels = {0, 0, 0, 0};
-    const auto r = DecodeBmpFile(Build(plain));
-    ASSERT_FALSE(r.Ok());
-    EXPECT_EQ(r.Error(), BmpDecodeError::TooLarge) << r.Detail();
+    const auto r = ReadBoth(Build(plain));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().code, BmpDecodeError::TooLarge) << r.error().detail;
 }
 
 TEST(BmpDecodeLayout, TellsAPiecewiseReaderWhatToReadNext) {
@@ -769,8 +809,8 @@ TEST(BmpDecodeLayout, TellsAPiecewiseReaderWhatToReadNext) {
     s.pixels.assign(12 * 3, 0);
     const Bytes file = Build(s);
     const auto layout = ParseBmpLayout(ByteView(file).subspan(14));
-    ASSERT_TRUE(layout.Ok()) << layout.Detail();
-    const BmpLayout& l = layout.Value();
+    ASSERT_TRUE(layout.ok()) << layout.error().detail;
+    const BmpLayout& l = layout.value();
     EXPECT_EQ(l.headerSize, 40u);
     EXPECT_EQ(l.width, 5);
     EXPECT_EQ(l.rows, 3u);
@@ -784,9 +824,9 @@ TEST(BmpDecodeLayout, TellsAPiecewiseReaderWhatToReadNext) {
     // The pieces decode as the whole file does.
     const auto whole = DecodeBmpFile(file);
     const auto pieces = DecodeBmpPixels(ByteView(file).subspan(14, 80), ByteView(file).subspan(94));
-    ASSERT_TRUE(whole.Ok());
-    ASSERT_TRUE(pieces.Ok());
-    EXPECT_EQ(whole.Value(), pieces.Value());
+    ASSERT_TRUE(whole.ok());
+    ASSERT_TRUE(pieces.ok());
+    EXPECT_EQ(whole.value(), pieces.value());
 }
 
 } // namespace

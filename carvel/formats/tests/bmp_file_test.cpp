@@ -121,24 +121,14 @@ TEST(BmpWrite, EveryWriteFailureShowsItsMessage) {
         EXPECT_FALSE(WriteBmpFile(path, image, log));
         EXPECT_EQ(log.shown, (std::vector<Message>{{"位图文件建立失败！", path}}));
     }
-    const Bytes bmp = *SerializeImageAsBmp(image);
     {
+        // A folder where the file should go cannot be replaced by it.
         RecordingMessages log;
-        test::FailingSink sink(0);
-        EXPECT_FALSE(WriteBmp(bmp, sink, "x.bmp", log));
-        EXPECT_EQ(log.shown, (std::vector<Message>{{"写位图文件头出错!", "x.bmp"}}));
-    }
-    {
-        RecordingMessages log;
-        test::FailingSink sink(1);
-        EXPECT_FALSE(WriteBmp(bmp, sink, "x.bmp", log));
-        EXPECT_EQ(log.shown, (std::vector<Message>{{"写位图文件出错!", "x.bmp"}}));
-        EXPECT_EQ(sink.written.size(), 14u);
-    }
-    if (std::filesystem::exists("/dev/full")) {
-        RecordingMessages log;
-        EXPECT_FALSE(WriteBmpFile("/dev/full", image, log));
-        EXPECT_EQ(log.shown, (std::vector<Message>{{"写位图文件头出错!", "/dev/full"}}));
+        const std::string path = (dir / "folder.bmp").string();
+        std::filesystem::create_directory(path);
+        EXPECT_FALSE(WriteBmpFile(path, image, log));
+        EXPECT_EQ(log.shown, (std::vector<Message>{{"位图文件建立失败！", path}}));
+        EXPECT_TRUE(std::filesystem::is_directory(path));
     }
     EXPECT_EQ(I32At(image.block, 8), 64);
 }
@@ -175,7 +165,8 @@ TEST(BmpRead, BitsOffsetIsFollowedPastAGap) {
     EXPECT_EQ((result).value(), dib);
 }
 
-TEST(BmpRead, TwentyFourBitWithThreeColoursUsedKeepsItsTable) {
+// The table of a 24-bit file names no pixel's colour: the DIB has none.
+TEST(BmpRead, TwentyFourBitWithThreeColoursUsedSkipsItsTable) {
     test::InfoHeader h;
     h.width = 1;
     h.height = 1;
@@ -187,21 +178,30 @@ TEST(BmpRead, TwentyFourBitWithThreeColoursUsedKeepsItsTable) {
     }
     dib.insert(dib.end(), {0x10, 0x20, 0x30, 0});
     const auto result = ParseBmp(test::BmpFile(dib, 12));
-    ASSERT_TRUE((result).ok());
-    EXPECT_EQ((result).value(), dib);
-    EXPECT_EQ(DibBits(*ParseDibHeader(dib)), 52u);
+    ASSERT_TRUE((result).ok()) << result.error().detail;
+    h.coloursUsed = 0;
+    Bytes expected = test::HeaderBytes(h);
+    expected.insert(expected.end(), {0x10, 0x20, 0x30, 0});
+    EXPECT_EQ((result).value(), expected);
 }
 
-TEST(BmpRead, TopDownBitmapIsAccepted) {
+// Rows top-down in the file come out bottom-up, with a positive height.
+TEST(BmpRead, TopDownBitmapIsReadBottomUp) {
     test::InfoHeader h;
     h.width = 2;
     h.height = -2;
     h.bitCount = 24;
     Bytes dib = test::HeaderBytes(h);
-    dib.resize(40 + 16, 0x5A);
+    const Bytes top = {1, 2, 3, 4, 5, 6, 0, 0}, bottom = {7, 8, 9, 10, 11, 12, 0, 0};
+    dib.insert(dib.end(), top.begin(), top.end());
+    dib.insert(dib.end(), bottom.begin(), bottom.end());
     const auto result = ParseBmp(test::BmpFile(dib, 0));
-    ASSERT_TRUE((result).ok());
-    EXPECT_EQ((result).value(), dib);
+    ASSERT_TRUE((result).ok()) << result.error().detail;
+    h.height = 2;
+    Bytes expected = test::HeaderBytes(h);
+    expected.insert(expected.end(), bottom.begin(), bottom.end());
+    expected.insert(expected.end(), top.begin(), top.end());
+    EXPECT_EQ((result).value(), expected);
 }
 
 struct BmpFailureCase {
@@ -243,7 +243,13 @@ TEST(BmpRead, EveryFailureShowsItsMessageWithThePathAsCaption) {
          },
          "读位图文件信息头出错!"},
         {"OS/2 header", [&] { return Patched(good(), 14, 12); }, "OS/2风格的位图不支持!"},
-        {"V5 header", [&] { return Patched(good(), 14, 124); }, "OS/2风格的位图不支持!"},
+        {"OS/2 2.x header", [&] { return Patched(good(), 14, 64); }, "OS/2风格的位图不支持!"},
+        {"header of no known size", [&] { return Patched(good(), 14, 100); },
+         "OS/2风格的位图不支持!"},
+        {"PNG pixel data", [&] { return Patched(Patched(good(), 14 + 16, 5), 14 + 14, 0, 2); },
+         "未知的位图格式文件!"},
+        {"JPEG pixel data", [&] { return Patched(Patched(good(), 14 + 16, 4), 14 + 14, 0, 2); },
+         "未知的位图格式文件!"},
         {"table cut",
          [&] {
              Bytes b = good();
@@ -268,10 +274,9 @@ TEST(BmpRead, EveryFailureShowsItsMessageWithThePathAsCaption) {
         {"row of more than 4 GiB",
          [&] { return Patched(Patched(good(), 14 + 4, 0x7FFFFFFF), 14 + 14, 24, 2); },
          "读位图文件出错!"},
-        {"run-length compressed",
+        {"run-length stream that runs past its row",
          [] {
-             // A 4-bit RLE bitmap of 16 x 16: 2 bytes per row of runs and an end
-             // marker, far less than the 128 bytes of uncompressed rows.
+             // A 4-bit RLE bitmap of 16 x 16 whose last row has a run of 17.
              test::InfoHeader h;
              h.width = 16;
              h.height = 16;
@@ -281,10 +286,10 @@ TEST(BmpRead, EveryFailureShowsItsMessageWithThePathAsCaption) {
              for (const auto& e : test::DistinctTable(16)) {
                  dib.insert(dib.end(), {e.b, e.g, e.r, e.a});
              }
-             for (int row = 0; row < 16; ++row) {
+             for (int row = 0; row < 15; ++row) {
                  dib.insert(dib.end(), {16, 0x12, 0, 0});
              }
-             dib.insert(dib.end(), {0, 1});
+             dib.insert(dib.end(), {17, 0x12, 0, 1});
              return test::BmpFile(dib, 64);
          },
          "读位图文件出错!"},
@@ -364,15 +369,20 @@ TEST(BmpImport, FailedReadLeavesTheImageAsItWas) {
     EXPECT_FALSE(ImportBmpIntoImage(missing, image, true, log));
     EXPECT_EQ(image.block, before);
     EXPECT_EQ(log.shown, (std::vector<Message>{{"打开位图文件出错!", missing}}));
-    // A bitmap that reads but cannot be converted (2 bits) leaves it too.
+    // A bitmap that the reader refuses part way (a run-length stream that stops in
+    // its first row) leaves it too.
     test::InfoHeader h;
     h.width = 4;
     h.height = 1;
-    h.bitCount = 2;
+    h.bitCount = 8;
+    h.compression = 1;
     Bytes dib = test::HeaderBytes(h);
-    dib.resize(44 + 16, 0);
-    const std::string odd = dir.Write("odd.bmp", test::BmpFile(dib, 16));
+    dib.resize(40 + 1024, 0);
+    dib.insert(dib.end(), {2, 1});
+    const std::string odd = dir.Write("odd.bmp", test::BmpFile(dib, 1024));
+    log.shown.clear();
     EXPECT_FALSE(ImportBmpIntoImage(odd, image, true, log));
+    EXPECT_EQ(log.shown, (std::vector<Message>{{"读位图文件出错!", odd}}));
     EXPECT_EQ(image.block, before);
     EXPECT_FALSE(SetImageFromDib(image, {}, true));
     EXPECT_EQ(image.block, before);

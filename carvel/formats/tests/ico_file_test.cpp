@@ -358,28 +358,18 @@ TEST(IcoWrite, CreateFailureShowsItsMessage) {
     EXPECT_EQ(log.shown, (std::vector<Message>{{"文件建立时出错!", path}}));
 }
 
-TEST(IcoWrite, HeaderWriteFailureShowsItsMessage) {
+TEST(IcoWrite, AFolderInTheWayIsACreateFailure) {
+    test::TempDir dir;
     RecordingMessages log;
-    test::FailingSink sink(0);
-    EXPECT_FALSE(WriteIco(MakeUntitledSet(), sink, "x.ico", log));
-    EXPECT_EQ(log.shown, (std::vector<Message>{{"写图标文件头时出错!", "x.ico"}}));
-    // The same through a real file on a full device.
-    if (std::filesystem::exists("/dev/full")) {
-        RecordingMessages full;
-        EXPECT_FALSE(WriteIcoFile(MakeUntitledSet(), "/dev/full", full));
-        EXPECT_EQ(full.shown, (std::vector<Message>{{"写图标文件头时出错!", "/dev/full"}}));
-    }
-}
-
-TEST(IcoWrite, EntryOrBlockWriteFailureStopsWithoutAMessage) {
-    const IconSet set = ParseOrFail(test::IcoFile({Block16x4(), Block32x8()}));
-    for (int good : {1, 2, 3, 4}) { // header, entries, first block
-        RecordingMessages log;
-        test::FailingSink sink(good);
-        EXPECT_FALSE(WriteIco(set, sink, "x.ico", log)) << good;
-        EXPECT_TRUE(log.shown.empty());
-        EXPECT_EQ(sink.failed, 1) << "writing stops at the first failure";
-    }
+    const std::string path = (dir / "folder.ico").string();
+    std::filesystem::create_directory(path);
+    EXPECT_FALSE(WriteIcoFile(MakeUntitledSet(), path, log));
+    EXPECT_EQ(log.shown, (std::vector<Message>{{"文件建立时出错!", path}}));
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file is left behind";
 }
 
 TEST(IcoWrite, SetTooLargeForTheFormatIsRefusedAtTheHeader) {
@@ -387,11 +377,12 @@ TEST(IcoWrite, SetTooLargeForTheFormatIsRefusedAtTheHeader) {
     set.images.resize(65536);
     EXPECT_FALSE(IsIcoWritable(set));
     EXPECT_TRUE(SerializeIco(set).empty());
+    test::TempDir dir;
+    const std::string path = dir.Write("big.ico", Bytes{7, 7, 7});
     RecordingMessages log;
-    MemorySink sink;
-    EXPECT_FALSE(WriteIco(set, sink, "big.ico", log));
-    EXPECT_EQ(log.shown, (std::vector<Message>{{"写图标文件头时出错!", "big.ico"}}));
-    EXPECT_TRUE(sink.Data().empty());
+    EXPECT_FALSE(WriteIcoFile(set, path, log));
+    EXPECT_EQ(log.shown, (std::vector<Message>{{"写图标文件头时出错!", path}}));
+    EXPECT_EQ(test::LoadFile(path), (Bytes{7, 7, 7})) << "the old file stays";
 }
 
 } // namespace

@@ -33,26 +33,24 @@ TEST(IconList, SortsAsTextAndKeepsEachKeyWithItsItem) {
     EXPECT_EQ(list.At(4), nullptr);
 }
 
-TEST(IconList, CollatesLettersWithoutCaseThenByBytes) {
-    struct Case {
-        const char* a;
-        const char* b; // strictly after a
-    };
-    const Case cases[] = {
-        {"Icon [10]", "Icon [2]"},
-        {"Icon [app]", "Icon [MAINICON]"},
-        {"Icon [_]", "Icon [A]"},        // 'A' counts as 'a', after '_'
-        {"Icon [A]", "Icon [a]"},        // equal without case: the bytes decide
-        {"Icon [Ab]", "Icon [aB]"},      // the first byte that differs decides, not the last
-        {"Icon [ab]", "Icon [ABC]"},     // a shorter text first, whatever the case
-        {"Icon [z]", "Icon [\xC3\xA9]"}, // bytes above ASCII are not folded
-        {"", "a"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_TRUE(ListTextLess(c.a, c.b)) << c.a << " < " << c.b;
-        EXPECT_FALSE(ListTextLess(c.b, c.a)) << c.b << " < " << c.a;
-        EXPECT_FALSE(ListTextLess(c.a, c.a)) << c.a;
+// Items added in any order land where a Windows sorted list box puts them; items
+// equal without case stay in the order they were added.
+TEST(IconList, KeepsTheOrderOfAWindowsSortedListBox) {
+    const char* added[] = {"Icon [2]",  "Icon [133]",    "Icon [FOLDER2]", "Icon [13]",
+                           "Icon [A0]", "Icon [folder]", "Icon [10]",      "Icon [A_B]",
+                           "Icon [1]",  "Icon [FOLDER]"};
+    SortedIconList list;
+    for (const char* text : added) {
+        list.AddString(text);
     }
+    std::vector<std::string> texts;
+    for (const auto& item : list.Items()) {
+        texts.push_back(item.text);
+    }
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"Icon [1]", "Icon [10]", "Icon [13]", "Icon [133]",
+                                        "Icon [2]", "Icon [A_B]", "Icon [A0]", "Icon [folder]",
+                                        "Icon [FOLDER]", "Icon [FOLDER2]"}));
 }
 
 } // namespace

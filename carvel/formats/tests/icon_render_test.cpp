@@ -207,13 +207,44 @@ TEST(ExtractFirstIcon, FallsBackWhenTheBestCannotBeShown) {
     const Bytes file = test::IcoFile({test::FakePng(32, 32), Solid(16, 4, 1)});
     auto pic = ExtractFirstIconFromBytes(file, nullptr);
     ASSERT_TRUE(pic);
-    EXPECT_EQ(pic->width, 16);
+    // The 16 x 16 image, shown at the standard size.
+    EXPECT_EQ(pic->width, 32);
+    EXPECT_NE(pic->At(0, 0), 0xFF00FF00u);
     test::ScriptedPng png;
     png.picture = RgbaImage{32, 32, std::vector<std::uint32_t>(32 * 32, 0xFF00FF00u)};
     pic = ExtractFirstIconFromBytes(file, &png);
     ASSERT_TRUE(pic);
     EXPECT_EQ(pic->width, 32);
     EXPECT_EQ(pic->At(0, 0), 0xFF00FF00u);
+}
+
+// Pictures stretched to the standard icon size: each target pixel the average of the
+// source area it covers, colours weighted by alpha.
+TEST(StretchPicture, AveragesWhatEachPixelCoversAndDoublesSmallPictures) {
+    // 4 x 2: opaque red and blue in the left half, then transparent and opaque green.
+    const RgbaImage wide{4,
+                         2,
+                         {0xFFFF0000u, 0xFF0000FFu, 0x00FFFFFFu, 0xFF00FF00u, //
+                          0xFFFF0000u, 0xFF0000FFu, 0x00FFFFFFu, 0xFF00FF00u}};
+    const RgbaImage half = StretchPicture(wide, 2, 1);
+    ASSERT_EQ(half.pixels.size(), 2u);
+    EXPECT_EQ(half.pixels[0], 0xFF800080u); // red and blue: purple (127.5 rounds up)
+    // A transparent pixel lends no colour, only its share of the coverage.
+    EXPECT_EQ(half.pixels[1], 0x8000FF00u);
+
+    const RgbaImage small{2, 1, {0xFF112233u, 0x80445566u}};
+    const RgbaImage doubled = StretchPicture(small, 4, 2);
+    EXPECT_EQ(doubled.pixels,
+              (std::vector<std::uint32_t>{0xFF112233u, 0xFF112233u, 0x80445566u, 0x80445566u,
+                                          0xFF112233u, 0xFF112233u, 0x80445566u, 0x80445566u}));
+    EXPECT_EQ(StretchPicture(small, 2, 1).pixels, small.pixels);
+
+    // Fitting keeps the proportions and leaves what fits alone.
+    const RgbaImage tall{10, 20, std::vector<std::uint32_t>(200, 0xFF000000u)};
+    const RgbaImage fitted = FitPicture(tall, 30, 5);
+    EXPECT_EQ(fitted.width, 3); // 2.5 rounds up
+    EXPECT_EQ(fitted.height, 5);
+    EXPECT_EQ(FitPicture(tall, 10, 20).pixels.size(), 200u);
 }
 
 TEST(ExtractFirstIcon, NothingFromWhatIsNoIconFile) {

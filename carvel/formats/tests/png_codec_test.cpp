@@ -149,10 +149,10 @@ TEST(PngDecode, EachColourTypeGivesStraightRgba) {
     };
     for (const auto& c : cases) {
         const auto decoded = DecodePngImage(BuildPng(c.spec));
-        ASSERT_TRUE(decoded.Ok()) << c.what << ": " << decoded.Detail();
-        EXPECT_EQ(decoded.Value().width, static_cast<int>(c.spec.width)) << c.what;
-        EXPECT_EQ(decoded.Value().height, static_cast<int>(c.spec.height)) << c.what;
-        EXPECT_EQ(decoded.Value().pixels, c.argb) << c.what;
+        ASSERT_TRUE(decoded.ok()) << c.what << ": " << decoded.error().detail;
+        EXPECT_EQ(decoded.value().width, static_cast<int>(c.spec.width)) << c.what;
+        EXPECT_EQ(decoded.value().height, static_cast<int>(c.spec.height)) << c.what;
+        EXPECT_EQ(decoded.value().pixels, c.argb) << c.what;
     }
 }
 
@@ -165,12 +165,12 @@ TEST(PngDecode, PicturesBeyondTheLimitsAreRefused) {
         s.rows.assign(std::size_t{w} * h, 7);
         return BuildPng(s);
     };
-    EXPECT_TRUE(DecodePngImage(stream(4096, 1)).Ok());
-    EXPECT_TRUE(DecodePngImage(stream(1, 4096)).Ok());
+    EXPECT_TRUE(DecodePngImage(stream(4096, 1)).ok());
+    EXPECT_TRUE(DecodePngImage(stream(1, 4096)).ok());
     for (const auto& [w, h] : {std::pair{4097u, 1u}, std::pair{1u, 4097u}}) {
         const auto r = DecodePngImage(stream(w, h));
-        ASSERT_FALSE(r.Ok()) << w << " x " << h;
-        EXPECT_EQ(r.Error(), PngError::TooLarge) << r.Detail();
+        ASSERT_FALSE(r.ok()) << w << " x " << h;
+        EXPECT_EQ(r.error().code, PngError::TooLarge) << r.error().detail;
     }
     // A header that claims the largest PNG there is, over a few bytes of data.
     PngSpec huge;
@@ -178,12 +178,12 @@ TEST(PngDecode, PicturesBeyondTheLimitsAreRefused) {
     huge.height = 0x7FFFFFFF;
     huge.rows = {0};
     const auto r = DecodePngImage(BuildPng(huge));
-    ASSERT_FALSE(r.Ok());
-    EXPECT_EQ(r.Error(), PngError::TooLarge) << r.Detail();
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().code, PngError::TooLarge) << r.error().detail;
 
     const PngLimits small{.maxWidth = 8, .maxHeight = 8};
-    EXPECT_TRUE(DecodePngImage(stream(8, 8), small).Ok());
-    EXPECT_EQ(DecodePngImage(stream(9, 1), small).Error(), PngError::TooLarge);
+    EXPECT_TRUE(DecodePngImage(stream(8, 8), small).ok());
+    EXPECT_EQ(DecodePngImage(stream(9, 1), small).error().code, PngError::TooLarge);
 }
 
 TEST(PngDecode, ChunksBeyondTheirLimitsAreRefused) {
@@ -210,11 +210,11 @@ TEST(PngDecode, ChunksBeyondTheirLimitsAreRefused) {
     const Bytes bomb = BuildPng(s);
     EXPECT_LT(bomb.size(), std::size_t{16} << 10);
     const auto refused = DecodePngImage(bomb);
-    ASSERT_FALSE(refused.Ok());
-    EXPECT_EQ(refused.Error(), PngError::TooLarge) << refused.Detail();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, PngError::TooLarge) << refused.error().detail;
     const PngLimits roomy{.maxChunkBytes = std::size_t{16} << 20,
                           .maxCacheBytes = std::size_t{32} << 20};
-    EXPECT_TRUE(DecodePngImage(bomb, roomy).Ok());
+    EXPECT_TRUE(DecodePngImage(bomb, roomy).ok());
 
     // Many chunks each within the limit, together beyond the cache.
     s.extra.assign(8, {"tEXt", Bytes(900, 'x')});
@@ -222,11 +222,11 @@ TEST(PngDecode, ChunksBeyondTheirLimitsAreRefused) {
         chunk.second[7] = 0;
     }
     const Bytes many = BuildPng(s);
-    ASSERT_TRUE(DecodePngImage(many).Ok());
+    ASSERT_TRUE(DecodePngImage(many).ok());
     const PngLimits cache{.maxChunkBytes = 1024, .maxCacheBytes = 4096};
     const auto full = DecodePngImage(many, cache);
-    ASSERT_FALSE(full.Ok());
-    EXPECT_EQ(full.Error(), PngError::TooLarge) << full.Detail();
+    ASSERT_FALSE(full.ok());
+    EXPECT_EQ(full.error().code, PngError::TooLarge) << full.error().detail;
 }
 
 TEST(PngDecode, DamagedAndForeignStreamsAreRefused) {
@@ -236,12 +236,12 @@ TEST(PngDecode, DamagedAndForeignStreamsAreRefused) {
     s.colourType = 2;
     s.rows.assign(18, 0x55);
     const Bytes good = BuildPng(s);
-    ASSERT_TRUE(DecodePngImage(good).Ok());
+    ASSERT_TRUE(DecodePngImage(good).ok());
 
-    EXPECT_EQ(DecodePngImage({}).Error(), PngError::NotPng);
+    EXPECT_EQ(DecodePngImage({}).error().code, PngError::NotPng);
     Bytes bmp = good;
     bmp[1] = 'B';
-    EXPECT_EQ(DecodePngImage(bmp).Error(), PngError::NotPng);
+    EXPECT_EQ(DecodePngImage(bmp).error().code, PngError::NotPng);
     const struct {
         const char* what;
         Bytes stream;
@@ -263,8 +263,8 @@ TEST(PngDecode, DamagedAndForeignStreamsAreRefused) {
     };
     for (const auto& d : damaged) {
         const auto r = DecodePngImage(d.stream);
-        ASSERT_FALSE(r.Ok()) << d.what;
-        EXPECT_EQ(r.Error(), PngError::Damaged) << d.what << ": " << r.Detail();
+        ASSERT_FALSE(r.ok()) << d.what;
+        EXPECT_EQ(r.error().code, PngError::Damaged) << d.what << ": " << r.error().detail;
     }
 }
 
@@ -287,8 +287,8 @@ TEST(PngDecode, ServesAsThePngDecoderOfTheFormats) {
 TEST(PngEncode, WritesAnRgbaStreamThatDecodesToTheSamePixels) {
     const RgbaImage picture = Gradient(37, 19);
     const auto encoded = EncodePngImage(picture);
-    ASSERT_TRUE(encoded.Ok()) << encoded.Detail();
-    const Bytes& png = encoded.Value();
+    ASSERT_TRUE(encoded.ok()) << encoded.error().detail;
+    const Bytes& png = encoded.value();
     ASSERT_GT(png.size(), 33u);
     EXPECT_EQ(Bytes(png.begin(), png.begin() + 8),
               (Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}));
@@ -301,10 +301,10 @@ TEST(PngEncode, WritesAnRgbaStreamThatDecodesToTheSamePixels) {
     EXPECT_EQ(png[28], 0); // not interlaced
     EXPECT_EQ(BeAt(png, 29), Crc32(png, 12, 29));
     const auto back = DecodePngImage(png);
-    ASSERT_TRUE(back.Ok()) << back.Detail();
-    EXPECT_EQ(back.Value().width, 37);
-    EXPECT_EQ(back.Value().height, 19);
-    EXPECT_EQ(back.Value().pixels, picture.pixels);
+    ASSERT_TRUE(back.ok()) << back.error().detail;
+    EXPECT_EQ(back.value().width, 37);
+    EXPECT_EQ(back.value().height, 19);
+    EXPECT_EQ(back.value().pixels, picture.pixels);
 }
 
 TEST(PngEncode, CompressesWellBelowStoredDeflate) {
@@ -320,7 +320,7 @@ TEST(PngEncode, CompressesWellBelowStoredDeflate) {
         }
     }
     const auto encoded = EncodePngImage(picture);
-    ASSERT_TRUE(encoded.Ok());
+    ASSERT_TRUE(encoded.ok());
     PngSpec stored;
     stored.width = stored.height = 256;
     for (auto v : picture.pixels) {
@@ -329,22 +329,22 @@ TEST(PngEncode, CompressesWellBelowStoredDeflate) {
                             static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 24)});
     }
     const Bytes storedPng = BuildPng(stored);
-    ASSERT_EQ(DecodePngImage(storedPng).Value().pixels, picture.pixels);
-    EXPECT_LT(encoded.Value().size() * 20, storedPng.size())
-        << encoded.Value().size() << " bytes against " << storedPng.size() << " stored";
-    EXPECT_EQ(DecodePngImage(encoded.Value()).Value().pixels, picture.pixels);
+    ASSERT_EQ(DecodePngImage(storedPng).value().pixels, picture.pixels);
+    EXPECT_LT(encoded.value().size() * 20, storedPng.size())
+        << encoded.value().size() << " bytes against " << storedPng.size() << " stored";
+    EXPECT_EQ(DecodePngImage(encoded.value()).value().pixels, picture.pixels);
 }
 
 TEST(PngEncode, RefusesAPictureWhoseSizeAndPixelsDisagree) {
     RgbaImage picture = Gradient(4, 4);
     picture.pixels.pop_back();
-    EXPECT_EQ(EncodePngImage(picture).Error(), PngError::BadPicture);
-    EXPECT_EQ(EncodePngImage(RgbaImage{}).Error(), PngError::BadPicture);
+    EXPECT_EQ(EncodePngImage(picture).error().code, PngError::BadPicture);
+    EXPECT_EQ(EncodePngImage(RgbaImage{}).error().code, PngError::BadPicture);
     RgbaImage negative;
     negative.width = -1;
     negative.height = -1;
     negative.pixels.resize(1);
-    EXPECT_EQ(EncodePngImage(negative).Error(), PngError::BadPicture);
+    EXPECT_EQ(EncodePngImage(negative).error().code, PngError::BadPicture);
 }
 
 } // namespace

@@ -100,16 +100,31 @@ TEST(RealIcoFiles, PngImageOfNsis3IsKeptWhole) {
     EXPECT_EQ(ChooseBestImage(shapes), 4u);
 }
 
+// The packed DIB is the file's header (image size, colours used and important 0), its
+// table made full (entries the file lacks black) and its rows.
 TEST(RealBmpFiles, ReadGivesThePackedDibOfTheFile) {
-    for (const auto& [name, dibBytes] :
-         {std::pair{"classic.bmp", 40u + 64u + 768u}, std::pair{"modern.bmp", 40u + 60u + 1536u}}) {
-        const std::string path = test::DataPath(name);
+    const struct {
+        const char* name;
+        std::size_t tableBytes; // in the file
+        std::size_t fullTable;
+        std::size_t rowBytes;
+    } files[] = {{"classic.bmp", 64, 64, 768}, {"modern.bmp", 60, 1024, 1536}};
+    for (const auto& f : files) {
+        const std::string path = test::DataPath(f.name);
         const Bytes original = test::LoadFile(path);
         test::RecordingMessages log;
         const auto dib = ReadBmpFile(path, log);
-        ASSERT_TRUE(dib) << name;
-        EXPECT_EQ(dib->size(), dibBytes);
-        EXPECT_TRUE(std::equal(dib->begin(), dib->end(), original.begin() + 14)) << name;
+        ASSERT_TRUE(dib) << f.name;
+        Bytes expected(original.begin() + 14, original.begin() + 54);
+        PutU32(expected, 20, 0); // image size
+        PutU32(expected, 32, 0); // colours used
+        PutU32(expected, 36, 0); // colours important
+        expected.insert(expected.end(), original.begin() + 54,
+                        original.begin() + 54 + static_cast<std::ptrdiff_t>(f.tableBytes));
+        expected.resize(40 + f.fullTable, 0);
+        const auto rows = original.begin() + 54 + static_cast<std::ptrdiff_t>(f.tableBytes);
+        expected.insert(expected.end(), rows, rows + static_cast<std::ptrdiff_t>(f.rowBytes));
+        EXPECT_EQ(*dib, expected) << f.name;
     }
 }
 
@@ -224,9 +239,10 @@ TEST(FuzzCrashers, EachGivesTheOutcomeItWasKeptFor) {
     const Case cases[] = {
         // An image block that once led the import past the icon size limit.
         {"ico", "crash-png-import-beyond-icon-limit.ico", "图标内部格式转换出错!"},
-        // Colours-used counts far beyond the table the file holds.
-        {"bmp", "crash-colours-used-past-table-1.bmp", ""},
-        {"bmp", "crash-colours-used-past-table-2.bmp", ""},
+        // Colours-used counts far beyond the table the file holds: the table the
+        // header declares is not in the file.
+        {"bmp", "crash-colours-used-past-table-1.bmp", "读位图颜色表出错!"},
+        {"bmp", "crash-colours-used-past-table-2.bmp", "读位图颜色表出错!"},
     };
     std::size_t known = 0;
     for (const auto& c : cases) {
@@ -242,11 +258,13 @@ TEST(FuzzCrashers, EachGivesTheOutcomeItWasKeptFor) {
             const auto result = ParseBmp(bytes);
             message = result ? "" : result.error().message;
             for (const std::uint32_t bits : {1u, 4u, 8u, 16u, 24u, 32u}) {
+                if (!result) {
+                    break;
+                }
                 IconImage image;
                 image.width = 32;
                 image.height = 32;
                 image.colourBits = bits;
-                ASSERT_TRUE(result.ok());
                 ASSERT_TRUE(SetImageFromDib(image, result.value(), true)) << bits;
                 EXPECT_TRUE(LinkIconImage(image)) << bits;
             }

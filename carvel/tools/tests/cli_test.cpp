@@ -1,6 +1,10 @@
 // Runs the real carvel-cli on files built here and reads what it prints and writes.
 #include "carvel/formats/ico_file.h"
+#include "carvel/formats/icon_render.h"
+#include "carvel/formats/png_codec.h"
 #include "carvel/testing/dialog_fakes.h"
+#include "carvel/testing/dialog_fixture.h"
+#include "carvel/testing/format_support.h"
 #include "carvel/testing/module_builder.h"
 #include "carvel/testing/temp_dir.h"
 
@@ -118,6 +122,74 @@ TEST(CarvelCli, ExtractsEveryGroupUnderSafeNamesWithPngs) {
     const Bytes png = test::ReadWholeFile(out / "2-0.png");
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png[1], 'P');
+}
+
+// A 256 x 256 picture with every pixel its own: a gradient with varying alpha.
+RgbaImage Gradient() {
+    RgbaImage picture{256, 256, {}};
+    for (std::uint32_t y = 0; y < 256; ++y) {
+        for (std::uint32_t x = 0; x < 256; ++x) {
+            picture.pixels.push_back((255 - (x ^ y) / 2) << 24 | x << 16 | y << 8 |
+                                     ((x + y) & 0xFF));
+        }
+    }
+    return picture;
+}
+
+// An .ico whose only image is a PNG stream: the command line lists and saves it as the
+// dialog (with the same decoder) does.
+TEST(CarvelCli, APngOnlyIconListsAndSavesAsTheDialogDoes) {
+    const auto png = EncodePngImage(Gradient());
+    ASSERT_TRUE(png.ok());
+    SpngDecoder decoder;
+    test::Dialog d(&decoder);
+    const std::string ico = d.Open("vista.ico", test::IcoFile({*png}));
+    ASSERT_EQ(d.Texts(), std::vector<std::string>{ico});
+    ASSERT_TRUE(d.messages.shown.empty());
+
+    const CliRun list = RunCli("list " + ico);
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, ico + "\t256x256x32 png\n");
+
+    const std::string cliIco = (d.dir / "cli.ico").string();
+    ASSERT_EQ(RunCli("extract " + ico + " -o " + cliIco).status, 0);
+    EXPECT_EQ(test::ReadWholeFile(cliIco), d.SaveIco("dialog.ico"));
+
+    const std::string cliBmp = (d.dir / "cli.bmp").string();
+    ASSERT_EQ(RunCli("extract " + ico + " -o " + cliBmp).status, 0);
+    const std::string dialogBmp = (d.dir / "dialog.bmp").string();
+    d.Save(dialogBmp);
+    ASSERT_TRUE(d.messages.shown.empty());
+    const Bytes bmp = test::ReadWholeFile(cliBmp);
+    EXPECT_EQ(bmp, test::ReadWholeFile(dialogBmp));
+    // A 32-bit bitmap of the picture, bottom row first.
+    ASSERT_EQ(bmp.size(), 54u + 256u * 256u * 4u);
+    EXPECT_EQ(LoadI32(bmp, 18), 256);
+    EXPECT_EQ(LoadU16(bmp, 28), 32u);
+    const RgbaImage picture = Gradient();
+    EXPECT_EQ(*LoadU32(bmp, 54), picture.At(0, 255));
+}
+
+// The --png pictures are compressed PNG streams of the icon's images.
+TEST(CarvelCli, PngExportIsCompressedAndDecodesToTheSamePixels) {
+    test::TempDir dir;
+    const std::string ico = (dir / "two.ico").string();
+    const Bytes red = test::MakeIconImageBlock(32, 32, 0xFFFF0000u);
+    test::WriteWholeFile(ico, test::MakeIcoFile({red}));
+    const auto out = dir / "all";
+    ASSERT_EQ(RunCli("extract " + ico + " --all --png -o " + out.string()).status, 0);
+    const Bytes png = test::ReadWholeFile(out / "two-0.png");
+    // Stored deflate would take 32 x (1 + 128) bytes of rows and more.
+    EXPECT_LT(png.size(), 32u * 129u / 10u) << "compressed";
+    const auto decoded = DecodePngImage(png);
+    ASSERT_TRUE(decoded.ok()) << decoded.error().detail;
+    IconImage image;
+    image.block = red;
+    ASSERT_TRUE(LinkIconImage(image));
+    const auto drawn = MakeIconHandle(image, nullptr);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(decoded->width, 32);
+    EXPECT_EQ(decoded->pixels, drawn->pixels);
 }
 
 } // namespace
