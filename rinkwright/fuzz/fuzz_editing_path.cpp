@@ -1,6 +1,8 @@
 // A damaged set through the whole editing path of the main window: open it, load every
-// team, show every squad and farm player, save each team and sort it. Any file of the set
-// may be cut, patched or grown. After every step every file must still read back: none
+// team, show every squad and farm player, save and sort teams. Saving and sorting every
+// team of every input would make a run take seconds, so an input saves and sorts every
+// k-th team from a first one it picks; over the corpus every team is saved and sorted. Any file of
+// the set may be cut, patched or grown. After every step every file must still read back: none
 // disappears or shrinks, the team names, coaches and schedule read as they did at the
 // start, and a team that loaded at the start still loads.
 #include "rinkwright/editing/load_team.h"
@@ -134,6 +136,8 @@ Outcome RunTarget(const std::uint8_t* data, std::size_t size) {
         program.Windows().Dispatch(ui::MAINMENU_NAME, event);
     };
     const int teams = static_cast<int>(main->Ctl("Combo1").items.size());
+    const int first = input.ConsumeIntegralInRange(0, kTeams - 1);
+    const int every = input.ConsumeIntegralInRange(1, kTeams);
     for (int t = 0; t < teams; ++t) {
         const std::string team = "team " + std::to_string(t);
         Do(ui::ClickOn("Combo1", t));
@@ -143,6 +147,9 @@ Outcome RunTarget(const std::uint8_t* data, std::size_t size) {
             for (int i = 0; i < shown; ++i) {
                 Do(ui::ClickOn(list, i));
             }
+        }
+        if (t < first || (t - first) % every != 0) {
+            continue;
         }
         Do(ui::MenuCommand("Save_A"));
         CheckReadsBack(files, set, start, t, team + " save");
