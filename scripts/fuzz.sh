@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, ASan + UBSan) and runs one of them for a while.
 #   bash scripts/fuzz.sh TARGET [SECONDS]
-# TARGET: fuzz_ico, fuzz_bmp, fuzz_module or fuzz_team_load. New inputs go to
+# TARGET: fuzz_ico, fuzz_bmp, fuzz_module, or one of Rinkwright's: fuzz_team_load,
+# fuzz_team_names, fuzz_settings, fuzz_latest_games, fuzz_lines_block, fuzz_schedule,
+# fuzz_rollover, fuzz_editing_path. New inputs go to
 # build/fuzz/TARGET-corpus; a crash is written to build/fuzz/ as crash-*: keep it in the
 # target's corpus folder (carvel/fuzz/corpus/...) or crashers folder (rinkwright/fuzz/team_load/crashers,
 # with the message its refusal gives) with the fix.
@@ -17,7 +19,9 @@ case "$target" in
   fuzz_ico) seeds=carvel/fuzz/corpus/ico ;;
   fuzz_bmp) seeds=carvel/fuzz/corpus/bmp ;;
   fuzz_module) seeds=carvel/fuzz/corpus/module ;;
-  fuzz_team_load) seeds=rinkwright/fuzz/team_load/corpus ;;
+  fuzz_team_load | fuzz_team_names | fuzz_settings | fuzz_latest_games | fuzz_lines_block | \
+    fuzz_schedule | fuzz_rollover | fuzz_editing_path)
+    seeds=rinkwright/fuzz/${target#fuzz_}/corpus ;;
   *) echo "unknown target $target" >&2; exit 2 ;;
 esac
 mkdir -p "build/fuzz/$target-corpus"
