@@ -51,12 +51,16 @@ endif()
 # file there once crashed or misread something, or seeds the fuzzer) and a short
 # bounded fuzzing run starting from that corpus.
 function(add_fuzz_target name)
-  cmake_parse_arguments(F "" "CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "CORPUS;SECONDS;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT BUILD_FUZZERS)
     return()
   endif()
   if(NOT F_SECONDS)
     set(F_SECONDS 10)
+  endif()
+  # The longest one input may run before libFuzzer calls it a hang.
+  if(NOT F_TIMEOUT)
+    set(F_TIMEOUT 10)
   endif()
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${F_LIBS} project_options)
@@ -66,7 +70,7 @@ function(add_fuzz_target name)
     set(work "${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus")
     add_test(NAME ${name}.bounded
       COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-              $<TARGET_FILE:${name}> -max_total_time=${F_SECONDS} -timeout=10
+              $<TARGET_FILE:${name}> -max_total_time=${F_SECONDS} -timeout=${F_TIMEOUT}
               -rss_limit_mb=2048 -print_final_stats=1 ${work} ${F_CORPUS})
     set_tests_properties(${name}.bounded PROPERTIES FIXTURES_REQUIRED ${name}-corpus)
     add_test(NAME ${name}.corpus-dir COMMAND ${CMAKE_COMMAND} -E make_directory ${work})

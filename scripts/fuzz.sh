@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, ASan + UBSan) and runs one of them for a while.
 #   bash scripts/fuzz.sh TARGET [SECONDS]
-# TARGET: fuzz_ico, fuzz_bmp, fuzz_bmp_decode, fuzz_module or fuzz_team_load. New inputs go
-# to build/fuzz/TARGET-corpus; a crash is written to build/fuzz/ as crash-*: keep it, with
-# the fix, in the target's crashers folder (carvel/fuzz/crashers/<format> with its line in
-# the crasher table test, or rinkwright/fuzz/<target>/crashers with the message its refusal
-# gives), never among the seeds.
+# TARGET: fuzz_ico, fuzz_bmp, fuzz_bmp_decode, fuzz_module, or one of Rinkwright's:
+# fuzz_team_load, fuzz_team_names, fuzz_settings, fuzz_latest_games, fuzz_lines_block,
+# fuzz_schedule, fuzz_rollover, fuzz_editing_path. New inputs go to build/fuzz/TARGET-corpus;
+# a crash is written to build/fuzz/ as crash-*: keep it, with the fix, in the target's
+# crashers folder (carvel/fuzz/crashers/<format> with its line in the crasher table test,
+# or rinkwright/fuzz/<target>/crashers with the message its refusal gives), never among
+# the seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:?usage: scripts/fuzz.sh TARGET [SECONDS]}
@@ -19,7 +21,9 @@ case "$target" in
   fuzz_bmp) seeds=carvel/fuzz/corpus/bmp ;;
   fuzz_bmp_decode) seeds=carvel/fuzz/corpus/bmp_decode ;;
   fuzz_module) seeds=carvel/fuzz/corpus/module ;;
-  fuzz_team_load) seeds=rinkwright/fuzz/team_load/corpus ;;
+  fuzz_team_load | fuzz_team_names | fuzz_settings | fuzz_latest_games | fuzz_lines_block | \
+    fuzz_schedule | fuzz_rollover | fuzz_editing_path)
+    seeds=rinkwright/fuzz/${target#fuzz_}/corpus ;;
   *) echo "unknown target $target" >&2; exit 2 ;;
 esac
 mkdir -p "build/fuzz/$target-corpus"

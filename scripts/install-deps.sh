@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n libgl-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libspng-dev pkg-config
   fonts-noto-cjk xvfb xauth
   dpkg-dev lintian desktop-file-utils appstream man-db imagemagick x11-utils
+  g++-mingw-w64-x86-64-posix wine64 libz-mingw-w64-dev
 )
 missing=()
 for p in "${packages[@]}"; do

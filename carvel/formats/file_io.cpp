@@ -1,11 +1,53 @@
 #include "file_io.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 
 namespace carvel {
+namespace {
+
+std::FILE* OpenFile(const std::string& path, bool write) {
+#ifdef _WIN32
+    return _wfopen(PathFromUtf8(path).c_str(), write ? L"wb" : L"rb");
+#else
+    return std::fopen(path.c_str(), write ? "wb" : "rb");
+#endif
+}
+
+// Offsets past 2 GiB: long is 32 bits on Windows, so the plain fseek and ftell stop there.
+bool SeekTo(std::FILE* file, std::uint64_t offset, int origin) {
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        return false;
+    }
+#ifdef _WIN32
+    return _fseeki64(file, static_cast<__int64>(offset), origin) == 0;
+#else
+    return fseeko(file, static_cast<off_t>(offset), origin) == 0;
+#endif
+}
+
+std::int64_t Tell(std::FILE* file) {
+#ifdef _WIN32
+    return _ftelli64(file);
+#else
+    return ftello(file);
+#endif
+}
+
+} // namespace
+
+std::filesystem::path PathFromUtf8(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8FromPath(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
 
 std::size_t MemorySource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
     if (offset >= data_.size()) {
@@ -22,21 +64,21 @@ std::size_t MemorySource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> o
 std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
     // A directory opens as a stream on some systems but holds no file bytes.
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    if (std::filesystem::is_directory(PathFromUtf8(path), ec)) {
         return nullptr;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenFile(path, false);
     if (file == nullptr) {
         return nullptr;
     }
     // Every read is positioned, so stdio's buffer would only be thrown away at the next
     // seek after costing a copy.
     std::setvbuf(file, nullptr, _IONBF, 0);
-    if (std::fseek(file, 0, SEEK_END) != 0) {
+    if (!SeekTo(file, 0, SEEK_END)) {
         std::fclose(file);
         return nullptr;
     }
-    const long end = std::ftell(file);
+    const std::int64_t end = Tell(file);
     if (end < 0) {
         std::fclose(file);
         return nullptr;
@@ -49,11 +91,10 @@ FileSource::~FileSource() {
 }
 
 std::size_t FileSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
-    if (out.empty() || offset >= size_ ||
-        offset > static_cast<std::uint64_t>(std::numeric_limits<long>::max())) {
+    if (out.empty() || offset >= size_) {
         return 0;
     }
-    if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
+    if (!SeekTo(file_, offset, SEEK_SET)) {
         return 0;
     }
     return std::fread(out.data(), 1, out.size(), file_);
@@ -65,7 +106,7 @@ bool MemorySink::Write(ByteView data) {
 }
 
 std::unique_ptr<FileSink> FileSink::Create(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = OpenFile(path, true);
     if (file == nullptr) {
         return nullptr;
     }

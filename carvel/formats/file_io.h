@@ -9,12 +9,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <span>
 #include <string>
 
 namespace carvel {
+
+// Paths are UTF-8 text everywhere in the program; they become the file system's own
+// names only here, at its edge. A narrow path handed to the standard library directly
+// would go through the ANSI code page on Windows and lose every character outside it.
+std::filesystem::path PathFromUtf8(const std::string& utf8);
+std::string Utf8FromPath(const std::filesystem::path& path);
 
 class ByteSource {
 public:

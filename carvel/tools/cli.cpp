@@ -7,6 +7,7 @@
 // The icon sources the dialog lists from do the work (16-bit modules included), so the
 // items, their order and what is written are what the dialog would give.
 #include "carvel/formats/bmp_file.h"
+#include "carvel/formats/file_io.h"
 #include "carvel/formats/ico_file.h"
 #include "carvel/formats/icon_render.h"
 #include "carvel/formats/icon_source.h"
@@ -20,6 +21,12 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+// shellapi.h needs windows.h first.
+#include <shellapi.h>
+#endif
 
 namespace {
 
@@ -89,7 +96,7 @@ std::string SafeFileName(std::string name) {
 
 std::string BaseNameFor(const ListItem& item, const std::string& source) {
     if (!item.key) {
-        return std::filesystem::path(source).stem().string();
+        return Utf8FromPath(PathFromUtf8(source).stem());
     }
     // "Icon [NAME]": the part between the brackets.
     const std::string& text = item.text;
@@ -118,27 +125,70 @@ struct Arguments {
     std::string out;
 };
 
-std::optional<Arguments> Parse(int argc, char** argv) {
+// The arguments as UTF-8. Windows hands a narrow main() its command line in the ANSI code
+// page, which cannot spell most file names: there they are taken from the UTF-16 line.
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    std::vector<std::string> args;
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) {
+        return args;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int bytes =
+            WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string arg(bytes > 0 ? static_cast<std::size_t>(bytes - 1) : 0, '\0');
+        if (bytes > 1) {
+            WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), bytes, nullptr, nullptr);
+        }
+        args.push_back(std::move(arg));
+    }
+    LocalFree(wide);
+    return args;
+#else
+    return std::vector<std::string>(argv, argv + argc);
+#endif
+}
+
+// Windows file names ignore case: two icons whose names differ only in case would land
+// in one file there, so they are numbered apart on every system alike.
+std::string FoldedName(std::string name) {
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return name;
+}
+
+std::optional<Arguments> Parse(const std::vector<std::string>& argv) {
+    const int argc = static_cast<int>(argv.size());
+    const auto at = [&argv](int i) -> const std::string& {
+        return argv[static_cast<std::size_t>(i)];
+    };
     if (argc < 3) {
         return std::nullopt;
     }
     Arguments args;
-    args.command = argv[1];
-    args.file = argv[2];
+    args.command = at(1);
+    args.file = at(2);
     for (int i = 3; i < argc; ++i) {
-        const std::string arg = argv[i];
+        const std::string& arg = at(i);
         if (arg == "--item" && i + 1 < argc) {
             try {
                 std::size_t used = 0;
-                args.item = std::stoi(argv[++i], &used);
-                if (used != std::string(argv[i]).size() || args.item < 0) {
+                args.item = std::stoi(at(++i), &used);
+                if (used != at(i).size() || args.item < 0) {
                     return std::nullopt;
                 }
             } catch (const std::exception&) {
                 return std::nullopt;
             }
         } else if (arg == "-o" && i + 1 < argc) {
-            args.out = argv[++i];
+            args.out = at(++i);
         } else if (arg == "--all") {
             args.all = true;
         } else if (arg == "--png") {
@@ -159,7 +209,7 @@ std::optional<Arguments> Parse(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const auto args = Parse(argc, argv);
+    const auto args = Parse(Utf8Arguments(argc, argv));
     if (!args) {
         return Usage();
     }
@@ -239,7 +289,7 @@ int main(int argc, char** argv) {
         return messages.count == 0 ? 0 : 1;
     }
 
-    const std::filesystem::path dir(args->out);
+    const std::filesystem::path dir = PathFromUtf8(args->out);
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (!std::filesystem::is_directory(dir)) {
@@ -258,17 +308,17 @@ int main(int argc, char** argv) {
         // Names that differ only in characters a file name cannot hold get numbered.
         const std::string base = SafeFileName(BaseNameFor(item, args->file));
         std::string unique = base;
-        for (int n = 2; used.count(unique) != 0; ++n) {
+        for (int n = 2; used.count(FoldedName(unique)) != 0; ++n) {
             unique = base + "-" + std::to_string(n);
         }
-        used.insert(unique);
-        ok = WriteIcoFile(*set, (dir / (unique + ".ico")).string(), messages) && ok;
+        used.insert(FoldedName(unique));
+        ok = WriteIcoFile(*set, Utf8FromPath(dir / PathFromUtf8(unique + ".ico")), messages) && ok;
         if (!args->png) {
             continue;
         }
         for (std::size_t j = 0; j < set->images.size(); ++j) {
             const IconImage& image = set->images[j];
-            const auto path = dir / (unique + "-" + std::to_string(j) + ".png");
+            const auto path = dir / PathFromUtf8(unique + "-" + std::to_string(j) + ".png");
             if (image.png) {
                 // Already a PNG stream: kept byte for byte.
                 ok = WriteBytes(path, image.block) && ok;
@@ -288,7 +338,7 @@ int main(int argc, char** argv) {
                 continue;
             }
             if (!WriteBytes(path, *encoded)) {
-                std::cerr << "carvel-cli: cannot write " << path.string() << '\n';
+                std::cerr << "carvel-cli: cannot write " << Utf8FromPath(path) << '\n';
                 ok = false;
             }
         }

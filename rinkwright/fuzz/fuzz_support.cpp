@@ -1,0 +1,194 @@
+#include "rinkwright/fuzz/fuzz_support.h"
+
+#include "rinkwright/tools/demo_league.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace rinkwright::fuzz {
+
+const std::map<SetFile, Bytes>& League() {
+    static const auto league = [] {
+        DemoLeagueOptions options;
+        options.prefix = kSetPrefix;
+        options.seed = 7;
+        options.gamesPlayed = 20;
+        options.humanTeams = {2, 17};
+        auto generated = GenerateDemoLeague(options);
+        if (!generated) {
+            Broken("the demo league: " + generated.error().message);
+        }
+        return std::move(generated).value();
+    }();
+    return league;
+}
+
+void Damage(FuzzedDataProvider& input, Bytes& file) {
+    // Inputs stay small; growth beyond this shows nothing a smaller one would not.
+    constexpr std::size_t kMostGrowth = 1 << 16;
+    switch (input.ConsumeIntegralInRange(0, 3)) {
+    case 0:
+        if (!file.empty()) {
+            file.resize(input.ConsumeIntegralInRange<std::size_t>(0, file.size() - 1));
+        }
+        break;
+    case 1: {
+        const auto bytes = input.ConsumeBytes<std::uint8_t>(
+            input.ConsumeIntegralInRange<std::size_t>(0, kMostGrowth));
+        file.insert(file.end(), bytes.begin(), bytes.end());
+        break;
+    }
+    case 2:
+        file.resize(file.size() + input.ConsumeIntegralInRange<std::size_t>(1, kMostGrowth),
+                    input.ConsumeIntegral<std::uint8_t>());
+        break;
+    default:
+        file = input.ConsumeBytes<std::uint8_t>(
+            input.ConsumeIntegralInRange<std::size_t>(0, kMostGrowth));
+        break;
+    }
+    const int patches = input.ConsumeIntegralInRange(0, 8);
+    for (int i = 0; i < patches && !file.empty(); ++i) {
+        const auto at = input.ConsumeIntegralInRange<std::size_t>(0, file.size() - 1);
+        const auto bytes =
+            input.ConsumeBytes<std::uint8_t>(input.ConsumeIntegralInRange<std::size_t>(1, 8));
+        for (std::size_t k = 0; k < bytes.size() && at + k < file.size(); ++k) {
+            file[at + k] = bytes[k];
+        }
+    }
+}
+
+void Broken(const std::string& what) {
+    std::fprintf(stderr, "invariant broken: %s\n", what.c_str());
+    std::abort();
+}
+
+// The program builds every path as directory / name, so the generic spelling is the key;
+// it is also the cheap one, which matters: a path is looked up for every record read.
+std::string MemoryFiles::Key(const std::filesystem::path& path) {
+    return path.generic_string();
+}
+
+std::vector<std::string> MemoryFiles::List(const std::filesystem::path& directory) const {
+    std::vector<std::string> names;
+    const std::string dir = Key(directory) + "/";
+    for (auto it = files.lower_bound(dir); it != files.end() && it->first.starts_with(dir); ++it) {
+        const std::string rest = it->first.substr(dir.size());
+        if (rest.find('/') == std::string::npos) {
+            names.push_back(rest);
+        }
+    }
+    return names;
+}
+
+bool MemoryFiles::Exists(const std::filesystem::path& path) const {
+    return files.count(Key(path)) != 0;
+}
+
+namespace {
+
+// One file of the map, kept open by name: a rename or removal while it is open is seen at
+// its next call, as the targets never do either.
+class MemoryOpenFile final : public OpenFile {
+public:
+    MemoryOpenFile(std::map<std::string, Bytes>& files, std::string key)
+        : files_(files), key_(std::move(key)) {}
+
+    Result<std::uint64_t> Size() const override {
+        const Bytes* bytes = Find();
+        if (bytes == nullptr) {
+            return Fail(key_ + " is gone");
+        }
+        return std::uint64_t{bytes->size()};
+    }
+    Status ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const override {
+        const Bytes* bytes = Find();
+        if (bytes == nullptr || offset > bytes->size() || bytes->size() - offset < into.size()) {
+            return Fail(key_ + ": expected " + std::to_string(into.size()) + " bytes at offset " +
+                        std::to_string(offset));
+        }
+        std::copy_n(bytes->begin() + static_cast<std::ptrdiff_t>(offset), into.size(),
+                    into.begin());
+        return Ok();
+    }
+    Status WriteAt(std::uint64_t offset, ByteView bytes) override {
+        Bytes* file = Find();
+        if (file == nullptr || offset > file->size()) {
+            return Fail(key_ + ": cannot write at offset " + std::to_string(offset));
+        }
+        const auto at = static_cast<std::size_t>(offset);
+        if (file->size() < at + bytes.size()) {
+            file->resize(at + bytes.size());
+        }
+        std::copy(bytes.begin(), bytes.end(), file->begin() + static_cast<std::ptrdiff_t>(at));
+        return Ok();
+    }
+    Status Truncate(std::uint64_t size) override {
+        Bytes* file = Find();
+        if (file == nullptr) {
+            return Fail(key_ + " is gone");
+        }
+        file->resize(static_cast<std::size_t>(size));
+        return Ok();
+    }
+    Status Sync() override { return Ok(); }
+
+private:
+    Bytes* Find() const {
+        const auto it = files_.find(key_);
+        return it == files_.end() ? nullptr : &it->second;
+    }
+
+    std::map<std::string, Bytes>& files_;
+    std::string key_;
+};
+
+class MemoryLock final : public FileLock {};
+
+} // namespace
+
+Result<std::unique_ptr<OpenFile>> MemoryFiles::Open(const std::filesystem::path& path,
+                                                    OpenMode mode) const {
+    const std::string key = Key(path);
+    if (mode == OpenMode::Create) {
+        files[key].clear();
+    } else if (files.count(key) == 0) {
+        return Fail(path.filename().string() + " cannot be opened for reading");
+    }
+    return std::unique_ptr<OpenFile>(std::make_unique<MemoryOpenFile>(files, key));
+}
+
+Status MemoryFiles::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const auto it = files.find(Key(from));
+    if (it == files.end()) {
+        return Fail(from.filename().string() + " cannot be renamed: it is not there");
+    }
+    Bytes bytes = std::move(it->second);
+    files.erase(it);
+    files[Key(to)] = std::move(bytes);
+    return Ok();
+}
+
+Status MemoryFiles::Remove(const std::filesystem::path& path) {
+    files.erase(Key(path));
+    return Ok();
+}
+
+Status MemoryFiles::SyncDirectory(const std::filesystem::path&) {
+    return Ok();
+}
+
+Result<std::unique_ptr<FileLock>> MemoryFiles::Lock(const std::filesystem::path&) {
+    return std::unique_ptr<FileLock>(std::make_unique<MemoryLock>());
+}
+
+std::string PutSet(MemoryFiles& files, const std::map<SetFile, Bytes>& set) {
+    const std::string databasePath = std::string(kSetDirectory) + "/" + kSetPrefix;
+    for (const auto& [kind, bytes] : set) {
+        files.files[databasePath + SetFileName(kind)] = bytes;
+    }
+    return databasePath;
+}
+
+} // namespace rinkwright::fuzz

@@ -1,0 +1,72 @@
+#pragma once
+
+// What every fuzz target of the set shares: a generated league to damage, the damage
+// itself (cuts, patches and growth), the set's files in memory, and the outcome a target
+// reports for its replay tests.
+
+#include "rinkwright/frame/records/bytes.h"
+#include "rinkwright/frame/records/result.h"
+#include "rinkwright/frame/records/set_files.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fuzzer/FuzzedDataProvider.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace rinkwright::fuzz {
+
+// Every file of a generated league with 20 games played and two human coaches; the same
+// bytes in every run.
+const std::map<SetFile, Bytes>& League();
+
+// Damages `file` as the input says: cut short, overwritten in up to eight places, grown by
+// bytes taken from the input or by a run of one byte value (a file may end far past its
+// records), or replaced by the input's bytes outright.
+void Damage(FuzzedDataProvider& input, Bytes& file);
+
+// One step a target took and how it ended. A replay test of a crasher names the message
+// its refusal must give; an invariant that breaks aborts, which the fuzzer reports.
+struct Step {
+    std::string what;
+    Status status;
+};
+using Outcome = std::vector<Step>;
+
+// Aborts with `what` on stderr: an invariant broke.
+[[noreturn]] void Broken(const std::string& what);
+inline void Require(bool holds, const std::string& what) {
+    if (!holds) {
+        Broken(what);
+    }
+}
+
+// The file system in memory: what the program reads and writes, without a disk, so that
+// a target runs many thousand times a second. Names are matched as given.
+class MemoryFiles final : public FileAccess {
+public:
+    // Open() hands out files that write into this map, so it changes under a const layer
+    // as a disk does.
+    mutable std::map<std::string, Bytes> files;
+
+    static std::string Key(const std::filesystem::path& path);
+
+    std::vector<std::string> List(const std::filesystem::path& directory) const override;
+    bool Exists(const std::filesystem::path& path) const override;
+    Result<std::unique_ptr<OpenFile>> Open(const std::filesystem::path& path,
+                                           OpenMode mode) const override;
+    Status Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    Status Remove(const std::filesystem::path& path) override;
+    Status SyncDirectory(const std::filesystem::path& directory) override;
+    Result<std::unique_ptr<FileLock>> Lock(const std::filesystem::path& path) override;
+};
+
+// The directory and prefix the targets put their set under.
+inline constexpr const char* kSetDirectory = "/set";
+inline constexpr const char* kSetPrefix = "FUZZ1";
+// Puts `set` into `files` as the set's files; returns DatabasePath.
+std::string PutSet(MemoryFiles& files, const std::map<SetFile, Bytes>& set);
+
+} // namespace rinkwright::fuzz
