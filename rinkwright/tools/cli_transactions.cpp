@@ -213,7 +213,8 @@ int Trade(const std::vector<std::string_view>& args) {
     std::optional<int> partnerTeam;
     std::vector<int> out;
     std::vector<int> in;
-    for (std::size_t i = 1; i < args.size(); ++i) {
+    // Options come in pairs: the name, then its value.
+    for (std::size_t i = 1; i < args.size(); i += 2) {
         const std::string_view a = args[i];
         const std::string_view value = i + 1 < args.size() ? args[i + 1] : std::string_view();
         if (a == "--team" || a == "--partner") {
@@ -232,7 +233,6 @@ int Trade(const std::vector<std::string_view>& args) {
         } else {
             return Usage("unexpected argument " + std::string(a));
         }
-        ++i;
     }
     if (!team || !partnerTeam) {
         return Usage("--team and --partner are needed");
