@@ -1,0 +1,67 @@
+// Writing a whole file so that a reader never sees half of it and nothing is written
+// through a link: the bytes go into a new temporary file beside the target, created
+// exclusively and never through a symbolic link, which is then renamed over the target.
+// A rename replaces a link that stands at the target's name instead of following it,
+// and a failed write leaves the old file as it was.
+#pragma once
+
+#include "result.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace carvel {
+
+enum class WriteError {
+    CreateFailed, // the temporary file could not be created beside the target
+    WriteFailed,  // writing or flushing the bytes failed (disk full, I/O error)
+    RenameFailed, // the finished file could not take the target's name
+    Exists,       // WriteNewFile: something already has that name
+};
+
+// What a successful write did.
+struct Written {
+    std::uint64_t bytes = 0;
+};
+
+// A failure's message is the system's text for the error (strerror); its detail names
+// the file.
+using WriteResult = Result<Written, WriteError>;
+
+// Replaces (or creates) `path` with exactly `bytes`: the new file has mode 0666 less
+// the umask, is flushed to the disk before it takes the name, and the directory is
+// flushed after. On any failure the temporary file is removed and whatever stood at
+// `path` before is left untouched.
+[[nodiscard]] WriteResult WriteFileReplacing(const std::string& path,
+                                             std::span<const std::uint8_t> bytes);
+
+// The same, but fails with Exists when anything (a file, a directory, a link, even a
+// dangling one) already has the name `path`; nothing existing is ever replaced.
+[[nodiscard]] WriteResult WriteNewFile(const std::string& path,
+                                       std::span<const std::uint8_t> bytes);
+
+// Many files written into one folder (an extraction): each file is written as
+// WriteFileReplacing does, relative to the folder opened once, so that a link put in
+// place of the folder later cannot redirect the files. The files are not flushed to
+// the disk one by one (that would cost many times the writing, as it would for cp):
+// an extraction leaves that to the system, as copying tools do.
+class OutputFolder {
+public:
+    // Opens an existing folder; ok() is false when it cannot be opened as one.
+    explicit OutputFolder(const std::string& path);
+    ~OutputFolder();
+    OutputFolder(const OutputFolder&) = delete;
+    OutputFolder& operator=(const OutputFolder&) = delete;
+
+    bool ok() const { return fd_ >= 0; }
+    // `name` is a plain file name (no '/', not "." or ".."); anything already there
+    // under that name (a file, or a link, which is replaced and not followed) gives way.
+    [[nodiscard]] WriteResult Write(const std::string& name, std::span<const std::uint8_t> bytes);
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+} // namespace carvel
