@@ -87,7 +87,7 @@ for f in "$@"; do
             /usr/bin/time -f %M -o "$work/rss" sh -c "$cmd" >/dev/null 2>&1 || true
             fresh
             strace -f -c -o "$work/calls" sh -c "exec $cmd" >/dev/null 2>&1 || true
-            calls=$(awk '$NF=="total"{print $(NF-1)}' "$work/calls")
+            calls=$(awk '$NF=="total"{print $4}' "$work/calls")
             fresh
             strace -f -e trace=read,pread64,preadv,readv -o "$work/reads" sh -c "exec $cmd" \
                 >/dev/null 2>&1 || true
