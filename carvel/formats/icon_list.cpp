@@ -47,6 +47,20 @@ int SortedIconList::AddString(const std::string& text) {
     return static_cast<int>(inserted - order_.begin());
 }
 
+void SortedIconList::Assign(std::vector<ListItem> items) {
+    Clear();
+    for (ListItem& item : items) {
+        items_.push_back(std::move(item));
+    }
+    order_.reserve(items_.size());
+    for (ListItem& item : items_) {
+        order_.push_back(&item);
+    }
+    std::stable_sort(order_.begin(), order_.end(), [](const ListItem* a, const ListItem* b) {
+        return ListTextLess(a->text, b->text);
+    });
+}
+
 void SortedIconList::SetItemKey(int index, const GroupKey& key) {
     if (index >= 0 && index < Count()) {
         order_[static_cast<std::size_t>(index)]->key = key;

@@ -71,6 +71,9 @@ public:
 
     // Inserts after any equal text, as a sorted list box does; returns the new index.
     int AddString(const std::string& text) override;
+    // Replaces the items by these, in the order AddString one by one would give them
+    // (equal texts keep their order), with one sort instead of an insertion per item.
+    void Assign(std::vector<ListItem> items);
     void SetItemKey(int index, const GroupKey& key) override;
 
     void Clear() {

@@ -38,5 +38,9 @@ std::optional<RgbaImage> MakeIconHandle(const IconImage& image, IPngDecoder* png
 // among the file's own images, rendered. Independent of ReadIcoFile's verdict.
 std::optional<RgbaImage> ExtractFirstIcon(const std::string& path, IPngDecoder* png);
 std::optional<RgbaImage> ExtractFirstIconFromBytes(ByteView file, IPngDecoder* png);
+// What ExtractFirstIcon gives for the file a set was read from whole by ReadIcoFile:
+// every image of such a file is one the extraction would consider, so the picture can
+// be drawn from the set without reading the file again.
+std::optional<RgbaImage> FirstIconOf(const IconSet& set, IPngDecoder* png);
 
 } // namespace carvel

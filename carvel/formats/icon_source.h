@@ -38,6 +38,12 @@ enum class IconSourceError {
     NoGroupIcons,      // kEnumerationFailed
 };
 
+// What the source is opened for: the dialog, which saves and copies an icon file's
+// whole set, or a listing, which only describes what is there and so reads an icon
+// file's directory and image headers but none of its blocks (save for the one the
+// first-icon extraction draws).
+enum class SourceUse { Dialog, Listing };
+
 class IconSource {
 public:
     using OpenResult = Result<std::unique_ptr<IconSource>, IconSourceError>;
@@ -51,8 +57,11 @@ public:
     // - Anything else is loaded as a module (PE32, PE32+ or NE) and lists one item per
     //   group icon. A file that is no module, or one without group icons, fails.
     // Items come in the order of a sorted list box (ListTextLess).
+    // For a listing, an icon file is checked with DescribeIcoPath (the same messages as
+    // ReadIcoFile) and gives no set.
     static OpenResult Open(const std::string& path, const IconSet* bitmapBase,
-                           IMessageSink& messages, IPngDecoder* png);
+                           IMessageSink& messages, IPngDecoder* png,
+                           SourceUse use = SourceUse::Dialog);
 
     IconSource(const IconSource&) = delete;
     IconSource& operator=(const IconSource&) = delete;
@@ -96,6 +105,7 @@ private:
     SortedIconList list_;
     std::unique_ptr<ModuleFile> module_;
     std::unique_ptr<IconSet> fileSet_;
+    std::optional<std::vector<IconImageShape>> fileShapes_; // a listed icon file's
     std::optional<RgbaImage> filePreview_;
 };
 

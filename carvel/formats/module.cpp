@@ -286,13 +286,6 @@ bool ModuleFile::ReadStoredRanges(std::span<const StoredRange> ranges, std::span
     return true;
 }
 
-std::uint64_t BlockBudget(std::uint64_t fileSize) {
-    const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() - kBlockBudgetSlack;
-    return fileSize > limit / kBlockBudgetFactor
-               ? std::numeric_limits<std::uint64_t>::max()
-               : fileSize * kBlockBudgetFactor + kBlockBudgetSlack;
-}
-
 bool ModuleBudget::Spend(std::uint64_t bytes) {
     if (bytes > left_) {
         return false;

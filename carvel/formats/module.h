@@ -145,14 +145,9 @@ bool EnumGroupIconNames(ModuleFile& module, IGroupIconList& list);
 // memory and output. A group beyond either bound is refused as a set that cannot be
 // allocated ("内存分配出错!").
 inline constexpr std::size_t kMaxGroupImages = 1024;
-inline constexpr std::uint64_t kBlockBudgetFactor = 4;
-inline constexpr std::uint64_t kBlockBudgetSlack = std::uint64_t{16} << 20;
 // Each image counts at least this much, so that the bound also holds the number of
 // images (and the text a listing prints for them) to the file's size.
 inline constexpr std::uint64_t kMinImageCost = 40;
-
-// The bytes one group, and one listing or extraction of a whole module, may cost.
-std::uint64_t BlockBudget(std::uint64_t fileSize);
 
 // What is left of one listing's or extraction's bound; every group read or described
 // with it spends its images' bytes.
