@@ -304,7 +304,10 @@ std::array<std::uint8_t, kHeaderSize> HeaderBytes(std::uint16_t count) {
     return out;
 }
 
-std::array<std::uint8_t, kEntrySize> EntryBytes(const IconSet& set, std::size_t index) {
+// `offset` is ImageFileOffset(set, index), carried along by the caller: summing the
+// blocks before each image anew would make writing many images quadratic.
+std::array<std::uint8_t, kEntrySize> EntryBytes(const IconSet& set, std::size_t index,
+                                                std::uint32_t offset) {
     const IconImage& image = set.images[index];
     // A PNG stream has no header of its own to copy planes and depth from.
     std::uint16_t planes = 1;
@@ -324,7 +327,7 @@ std::array<std::uint8_t, kEntrySize> EntryBytes(const IconSet& set, std::size_t 
     StoreU16(out, kEntryPlanes, planes);
     StoreU16(out, kEntryBitCount, bitCount);
     StoreU32(out, kEntryBytesInRes, static_cast<std::uint32_t>(image.BlockSize()));
-    StoreU32(out, kEntryImageOffset, ImageFileOffset(set, index));
+    StoreU32(out, kEntryImageOffset, offset);
     return out;
 }
 
@@ -339,10 +342,12 @@ Bytes BlockBytes(const IconImage& image) {
 }
 
 bool WriteBody(const IconSet& set, ByteSink& file) {
+    std::uint32_t offset = ImageFileOffset(set, 0);
     for (std::size_t i = 0; i < set.ImageCount(); ++i) {
-        if (!file.Write(EntryBytes(set, i))) {
+        if (!file.Write(EntryBytes(set, i, offset))) {
             return false;
         }
+        offset += static_cast<std::uint32_t>(set.images[i].BlockSize());
     }
     for (const auto& image : set.images) {
         if (!file.Write(BlockBytes(image))) {
@@ -360,12 +365,18 @@ Bytes SerializeIco(const IconSet& set) {
     }
     // One allocation of the final size: blocks go in place, not through copies.
     Bytes out;
-    out.reserve(ImageFileOffset(set, set.ImageCount()));
+    std::uint64_t total = kHeaderSize + kEntrySize * std::uint64_t{set.ImageCount()};
+    for (const auto& image : set.images) {
+        total += image.BlockSize();
+    }
+    out.reserve(static_cast<std::size_t>(total));
     const auto header = HeaderBytes(static_cast<std::uint16_t>(set.ImageCount()));
     out.insert(out.end(), header.begin(), header.end());
+    std::uint32_t offset = ImageFileOffset(set, 0);
     for (std::size_t i = 0; i < set.ImageCount(); ++i) {
-        const auto entry = EntryBytes(set, i);
+        const auto entry = EntryBytes(set, i, offset);
         out.insert(out.end(), entry.begin(), entry.end());
+        offset += static_cast<std::uint32_t>(set.images[i].BlockSize());
     }
     for (const auto& image : set.images) {
         const std::size_t at = out.size();

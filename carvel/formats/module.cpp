@@ -305,6 +305,13 @@ std::optional<GroupPlan> PlanModuleGroup(ModuleFile& module, const std::string& 
     if (!loaded.entries) {
         return std::nullopt;
     }
+    // Every image costs at least kMinImageCost: a group that cannot fit is refused
+    // before its images are looked up.
+    const std::uint64_t least = loaded.entries->size() * kMinImageCost;
+    if (least > BlockBudget(module.FileSize()) || (budget != nullptr && least > budget->Left())) {
+        messages.ShowMessage(kSetAllocMessage, modulePath);
+        return std::nullopt;
+    }
     GroupPlan plan;
     plan.key = key;
     plan.entries = std::move(*loaded.entries);
@@ -424,7 +431,14 @@ std::optional<std::vector<IconImageShape>> DescribePlannedGroup(ModuleFile& modu
     // Heads in file order; the first image (in group order) that does not measure up
     // is the one whose link would fail first when the set is built.
     std::vector<bool> measured(plan.images.size(), false);
+    std::optional<std::size_t> previous;
     for (const std::size_t i : FileOrder(plan)) {
+        if (previous && plan.images[*previous] == plan.images[i]) {
+            shapes[i] = shapes[*previous]; // one image named twice is measured once
+            measured[i] = measured[*previous];
+            continue;
+        }
+        previous = i;
         const auto head = module.ReadStoredHead(plan.images[i], kIconImageHeadSize);
         if (!head) {
             return std::nullopt;

@@ -61,11 +61,15 @@ public:
     }
 
     std::optional<StoredRange> LocateIcon(std::uint16_t id, const GroupKey& group) override {
-        const auto entry = FindIcon(id, group);
-        if (!entry) {
-            return std::nullopt;
+        // A group names its images one after the other, and hostile ones name one image
+        // many times: the last answer is kept.
+        if (lastIcon_ && lastIcon_->id == id && lastIcon_->group == group) {
+            return lastIcon_->where;
         }
-        return LocateData(*entry);
+        const auto entry = FindIcon(id, group);
+        const auto where = entry ? LocateData(*entry) : std::nullopt;
+        lastIcon_ = LastIcon{id, group, where};
+        return where;
     }
 
     // Reads the type and name levels of the directory; false when the root itself
@@ -325,6 +329,12 @@ private:
     std::map<std::uint16_t, std::size_t> groupIds_;
     std::map<std::u16string, std::size_t> groupNames_;
     std::vector<std::pair<std::uint16_t, std::uint32_t>> icons_; // id, language directory
+    struct LastIcon {
+        std::uint16_t id;
+        GroupKey group;
+        std::optional<StoredRange> where;
+    };
+    std::optional<LastIcon> lastIcon_;
 };
 
 } // namespace
