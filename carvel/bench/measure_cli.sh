@@ -5,6 +5,9 @@
 #
 #   measure_cli.sh CARVEL_CLI CARVEL_MODULE_DUMP [FILE...]
 #
+# With CARVEL_BASELINE set to another carvel-cli (an earlier build), it runs beside
+# the first as "before", so that the two are compared in the same run.
+#
 # Without FILEs the modules are built here with carvel-module-dump (1,000, 8,000 and
 # 32,000 numbered and named groups, 2,000 groups of about 150 KB each), an .ico of 200
 # images of 192x192 is written, and Wine's shell32.dll is used (CARVEL_SHELL32 names
@@ -59,16 +62,22 @@ commands() { # FILE ACTION
     case "$f:$2" in
     *.ico:list)
         printf 'carvel\t%s list %s\n' "$cli" "$f"
+        [ -z "${CARVEL_BASELINE:-}" ] || printf 'before\t%s list %s\n' "$CARVEL_BASELINE" "$f"
         printf 'icotool\ticotool -l %s\n' "$f" ;;
     *.ico:extract)
         printf 'carvel\t%s extract %s --all --png -o %s\n' "$cli" "$f" "$x"
+        [ -z "${CARVEL_BASELINE:-}" ] ||
+            printf 'before\t%s extract %s --all --png -o %s\n' "$CARVEL_BASELINE" "$f" "$x"
         printf 'icotool\ticotool -x -o %s %s\n' "$x" "$f" ;;
     *:list)
         printf 'carvel\t%s list %s\n' "$cli" "$f"
+        [ -z "${CARVEL_BASELINE:-}" ] || printf 'before\t%s list %s\n' "$CARVEL_BASELINE" "$f"
         printf 'wrestool\twrestool -l -t 14 %s\n' "$f"
         printf '7zz\t7zz l %s\n' "$f" ;;
     *:extract)
         printf 'carvel\t%s extract %s --all -o %s\n' "$cli" "$f" "$x"
+        [ -z "${CARVEL_BASELINE:-}" ] ||
+            printf 'before\t%s extract %s --all -o %s\n' "$CARVEL_BASELINE" "$f" "$x"
         printf 'wrestool\twrestool -x -t 14 -o %s %s\n' "$x" "$f"
         printf '7zz\t7zz x -y -o%s %s -ir!*ICON*\n' "$x" "$f" ;;
     esac
@@ -94,7 +103,7 @@ for f in "$@"; do
             bytes=$(sed -nE 's/.*= ([0-9]+)$/\1/p' "$work/reads" | awk '{s+=$1} END{print s+0}')
             printf '%s\t%s\t%s\t%s\n' "$name" "$(cat "$work/rss")" "$calls" "$bytes" >>"$work/extra"
         done < <(commands "$f" $action)
-        hyperfine -N -w 2 -m 10 --style none --export-json "$work/t.json" \
+        hyperfine -N -w 1 -m 3 -M 10 --style none --export-json "$work/t.json" \
             --prepare "rm -rf $work/x; mkdir $work/x" "${args[@]}" >/dev/null 2>&1
         python3 - "$work/t.json" "$work/extra" "$action" <<'PY'
 import json, sys

@@ -84,7 +84,8 @@ private:
 // footprint fixed. Windows start on their own size's boundary, so that stepping
 // backwards through a file (as the resources of some modules lie) finds the bytes just
 // below in the window already read. Anything larger than a directory record, and the
-// heads of images, which lie far apart, is read directly: exactly the bytes asked for.
+// heads of large images, which lie far apart, is read directly: exactly the bytes
+// asked for.
 class WindowedFileSource final : public ModuleSource {
 public:
     static constexpr std::size_t kWindow = 16 * 1024;
@@ -131,11 +132,16 @@ public:
         return true;
     }
 
-    // The head of an image: from a window that already holds it, or read by itself.
+    // The head of an image. Small images lie close together, so the window that holds
+    // one head mostly holds the next ones too; the head of a large image is read by
+    // itself, since a window around it would hold little else that is wanted.
     bool ReadHeadAt(std::uint64_t offset, std::span<std::uint8_t> out,
-                    std::uint64_t /*extent*/) override {
+                    std::uint64_t extent) override {
         if (!Contains(offset, out.size())) {
             return false;
+        }
+        if (extent <= kWindow / 4) {
+            return ReadAt(offset, out);
         }
         if (Window* hit = Find(offset, out.size())) {
             Copy(*hit, offset, out);

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -326,8 +326,8 @@ private:
 
     std::vector<GroupKey> groups_;
     std::vector<std::uint32_t> groupLanguageDirs_;
-    std::map<std::uint16_t, std::size_t> groupIds_;
-    std::map<std::u16string, std::size_t> groupNames_;
+    std::unordered_map<std::uint16_t, std::size_t> groupIds_;
+    std::unordered_map<std::u16string, std::size_t> groupNames_;
     std::vector<std::pair<std::uint16_t, std::uint32_t>> icons_; // id, language directory
     struct LastIcon {
         std::uint16_t id;

@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -227,20 +226,13 @@ int List(IconSource& source, const std::string& file, StderrMessages& messages) 
     if (ModuleFile* module = source.Module()) {
         // Each group is measured from its images' headers, which gives what saving would
         // build without reading every pixel, and the whole listing is bound by the
-        // file's size as an extraction is.
-        const std::vector<GroupKey>& groups = module->GroupIcons();
+        // file's size as an extraction is, spent in the same (list) order.
         ModuleBudget budget(*module);
-        std::unordered_map<decltype(GroupKey::value), std::string> described;
-        described.reserve(groups.size());
-        for (const GroupKey& key : groups) {
-            described.emplace(key.value,
-                              Describe(DescribeModuleGroup(*module, file, key, messages, &budget)));
-        }
         for (const ListItem& item : source.Items()) {
             out += item.text;
             out += '\t';
             if (item.key) {
-                out += described[item.key->value];
+                out += Describe(DescribeModuleGroup(*module, file, *item.key, messages, &budget));
             }
             out += '\n';
         }
