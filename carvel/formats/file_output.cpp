@@ -171,7 +171,29 @@ WriteResult OutputFolder::Write(const std::string& name, std::span<const std::ui
     if (!IsPlainName(name)) {
         return Fail(WriteError::CreateFailed, EINVAL, shown);
     }
-    return WriteIn(fd_, name, bytes, false, Commit::Replace, shown);
+    // Most names of an extraction are new in the folder: an exclusive create of the
+    // name itself never follows or replaces anything (a link there makes it fail), and
+    // saves the rename. Only a name that is taken goes the way of the temporary file.
+    const int fd = ::openat(fd_, name.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        if (errno != EEXIST) {
+            return Fail(WriteError::CreateFailed, errno, shown);
+        }
+        return WriteIn(fd_, name, bytes, false, Commit::Replace, shown);
+    }
+    int error = 0;
+    if (!WriteAll(fd, bytes, error)) {
+        ::close(fd);
+        ::unlinkat(fd_, name.c_str(), 0);
+        return Fail(WriteError::WriteFailed, error, shown);
+    }
+    if (::close(fd) != 0) {
+        error = errno;
+        ::unlinkat(fd_, name.c_str(), 0);
+        return Fail(WriteError::WriteFailed, error, shown);
+    }
+    return Written{bytes.size()};
 }
 
 } // namespace carvel

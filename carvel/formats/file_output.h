@@ -41,9 +41,11 @@ using WriteResult = Result<Written, WriteError>;
 [[nodiscard]] WriteResult WriteNewFile(const std::string& path,
                                        std::span<const std::uint8_t> bytes);
 
-// Many files written into one folder (an extraction): each file is written as
-// WriteFileReplacing does, relative to the folder opened once, so that a link put in
-// place of the folder later cannot redirect the files. The files are not flushed to
+// Many files written into one folder (an extraction), relative to the folder opened
+// once, so that a link put in place of the folder later cannot redirect the files. A
+// name not yet in the folder is created exclusively under that name; a taken one is
+// replaced as WriteFileReplacing does (a link there is replaced, never followed). A
+// failed write leaves nothing of itself behind. The files are not flushed to
 // the disk one by one (that would cost many times the writing, as it would for cp):
 // an extraction leaves that to the system, as copying tools do.
 class OutputFolder {
