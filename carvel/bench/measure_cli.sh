@@ -104,7 +104,7 @@ for f in "$@"; do
             printf '%s\t%s\t%s\t%s\n' "$name" "$(cat "$work/rss")" "$calls" "$bytes" >>"$work/extra"
         done < <(commands "$f" $action)
         hyperfine -N -w 1 -m 3 -M 10 --style none --export-json "$work/t.json" \
-            --prepare "rm -rf $work/x; mkdir $work/x" "${args[@]}" >/dev/null 2>&1
+            --prepare "sh -c 'rm -rf $work/x; mkdir $work/x'" "${args[@]}" >/dev/null 2>&1
         python3 - "$work/t.json" "$work/extra" "$action" <<'PY'
 import json, sys
 runs = json.load(open(sys.argv[1]))["results"]
