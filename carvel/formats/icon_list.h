@@ -78,9 +78,13 @@ public:
 
     void Clear() {
         order_.clear();
+        added_.clear();
         items_.clear();
     }
     ListItems Items() const { return ListItems(order_); }
+    // Where the item now at `index` was in the order of adding (or of Assign's items);
+    // -1 when there is no such item.
+    int AddedIndex(int index) const;
     int Count() const { return static_cast<int>(order_.size()); }
     const ListItem* At(int index) const;
 
@@ -90,6 +94,7 @@ private:
     // than moving texts and keys, or owning pointers one by one.
     std::deque<ListItem> items_;
     ListItems::Slots order_;
+    std::vector<int> added_; // beside order_: each item's place in items_
 };
 
 } // namespace carvel

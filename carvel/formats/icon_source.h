@@ -74,6 +74,9 @@ public:
     int Count() const { return list_.Count(); }
     // Null when there is no item at `index`.
     const ListItem* Item(int index) const { return list_.At(index); }
+    // For a module, the place in Module()->GroupIcons() of the group listed at `index`
+    // (the list is sorted as text, the groups are in the module's order); -1 otherwise.
+    int GroupIndex(int index) const { return module_ ? list_.AddedIndex(index) : -1; }
     // The open module, null for icon and bitmap files.
     ModuleFile* Module() { return module_.get(); }
 

@@ -226,13 +226,23 @@ int List(IconSource& source, const std::string& file, StderrMessages& messages) 
     if (ModuleFile* module = source.Module()) {
         // Each group is measured from its images' headers, which gives what saving would
         // build without reading every pixel, and the whole listing is bound by the
-        // file's size as an extraction is, spent in the same (list) order.
+        // file's size as an extraction is. The groups are measured in the order the
+        // module stores them, so that the reads move forward through the file instead
+        // of jumping about in the list's text order.
+        const std::vector<GroupKey>& groups = module->GroupIcons();
         ModuleBudget budget(*module);
-        for (const ListItem& item : source.Items()) {
-            out += item.text;
+        std::vector<std::string> described;
+        described.reserve(groups.size());
+        for (const GroupKey& key : groups) {
+            described.push_back(
+                Describe(DescribeModuleGroup(*module, file, key, messages, &budget)));
+        }
+        for (int i = 0; i < source.Count(); ++i) {
+            out += source.Item(i)->text;
             out += '\t';
-            if (item.key) {
-                out += Describe(DescribeModuleGroup(*module, file, *item.key, messages, &budget));
+            const int group = source.GroupIndex(i);
+            if (group >= 0 && static_cast<std::size_t>(group) < described.size()) {
+                out += described[static_cast<std::size_t>(group)];
             }
             out += '\n';
         }

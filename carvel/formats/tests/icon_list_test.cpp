@@ -51,7 +51,11 @@ TEST(IconList, AssigningAllItemsGivesTheOrderOfAddingThemOneByOne) {
     ASSERT_EQ(assigned.Count(), added.Count());
     for (int i = 0; i < added.Count(); ++i) {
         EXPECT_EQ(*assigned.At(i), *added.At(i)) << i;
+        // Either way, each item knows where it came in.
+        EXPECT_EQ(items[static_cast<std::size_t>(assigned.AddedIndex(i))], *assigned.At(i)) << i;
+        EXPECT_EQ(items[static_cast<std::size_t>(added.AddedIndex(i))], *added.At(i)) << i;
     }
+    EXPECT_EQ(assigned.AddedIndex(added.Count()), -1);
 }
 
 TEST(IconList, CollatesLettersWithoutCaseThenByBytes) {
