@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -88,7 +89,12 @@ const std::string& IcoPath() {
     static const std::string path = [] {
         const std::string p = TempPath("carvel-bench-formats.ico");
         std::FILE* f = std::fopen(p.c_str(), "wb");
-        std::fwrite(IcoBytes().data(), 1, IcoBytes().size(), f);
+        // Timing reads of a file that is not there would measure nothing: stop.
+        if (f == nullptr ||
+            std::fwrite(IcoBytes().data(), 1, IcoBytes().size(), f) != IcoBytes().size()) {
+            std::fprintf(stderr, "bench_formats: cannot write %s\n", p.c_str());
+            std::exit(1);
+        }
         std::fclose(f);
         return p;
     }();
@@ -159,6 +165,17 @@ void BM_ReadIcoFile(benchmark::State& state) {
     Processed(state, IcoBytes().size());
 }
 BENCHMARK(BM_ReadIcoFile);
+
+// What a listing reads of the same file: the directory and each image's header.
+void BM_DescribeIcoPath(benchmark::State& state) {
+    const std::string& path = IcoPath();
+    for (auto _ : state) {
+        auto shapes = carvel::DescribeIcoPath(path);
+        benchmark::DoNotOptimize(shapes);
+    }
+    Processed(state, IcoBytes().size());
+}
+BENCHMARK(BM_DescribeIcoPath);
 
 void BM_Baseline_FwriteWholeIco(benchmark::State& state) {
     const std::string path = TempPath("carvel-bench-out-baseline.ico");

@@ -1,7 +1,8 @@
 // carvel-module-dump: the command line's module work through the module reader, for
 // timing against other tools. `list FILE` prints one line per group icon in directory
 // order; `extract FILE --all -o DIR` writes every group as DIR/<id or name>.ico;
-// `build-sample GROUPS OUT` writes a module with that many groups (the benchmark's).
+// `build-sample GROUPS OUT [SHAPE]` writes a module with that many groups (the
+// benchmark's).
 #include "carvel/formats/ico_file.h"
 #include "carvel/formats/module.h"
 #include "carvel/testing/module_builder.h"
@@ -85,8 +86,19 @@ int Extract(const std::string& path, const std::string& dir) {
     return failures == 0 ? 0 : 2;
 }
 
-int BuildSample(std::size_t groups, const std::string& out) {
-    const carvel::Bytes bytes = carvel::test::BuildManyGroupsPe(groups);
+// `shape` is "small" (a 16x16 4-bit and a 32x32 8-bit image per group), "named" (the
+// same under names) or "large" (one 192x192 32-bit image per group, about 150 KB).
+int BuildSample(std::size_t groups, const std::string& out, const std::string& shapeName) {
+    carvel::test::ManyGroupsShape shape;
+    if (shapeName == "named") {
+        shape.named = true;
+    } else if (shapeName == "large") {
+        shape.images = {{192, 32}};
+    } else if (shapeName != "small") {
+        std::fprintf(stderr, "unknown sample shape %s\n", shapeName.c_str());
+        return 64;
+    }
+    const carvel::Bytes bytes = carvel::test::BuildManyGroupsPe(groups, shape);
     std::ofstream file(out, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
@@ -103,11 +115,11 @@ int main(int argc, char** argv) {
         std::strcmp(argv[4], "-o") == 0) {
         return Extract(argv[2], argv[5]);
     }
-    if (argc == 4 && std::strcmp(argv[1], "build-sample") == 0) {
-        return BuildSample(std::stoul(argv[2]), argv[3]);
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "build-sample") == 0) {
+        return BuildSample(std::stoul(argv[2]), argv[3], argc == 5 ? argv[4] : "small");
     }
     std::fprintf(stderr, "usage: carvel-module-dump list FILE\n"
                          "       carvel-module-dump extract FILE --all -o DIR\n"
-                         "       carvel-module-dump build-sample GROUPS OUT\n");
+                         "       carvel-module-dump build-sample GROUPS OUT [small|named|large]\n");
     return 64;
 }

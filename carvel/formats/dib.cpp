@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace carvel {
 
@@ -299,15 +300,40 @@ private:
 };
 
 // Nearest entry of an indexed target's table by squared RGB distance; the lowest
-// index wins a tie. Remembers the last answer, since neighbouring pixels repeat.
+// index wins a tie. Remembers the last answer, since neighbouring pixels repeat, and
+// the answers for the colours seen so far in a small table indexed by a hash of the
+// colour: a photograph has far fewer colours than pixels, and scanning 256 entries per
+// pixel would be the whole cost of a conversion.
 class NearestColour {
 public:
-    NearestColour(ByteView table, std::size_t entries) : table_(table), entries_(entries) {}
+    NearestColour(ByteView table, std::size_t entries)
+        : table_(table), entries_(entries), seen_(kSeenSlots, kEmpty), answers_(kSeenSlots, 0) {}
 
     std::uint32_t Find(const Rgbx& c) {
         if (haveLast_ && c.r == last_.r && c.g == last_.g && c.b == last_.b) {
             return lastIndex_;
         }
+        const std::uint32_t key = (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+        const std::size_t slot = ((key * 0x9E3779B1u) >> 20) & (kSeenSlots - 1);
+        std::uint32_t best = 0;
+        if (seen_[slot] == key) {
+            best = answers_[slot];
+        } else {
+            best = Scan(c);
+            seen_[slot] = key;
+            answers_[slot] = static_cast<std::uint8_t>(best);
+        }
+        last_ = c;
+        lastIndex_ = best;
+        haveLast_ = true;
+        return best;
+    }
+
+private:
+    static constexpr std::size_t kSeenSlots = 4096;
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu; // no colour has this key
+
+    std::uint32_t Scan(const Rgbx& c) const {
         std::uint32_t best = 0;
         int bestDistance = std::numeric_limits<int>::max();
         for (std::size_t i = 0; i < entries_; ++i) {
@@ -323,15 +349,13 @@ public:
                 }
             }
         }
-        last_ = c;
-        lastIndex_ = best;
-        haveLast_ = true;
         return best;
     }
 
-private:
     ByteView table_;
     std::size_t entries_;
+    std::vector<std::uint32_t> seen_; // the colour each slot answers for
+    std::vector<std::uint8_t> answers_;
     Rgbx last_{};
     std::uint32_t lastIndex_ = 0;
     bool haveLast_ = false;

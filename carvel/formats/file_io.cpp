@@ -1,44 +1,16 @@
 #include "file_io.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdio>
+#include <array>
+#include <cerrno>
 #include <cstring>
-#include <filesystem>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 namespace carvel {
-namespace {
-
-std::FILE* OpenFile(const std::string& path, bool write) {
-#ifdef _WIN32
-    return _wfopen(PathFromUtf8(path).c_str(), write ? L"wb" : L"rb");
-#else
-    return std::fopen(path.c_str(), write ? "wb" : "rb");
-#endif
-}
-
-// Offsets past 2 GiB: long is 32 bits on Windows, so the plain fseek and ftell stop there.
-bool SeekTo(std::FILE* file, std::uint64_t offset, int origin) {
-    if (offset > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-        return false;
-    }
-#ifdef _WIN32
-    return _fseeki64(file, static_cast<__int64>(offset), origin) == 0;
-#else
-    return fseeko(file, static_cast<off_t>(offset), origin) == 0;
-#endif
-}
-
-std::int64_t Tell(std::FILE* file) {
-#ifdef _WIN32
-    return _ftelli64(file);
-#else
-    return ftello(file);
-#endif
-}
-
-} // namespace
 
 std::filesystem::path PathFromUtf8(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
@@ -61,43 +33,100 @@ std::size_t MemorySource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> o
     return n;
 }
 
+std::size_t ByteSource::ReadSpreadAt(std::uint64_t offset,
+                                     std::span<const std::span<std::uint8_t>> parts) {
+    std::size_t total = 0;
+    for (const std::span<std::uint8_t> part : parts) {
+        const std::size_t n = ReadAt(offset + total, part);
+        total += n;
+        if (n != part.size()) {
+            break;
+        }
+    }
+    return total;
+}
+
 std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
-    // A directory opens as a stream on some systems but holds no file bytes.
-    std::error_code ec;
-    if (std::filesystem::is_directory(PathFromUtf8(path), ec)) {
+    // O_NONBLOCK: opening a FIFO that nobody writes to would otherwise wait forever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         return nullptr;
     }
-    std::FILE* file = OpenFile(path, false);
-    if (file == nullptr) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+        ::close(fd);
         return nullptr;
     }
-    // Every read is positioned, so stdio's buffer would only be thrown away at the next
-    // seek after costing a copy.
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    if (!SeekTo(file, 0, SEEK_END)) {
-        std::fclose(file);
-        return nullptr;
-    }
-    const std::int64_t end = Tell(file);
-    if (end < 0) {
-        std::fclose(file);
-        return nullptr;
-    }
-    return std::unique_ptr<FileSource>(new FileSource(file, static_cast<std::uint64_t>(end)));
+    return std::unique_ptr<FileSource>(new FileSource(fd, static_cast<std::uint64_t>(st.st_size)));
 }
 
 FileSource::~FileSource() {
-    std::fclose(file_);
+    ::close(fd_);
 }
 
 std::size_t FileSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
-    if (out.empty() || offset >= size_) {
+    if (offset >= size_) {
         return 0;
     }
-    if (!SeekTo(file_, offset, SEEK_SET)) {
-        return 0;
+    const std::span<std::uint8_t> parts[1] = {out};
+    return ReadSpreadAt(offset, parts);
+}
+
+std::size_t FileSource::ReadSpreadAt(std::uint64_t offset,
+                                     std::span<const std::span<std::uint8_t>> parts) {
+    // The kernel takes at most IOV_MAX buffers per call, and each call at most about
+    // 2 GiB; a short count (the end of the file, a read error) ends the read.
+    constexpr std::size_t kMaxParts = 1024;
+    constexpr std::size_t kMaxCall = 0x7FFFF000;
+    std::size_t total = 0;
+    std::size_t first = 0;     // the part being filled
+    std::size_t firstDone = 0; // of it, the bytes already there
+    std::array<iovec, kMaxParts> vec{};
+    while (first < parts.size()) {
+        if (offset + total >= size_ ||
+            offset + total > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+            break;
+        }
+        std::size_t count = 0;
+        std::size_t asked = 0;
+        for (std::size_t i = first; i < parts.size() && count < kMaxParts && asked < kMaxCall;
+             ++i) {
+            const std::size_t skip = i == first ? firstDone : 0;
+            const std::size_t length = std::min(parts[i].size() - skip, kMaxCall - asked);
+            if (length == 0) {
+                continue;
+            }
+            vec[count].iov_base = parts[i].data() + skip;
+            vec[count].iov_len = length;
+            asked += length;
+            ++count;
+        }
+        if (count == 0) {
+            break;
+        }
+        const ssize_t n =
+            ::preadv(fd_, vec.data(), static_cast<int>(count), static_cast<off_t>(offset + total));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        auto got = static_cast<std::size_t>(n);
+        total += got;
+        while (first < parts.size() && got >= parts[first].size() - firstDone) {
+            got -= parts[first].size() - firstDone;
+            firstDone = 0;
+            ++first;
+        }
+        firstDone += got;
+        if (static_cast<std::size_t>(n) < asked) {
+            // Short: retry once from where it stopped; a second short read means the end
+            // of the file (or an error) and ends the loop through n <= 0 next time.
+            continue;
+        }
     }
-    return std::fread(out.data(), 1, out.size(), file_);
+    return total;
 }
 
 bool MemorySink::Write(ByteView data) {
@@ -106,7 +135,7 @@ bool MemorySink::Write(ByteView data) {
 }
 
 std::unique_ptr<FileSink> FileSink::Create(const std::string& path) {
-    std::FILE* file = OpenFile(path, true);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         return nullptr;
     }

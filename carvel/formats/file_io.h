@@ -31,6 +31,10 @@ public:
     // Reads up to out.size() bytes at `offset`; returns how many arrived (fewer at the
     // end of the source or on a read error).
     virtual std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+    // Fills the buffers one after the other from `offset` on, as one read of their
+    // total length would; returns how many bytes arrived in all.
+    virtual std::size_t ReadSpreadAt(std::uint64_t offset,
+                                     std::span<const std::span<std::uint8_t>> parts);
 };
 
 class MemorySource final : public ByteSource {
@@ -43,7 +47,10 @@ private:
     ByteView data_;
 };
 
-// An existing file opened for reading; nothing when it cannot be opened.
+// An existing regular file opened for reading; nothing when it cannot be opened or is
+// not a regular file. The open never waits: a FIFO without writer, a device or a
+// folder is refused at once instead of blocking the program or reading as garbage.
+// Reads are positioned, so nothing is read that was not asked for.
 class FileSource final : public ByteSource {
 public:
     static std::unique_ptr<FileSource> Open(const std::string& path);
@@ -53,10 +60,12 @@ public:
 
     std::uint64_t Size() const override { return size_; }
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
+    std::size_t ReadSpreadAt(std::uint64_t offset,
+                             std::span<const std::span<std::uint8_t>> parts) override;
 
 private:
-    FileSource(std::FILE* file, std::uint64_t size) : file_(file), size_(size) {}
-    std::FILE* file_;
+    FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    int fd_;
     std::uint64_t size_;
 };
 

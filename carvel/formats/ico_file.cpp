@@ -5,8 +5,11 @@
 #include "file_output.h"
 #include "ico_constants.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
+#include <span>
+#include <vector>
 
 namespace carvel {
 
@@ -51,15 +54,33 @@ std::optional<std::uint16_t> ReadIcoHeader(ByteSource& file) {
 
 namespace {
 
-IcoReadResult::Error Fail(IcoReadError error, std::string detail) {
+Failure<IcoReadError> Fail(IcoReadError error, std::string detail) {
     return {error, IcoReadMessage(error), std::move(detail)};
 }
 
 } // namespace
 
-IcoReadResult ReadIco(ByteSource& file, const std::string& path, const IcoReadOptions& options) {
-    IconSet set;
-    if (!TryAllocate(0, options.failAllocation, [&] { set.images.reserve(1); })) {
+namespace {
+
+struct IcoEntry {
+    std::uint32_t bytes = 0;
+    std::uint32_t offset = 0;
+};
+
+// The reader's steps up to the image blocks: the header, the directory, and every
+// check that needs no pixel (offsets, sizes, the block budget, each image's header).
+// Gives the entries, or the failure the reader reports, in the order of its steps:
+// for each image in turn its block's allocation, the move to its offset, its read,
+// its link.
+struct IcoLayout {
+    std::vector<IcoEntry> entries;
+    std::vector<IconImageShape> shapes; // one per entry, measured from its head
+};
+
+Result<IcoLayout, IcoReadError> ReadIcoLayout(ByteSource& file, const IcoReadOptions& options,
+                                              IconSet* set, const std::string& path) {
+    IcoLayout layout;
+    if (!TryAllocate(0, options.failAllocation, [&] { layout.entries.reserve(1); })) {
         return Fail(IcoReadError::SetAllocFailed, "no memory for the set");
     }
     const auto count = ReadIcoHeader(file);
@@ -74,11 +95,19 @@ IcoReadResult ReadIco(ByteSource& file, const std::string& path, const IcoReadOp
                         std::to_string(dirBytes) + " bytes, file has " +
                         std::to_string(size - kHeaderSize) + " after the header");
     }
-    if (!TryAllocate(1, options.failAllocation, [&] { set.images.reserve(*count); })) {
+    if (!TryAllocate(1, options.failAllocation, [&] {
+            layout.entries.reserve(*count);
+            layout.shapes.reserve(*count);
+            if (set != nullptr) {
+                set->images.reserve(*count);
+            }
+        })) {
         return Fail(IcoReadError::SetResizeFailed, "no memory for the images");
     }
-    set.iconFilePath = path;
-    set.modulePath.clear();
+    if (set != nullptr) {
+        set->iconFilePath = path;
+        set->modulePath.clear();
+    }
     Bytes directory;
     if (!TryAllocate(2, options.failAllocation,
                      [&] { directory.resize(static_cast<std::size_t>(dirBytes)); })) {
@@ -88,10 +117,9 @@ IcoReadResult ReadIco(ByteSource& file, const std::string& path, const IcoReadOp
         return Fail(IcoReadError::DirectoryShort, "directory read came back short");
     }
 
-    // Blocks lie side by side after the directory, so together they cannot claim more
-    // than the bytes there; entries that all point at one large block would otherwise
-    // make the reader hold that block once per entry.
-    const std::uint64_t blockRoom = size - kHeaderSize - dirBytes;
+    // Entries may share one block (the format allows it, and the reader gives each its
+    // own copy); what they claim together is bounded by a multiple of the file instead.
+    const std::uint64_t budget = BlockBudget(size);
     std::uint64_t claimed = 0;
     for (std::size_t i = 0; i < *count; ++i) {
         const std::string which = "image " + std::to_string(i) + ": ";
@@ -99,39 +127,130 @@ IcoReadResult ReadIco(ByteSource& file, const std::string& path, const IcoReadOp
         if (!entry) {
             return Fail(IcoReadError::DirectoryShort, which + "entry lies past the directory");
         }
-        const std::uint32_t bytes = FieldU32<kEntryBytesInRes>(*entry);
-        const std::uint32_t offset = FieldU32<kEntryImageOffset>(*entry);
-        if (offset > kMaxSeekOffset) {
-            return Fail(IcoReadError::SeekFailed,
-                        which + "offset " + std::to_string(offset) + " is a negative move");
+        const IcoEntry e{FieldU32<kEntryBytesInRes>(*entry), FieldU32<kEntryImageOffset>(*entry)};
+        claimed += e.bytes;
+        if (3 + static_cast<int>(i) == options.failAllocation || claimed > budget) {
+            return Fail(IcoReadError::BlockAllocFailed,
+                        which + "the images claim " + std::to_string(claimed) +
+                            " bytes, more than " + std::to_string(budget) + " for a " +
+                            std::to_string(size) + "-byte file");
         }
-        if (std::uint64_t{offset} + bytes > size) {
+        if (e.offset > kMaxSeekOffset) {
+            return Fail(IcoReadError::SeekFailed,
+                        which + "offset " + std::to_string(e.offset) + " is a negative move");
+        }
+        if (std::uint64_t{e.offset} + e.bytes > size) {
             return Fail(IcoReadError::ImageShort,
-                        which + std::to_string(bytes) + " bytes at " + std::to_string(offset) +
+                        which + std::to_string(e.bytes) + " bytes at " + std::to_string(e.offset) +
                             " run past the end of a " + std::to_string(size) + "-byte file");
         }
-        claimed += bytes;
-        if (claimed > blockRoom) {
-            return Fail(IcoReadError::ImageShort,
-                        which + "the images claim " + std::to_string(claimed) +
-                            " bytes, the file holds " + std::to_string(blockRoom) +
-                            " after its directory");
-        }
-        IconImage image;
-        if (!TryAllocate(3 + static_cast<int>(i), options.failAllocation,
-                         [&] { image.block.resize(bytes); })) {
-            return Fail(IcoReadError::BlockAllocFailed, which + "no memory for the block");
-        }
-        if (file.ReadAt(offset, image.block) != image.block.size()) {
+        // The image's own header decides whether it can be linked; it lies in the
+        // block's first bytes.
+        std::array<std::uint8_t, kIconImageHeadSize> head{};
+        const auto headBytes = std::min<std::size_t>(e.bytes, head.size());
+        if (file.ReadAt(e.offset, std::span(head).first(headBytes)) != headBytes) {
             return Fail(IcoReadError::ImageShort, which + "read came back short");
         }
-        if (!LinkIconImage(image)) {
+        const auto shape = MeasureIconImage(std::span(head).first(headBytes), e.bytes);
+        if (!shape) {
             return Fail(IcoReadError::LinkFailed, which + "not a well-formed icon image of " +
-                                                      std::to_string(bytes) + " bytes");
+                                                      std::to_string(e.bytes) + " bytes");
+        }
+        layout.entries.push_back(e);
+        layout.shapes.push_back(*shape);
+    }
+    return layout;
+}
+
+// Reads the blocks of `entries` into `blocks` in file order; blocks that lie side by
+// side go in one read, and entries that share a block read it once. False when a read
+// comes back short.
+bool ReadBlocks(ByteSource& file, const std::vector<IcoEntry>& entries,
+                std::vector<Bytes>& blocks) {
+    std::vector<std::size_t> order(entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return entries[a].offset < entries[b].offset;
+    });
+    std::vector<std::span<std::uint8_t>> parts;
+    std::size_t k = 0;
+    while (k < order.size()) {
+        const std::size_t first = order[k];
+        if (k > 0 && entries[order[k - 1]].offset == entries[first].offset &&
+            entries[order[k - 1]].bytes == entries[first].bytes) {
+            blocks[first] = blocks[order[k - 1]]; // a shared block, read once
+            ++k;
+            continue;
+        }
+        const std::uint64_t start = entries[first].offset;
+        std::uint64_t end = start;
+        parts.clear();
+        std::size_t next = k;
+        for (; next < order.size() && parts.size() < 1024; ++next) {
+            const IcoEntry& e = entries[order[next]];
+            if (next > k && e.offset != end) {
+                break; // a gap, or a block that starts inside the run
+            }
+            parts.emplace_back(blocks[order[next]]);
+            end += e.bytes;
+        }
+        if (file.ReadSpreadAt(start, parts) != end - start) {
+            return false;
+        }
+        k = next;
+    }
+    return true;
+}
+
+} // namespace
+
+IcoReadResult ReadIco(ByteSource& file, const std::string& path, const IcoReadOptions& options) {
+    IconSet set;
+    auto layout = ReadIcoLayout(file, options, &set, path);
+    if (!layout) {
+        return layout.error();
+    }
+    const std::vector<IcoEntry>& entries = layout->entries;
+    std::vector<Bytes> blocks(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!TryAllocate(-1, 0, [&] { blocks[i].resize(entries[i].bytes); })) {
+            return Fail(IcoReadError::BlockAllocFailed,
+                        "image " + std::to_string(i) + ": no memory for the block");
+        }
+    }
+    if (!ReadBlocks(file, entries, blocks)) {
+        return Fail(IcoReadError::ImageShort, "an image read came back short");
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        IconImage image;
+        image.block = std::move(blocks[i]);
+        // The header was measured before; a file that changed since may no longer fit.
+        if (!LinkIconImage(image)) {
+            return Fail(IcoReadError::LinkFailed, "image " + std::to_string(i) +
+                                                      ": not a well-formed icon image of " +
+                                                      std::to_string(entries[i].bytes) + " bytes");
         }
         set.images.push_back(std::move(image));
     }
     return set;
+}
+
+Result<std::vector<IconImageShape>, IcoReadError> DescribeIco(ByteSource& file) {
+    auto layout = ReadIcoLayout(file, {}, nullptr, {});
+    if (!layout) {
+        return layout.error();
+    }
+    return std::move(layout->shapes);
+}
+
+IcoShapesResult DescribeIcoPath(const std::string& path) {
+    auto file = FileSource::Open(path);
+    if (!file) {
+        return Fail(IcoReadError::OpenFailed, "cannot open " + path);
+    }
+    return DescribeIco(*file);
 }
 
 IcoReadResult ParseIco(ByteView file, const std::string& path) {
@@ -186,7 +305,10 @@ std::array<std::uint8_t, kHeaderSize> HeaderBytes(std::uint16_t count) {
     return out;
 }
 
-std::array<std::uint8_t, kEntrySize> EntryBytes(const IconSet& set, std::size_t index) {
+// `offset` is ImageFileOffset(set, index), carried along by the caller: summing the
+// blocks before each image anew would make writing many images quadratic.
+std::array<std::uint8_t, kEntrySize> EntryBytes(const IconSet& set, std::size_t index,
+                                                std::uint32_t offset) {
     const IconImage& image = set.images[index];
     // A PNG stream has no header of its own to copy planes and depth from.
     std::uint16_t planes = 1;
@@ -206,7 +328,7 @@ std::array<std::uint8_t, kEntrySize> EntryBytes(const IconSet& set, std::size_t 
     StoreU16(out, kEntryPlanes, planes);
     StoreU16(out, kEntryBitCount, bitCount);
     StoreU32(out, kEntryBytesInRes, static_cast<std::uint32_t>(image.BlockSize()));
-    StoreU32(out, kEntryImageOffset, ImageFileOffset(set, index));
+    StoreU32(out, kEntryImageOffset, offset);
     return out;
 }
 
@@ -218,12 +340,18 @@ Bytes SerializeIco(const IconSet& set) {
     }
     // One allocation of the final size: blocks go in place, not through copies.
     Bytes out;
-    out.reserve(ImageFileOffset(set, set.ImageCount()));
+    std::uint64_t total = kHeaderSize + kEntrySize * std::uint64_t{set.ImageCount()};
+    for (const auto& image : set.images) {
+        total += image.BlockSize();
+    }
+    out.reserve(static_cast<std::size_t>(total));
     const auto header = HeaderBytes(static_cast<std::uint16_t>(set.ImageCount()));
     out.insert(out.end(), header.begin(), header.end());
+    std::uint32_t offset = ImageFileOffset(set, 0);
     for (std::size_t i = 0; i < set.ImageCount(); ++i) {
-        const auto entry = EntryBytes(set, i);
+        const auto entry = EntryBytes(set, i, offset);
         out.insert(out.end(), entry.begin(), entry.end());
+        offset += static_cast<std::uint32_t>(set.images[i].BlockSize());
     }
     for (const auto& image : set.images) {
         const std::size_t at = out.size();

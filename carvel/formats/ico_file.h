@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace carvel {
 
@@ -45,12 +46,21 @@ std::optional<std::uint16_t> ReadIcoHeader(ByteSource& file);
 
 // The reader proper over any source. Every count, offset and size of the file is
 // checked against the source's real size before anything is allocated for it: a
-// directory or image that would lie beyond the end is a short read, and so are images
-// that together claim more bytes than the file holds after its directory (blocks that
-// overlap). An image offset with its top bit set is a move before the start of the
-// file (a seek failure).
+// directory or image that would lie beyond the end is a short read. Entries may share
+// or overlap blocks, but images that together claim more than BlockBudget of the
+// file's size cannot be allocated ("图标内存重新分配出错!"). An image offset with its
+// top bit set is a move before the start of the file (a seek failure). The directory
+// and every image's header are read and checked before any block is read; the blocks
+// then are read in file order, side by side ones in one read. The failure reported is
+// the one the steps give image by image (allocation, move, read, link).
 IcoReadResult ReadIco(ByteSource& file, const std::string& path,
                       const IcoReadOptions& options = {});
+// What ReadIco would give, image by image, without reading any block beyond its
+// header: the shapes, or the same failure (the command line's listing). A block is
+// only ever read short by a failing disk, which this cannot see.
+using IcoShapesResult = Result<std::vector<IconImageShape>, IcoReadError>;
+IcoShapesResult DescribeIco(ByteSource& file);
+IcoShapesResult DescribeIcoPath(const std::string& path);
 // The same over bytes already in memory (also the fuzz entry point).
 // `path` is recorded as the set's icon-file path.
 IcoReadResult ParseIco(ByteView file, const std::string& path);

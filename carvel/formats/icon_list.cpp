@@ -11,14 +11,39 @@ int SortedIconList::AddString(const std::string& text) {
         order_.begin(), order_.end(), text,
         [](const std::string& t, const ListItem* item) { return ListTextBefore(t, item->text); });
     ListItem& item = items_.emplace_back(ListItem{text, std::nullopt});
-    const auto inserted = order_.insert(at, &item);
-    return static_cast<int>(inserted - order_.begin());
+    const auto position = at - order_.begin();
+    order_.insert(at, &item);
+    added_.insert(added_.begin() + position, static_cast<int>(items_.size() - 1));
+    return static_cast<int>(position);
+}
+
+void SortedIconList::Assign(std::vector<ListItem> items) {
+    Clear();
+    for (ListItem& item : items) {
+        items_.push_back(std::move(item));
+    }
+    added_.reserve(items_.size());
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        added_.push_back(static_cast<int>(i));
+    }
+    std::stable_sort(added_.begin(), added_.end(), [&](int a, int b) {
+        return ListTextBefore(items_[static_cast<std::size_t>(a)].text,
+                              items_[static_cast<std::size_t>(b)].text);
+    });
+    order_.reserve(items_.size());
+    for (const int i : added_) {
+        order_.push_back(&items_[static_cast<std::size_t>(i)]);
+    }
 }
 
 void SortedIconList::SetItemKey(int index, const GroupKey& key) {
     if (index >= 0 && index < Count()) {
         order_[static_cast<std::size_t>(index)]->key = key;
     }
+}
+
+int SortedIconList::AddedIndex(int index) const {
+    return index >= 0 && index < Count() ? added_[static_cast<std::size_t>(index)] : -1;
 }
 
 const ListItem* SortedIconList::At(int index) const {

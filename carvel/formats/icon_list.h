@@ -68,13 +68,20 @@ public:
 
     // Inserts after any equal text, as a sorted list box does; returns the new index.
     int AddString(const std::string& text) override;
+    // Replaces the items by these, in the order AddString one by one would give them
+    // (equal texts keep their order), with one sort instead of an insertion per item.
+    void Assign(std::vector<ListItem> items);
     void SetItemKey(int index, const GroupKey& key) override;
 
     void Clear() {
         order_.clear();
+        added_.clear();
         items_.clear();
     }
     ListItems Items() const { return ListItems(order_); }
+    // Where the item now at `index` was in the order of adding (or of Assign's items);
+    // -1 when there is no such item.
+    int AddedIndex(int index) const;
     int Count() const { return static_cast<int>(order_.size()); }
     const ListItem* At(int index) const;
 
@@ -84,6 +91,7 @@ private:
     // than moving texts and keys, or owning pointers one by one.
     std::deque<ListItem> items_;
     ListItems::Slots order_;
+    std::vector<int> added_; // beside order_: each item's place in items_
 };
 
 } // namespace carvel

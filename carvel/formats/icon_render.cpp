@@ -157,9 +157,37 @@ std::optional<RgbaImage> MakeIconHandle(const IconImage& image, IPngDecoder* png
 
 namespace {
 
+// Candidates in the order best-fit would choose them again and again after each one
+// that cannot be shown: one sort instead of a new choice per failed candidate.
+std::vector<std::size_t> BestFitOrder(std::span<const ImageShape> shapes) {
+    std::vector<std::size_t> order;
+    order.reserve(shapes.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        order.push_back(i);
+    }
+    // ChooseBestImage over two candidates says which one comes first; it prefers the
+    // earlier of two that are equally good, as the stable sort keeps them.
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const std::array<ImageShape, 2> pair = {shapes[b], shapes[a]};
+        return ChooseBestImage(pair) == std::size_t{1};
+    });
+    return order;
+}
+
+// Whether a block with this head can be shown at all: a compressed DIB or a PNG
+// without decoder cannot, whatever its pixels.
+bool MayBeShown(ByteView head, IPngDecoder* png) {
+    if (IsPngStream(head)) {
+        return png != nullptr;
+    }
+    const auto header = ParseDibHeader(head);
+    return header && header->compression == dibfmt::kCompressionRgb;
+}
+
 // What the system's first-icon extraction does with an icon file: take what the
 // file holds, skip what is broken, pick the best fit and show it. It does not stop
-// where the reader would.
+// where the reader would. Only the directory and the images' headers are read until
+// an image is chosen, and of a DIB only the bytes it is drawn from.
 std::optional<RgbaImage> ExtractFrom(ByteSource& file, IPngDecoder* png) {
     using namespace icofmt;
     std::array<std::uint8_t, kHeaderSize> header{};
@@ -175,10 +203,15 @@ std::optional<RgbaImage> ExtractFrom(ByteSource& file, IPngDecoder* png) {
     if (file.ReadAt(kHeaderSize, directory) != directory.size()) {
         return std::nullopt;
     }
-    std::vector<IconImage> images;
+    struct Candidate {
+        std::uint32_t offset;
+        std::size_t bytes; // what is read to draw it
+    };
+    std::vector<Candidate> candidates;
     std::vector<ImageShape> shapes;
-    // As in the reader: together the images hold no more than the file does.
-    std::uint64_t room = size;
+    // As in the reader: together the images claim no more than the budget of the file.
+    const std::uint64_t budget = BlockBudget(size);
+    std::uint64_t claimed = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const auto entry = RecordAt<kEntrySize>(directory, i * kEntrySize);
         if (!entry) {
@@ -186,25 +219,40 @@ std::optional<RgbaImage> ExtractFrom(ByteSource& file, IPngDecoder* png) {
         }
         const std::uint32_t bytes = FieldU32<kEntryBytesInRes>(*entry);
         const std::uint32_t offset = FieldU32<kEntryImageOffset>(*entry);
-        if (std::uint64_t{offset} + bytes > size || bytes > room) {
+        if (std::uint64_t{offset} + bytes > size || bytes > budget - claimed) {
             continue;
         }
-        room -= bytes;
-        IconImage image;
-        image.block.resize(bytes);
-        if (file.ReadAt(offset, image.block) != bytes || !LinkIconImage(image)) {
+        claimed += bytes;
+        std::array<std::uint8_t, kIconImageHeadSize> head{};
+        const auto headBytes = std::min<std::size_t>(bytes, head.size());
+        const auto headView = std::span(head).first(headBytes);
+        if (file.ReadAt(offset, headView) != headBytes) {
             continue;
         }
-        shapes.push_back(ImageShape{image.width, image.height, image.colourBits});
-        images.push_back(std::move(image));
+        const auto shape = MeasureIconImage(headView, bytes);
+        if (!shape || !MayBeShown(headView, png)) {
+            continue;
+        }
+        // A DIB is drawn from its header, table, rows and mask; bytes past them are
+        // never looked at.
+        std::size_t needed = bytes;
+        if (!shape->png) {
+            needed = static_cast<std::size_t>(MeasureIconBlock(headView, bytes)->end);
+        }
+        candidates.push_back(Candidate{offset, needed});
+        shapes.push_back(ImageShape{shape->width, shape->height, shape->colourBits});
     }
-    for (auto best = ChooseBestImage(shapes); best; best = ChooseBestImage(shapes)) {
-        if (auto picture = MakeIconHandle(images[*best], png)) {
+    for (const std::size_t i : BestFitOrder(shapes)) {
+        IconImage image;
+        image.block.resize(candidates[i].bytes);
+        if (file.ReadAt(candidates[i].offset, image.block) != image.block.size() ||
+            !LinkIconImage(image)) {
+            continue;
+        }
+        if (auto picture = MakeIconHandle(image, png)) {
             return picture;
         }
-        // Not showable (a PNG without decoder, a compressed DIB): try the next best.
-        images.erase(images.begin() + static_cast<std::ptrdiff_t>(*best));
-        shapes.erase(shapes.begin() + static_cast<std::ptrdiff_t>(*best));
+        // Not showable after all (a PNG the decoder refuses): the next best.
     }
     return std::nullopt;
 }
@@ -228,6 +276,20 @@ std::optional<RgbaImage> ExtractFirstIcon(const std::string& path, IPngDecoder* 
         return std::nullopt;
     }
     return AtStandardSize(ExtractFrom(*file, png));
+}
+
+std::optional<RgbaImage> FirstIconOf(const IconSet& set, IPngDecoder* png) {
+    std::vector<ImageShape> shapes;
+    shapes.reserve(set.images.size());
+    for (const IconImage& image : set.images) {
+        shapes.push_back(ImageShape{image.width, image.height, image.colourBits});
+    }
+    for (const std::size_t i : BestFitOrder(shapes)) {
+        if (auto picture = MakeIconHandle(set.images[i], png)) {
+            return AtStandardSize(std::move(picture));
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<RgbaImage> ExtractFirstIconFromBytes(ByteView file, IPngDecoder* png) {

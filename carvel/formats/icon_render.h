@@ -48,5 +48,9 @@ RgbaImage FitPicture(const RgbaImage& picture, int width, int height);
 // Independent of ReadIcoFile's verdict.
 std::optional<RgbaImage> ExtractFirstIcon(const std::string& path, IPngDecoder* png);
 std::optional<RgbaImage> ExtractFirstIconFromBytes(ByteView file, IPngDecoder* png);
+// What ExtractFirstIcon gives for the file a set was read from whole by ReadIcoFile:
+// every image of such a file is one the extraction would consider, so the picture can
+// be drawn from the set without reading the file again.
+std::optional<RgbaImage> FirstIconOf(const IconSet& set, IPngDecoder* png);
 
 } // namespace carvel

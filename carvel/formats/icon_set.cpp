@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace carvel {
 
@@ -70,6 +71,13 @@ std::optional<IconImageShape> MeasurePngImage(ByteView head, std::size_t blockSi
 }
 
 } // namespace
+
+std::uint64_t BlockBudget(std::uint64_t fileSize) {
+    const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    return fileSize > (most - kBlockBudgetSlack) / kBlockBudgetFactor
+               ? most
+               : fileSize * kBlockBudgetFactor + kBlockBudgetSlack;
+}
 
 IconSet MakeUntitledSet() {
     IconSet set;

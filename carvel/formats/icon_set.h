@@ -40,6 +40,15 @@ struct IconSet {
 // size computation of a block far from overflow.
 inline constexpr std::uint32_t kMaxIconDimension = 4096;
 
+// The most bytes of image blocks that reading one file (an icon file, or the groups of
+// a module) may hold in memory or write out: a generous multiple of the bytes the file
+// really has. The formats let many directory entries name one image, so what a file
+// claims can be any multiple of what it holds; a real file names each image once or
+// a few times.
+inline constexpr std::uint64_t kBlockBudgetFactor = 4;
+inline constexpr std::uint64_t kBlockBudgetSlack = std::uint64_t{16} << 20;
+std::uint64_t BlockBudget(std::uint64_t fileSize);
+
 // The dialog's initial set: no images, icon-file path "Untitled".
 IconSet MakeUntitledSet();
 

@@ -62,14 +62,25 @@ std::string WithDefaultExtension(const std::string& path, const std::string& ext
 IconSource::~IconSource() = default;
 
 IconSource::OpenResult IconSource::Open(const std::string& path, const IconSet* bitmapBase,
-                                        IMessageSink& messages, IPngDecoder* png) {
+                                        IMessageSink& messages, IPngDecoder* png, SourceUse use) {
     switch (SourceKindOf(LowerExtension(path))) {
     case SourceKind::IconFile: {
         std::unique_ptr<IconSource> source(new IconSource(IconSourceKind::IconFile, path));
-        source->fileSet_ = ReadIcoFile(path, messages);
+        if (use == SourceUse::Listing) {
+            auto shapes = DescribeIcoPath(path);
+            if (shapes) {
+                source->fileShapes_ = std::move(shapes).value();
+            } else {
+                messages.ShowMessage(shapes.error().message, path);
+            }
+        } else {
+            source->fileSet_ = ReadIcoFile(path, messages);
+        }
         // The system's extraction does not stop where the reader does: a file the
-        // reader refuses may still show, and list, an icon.
-        source->filePreview_ = ExtractFirstIcon(path, png);
+        // reader refuses may still show, and list, an icon. A file read whole gives
+        // the same picture from the set, without being read again.
+        source->filePreview_ =
+            source->fileSet_ ? FirstIconOf(*source->fileSet_, png) : ExtractFirstIcon(path, png);
         if (source->filePreview_) {
             source->list_.AddString(path);
         }
@@ -100,10 +111,18 @@ IconSource::OpenResult IconSource::Open(const std::string& path, const IconSet* 
     const IconSourceKind kind =
         module->Kind() == ModuleKind::Ne ? IconSourceKind::NeModule : IconSourceKind::PeModule;
     std::unique_ptr<IconSource> source(new IconSource(kind, path));
-    if (!EnumGroupIconNames(*module, source->list_)) {
+    // What EnumGroupIconNames would add one by one, sorted once.
+    const std::vector<GroupKey>& groups = module->GroupIcons();
+    if (groups.empty()) {
         return Failure<IconSourceError>{IconSourceError::NoGroupIcons, kEnumerationFailed,
                                         "the module has no group icons"};
     }
+    std::vector<ListItem> items;
+    items.reserve(groups.size());
+    for (const GroupKey& key : groups) {
+        items.push_back(ListItem{GroupItemText(key), key});
+    }
+    source->list_.Assign(std::move(items));
     source->module_ = std::move(module);
     return source;
 }
@@ -130,6 +149,9 @@ std::optional<std::vector<IconImageShape>> IconSource::DescribeItem(const ListIt
             return std::nullopt;
         }
         return DescribeModuleGroup(*module_, path_, *item.key, messages);
+    }
+    if (fileShapes_) {
+        return fileShapes_;
     }
     if (!fileSet_) {
         return std::nullopt;

@@ -38,6 +38,12 @@ enum class IconSourceError {
     NoGroupIcons,      // kEnumerationFailed
 };
 
+// What the source is opened for: the dialog, which saves and copies an icon file's
+// whole set, or a listing, which only describes what is there and so reads an icon
+// file's directory and image headers but none of its blocks (save for the one the
+// first-icon extraction draws).
+enum class SourceUse { Dialog, Listing };
+
 class IconSource {
 public:
     using OpenResult = Result<std::unique_ptr<IconSource>, IconSourceError>;
@@ -51,8 +57,11 @@ public:
     // - Anything else is loaded as a module (PE32, PE32+ or NE) and lists one item per
     //   group icon. A file that is no module, or one without group icons, fails.
     // Items come in the order of a sorted list box (CompareListText).
+    // For a listing, an icon file is checked with DescribeIcoPath (the same messages as
+    // ReadIcoFile) and gives no set.
     static OpenResult Open(const std::string& path, const IconSet* bitmapBase,
-                           IMessageSink& messages, IPngDecoder* png);
+                           IMessageSink& messages, IPngDecoder* png,
+                           SourceUse use = SourceUse::Dialog);
 
     IconSource(const IconSource&) = delete;
     IconSource& operator=(const IconSource&) = delete;
@@ -65,6 +74,9 @@ public:
     int Count() const { return list_.Count(); }
     // Null when there is no item at `index`.
     const ListItem* Item(int index) const { return list_.At(index); }
+    // For a module, the place in Module()->GroupIcons() of the group listed at `index`
+    // (the list is sorted as text, the groups are in the module's order); -1 otherwise.
+    int GroupIndex(int index) const { return module_ ? list_.AddedIndex(index) : -1; }
     // The open module, null for icon and bitmap files.
     ModuleFile* Module() { return module_.get(); }
 
@@ -96,6 +108,7 @@ private:
     SortedIconList list_;
     std::unique_ptr<ModuleFile> module_;
     std::unique_ptr<IconSet> fileSet_;
+    std::optional<std::vector<IconImageShape>> fileShapes_; // a listed icon file's
     std::optional<RgbaImage> filePreview_;
 };
 

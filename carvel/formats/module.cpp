@@ -79,17 +79,56 @@ ModuleOpenResult OpenFromSource(std::unique_ptr<ModuleSource> source) {
 
 // A group's entries, or nothing when the group cannot be read or has no images: an
 // empty group has nothing to save, and treating it as unreadable lets the dialog say so
-// instead of writing an icon file without images.
-std::optional<std::vector<GroupEntry>> LoadGroupEntries(ModuleFile& module, const GroupKey& key) {
-    const auto group = module.LoadGroupIcon(key);
+// instead of writing an icon file without images. A directory that announces more
+// entries than any icon has is not read beyond its count.
+struct LoadedEntries {
+    std::optional<std::vector<GroupEntry>> entries;
+    bool tooMany = false;
+};
+
+LoadedEntries LoadGroupEntries(ModuleFile& module, const GroupKey& key) {
+    const auto where = module.LocateGroupIcon(key);
+    if (!where) {
+        return {};
+    }
+    const auto head = module.ReadStoredHead(*where, kGroupHeaderSize);
+    const auto count = head ? LoadU16(head->head, kGroupCount) : std::nullopt;
+    if (!count) {
+        return {};
+    }
+    if (*count > kMaxGroupImages) {
+        return {std::nullopt, true};
+    }
+    const std::uint64_t needed = kGroupHeaderSize + std::uint64_t{*count} * kGroupEntrySize;
+    if (needed > where->size) {
+        return {}; // the entries run past the resource
+    }
+    const auto group = module.ReadStored(StoredRange{where->offset, needed});
     if (!group) {
-        return std::nullopt;
+        return {};
     }
     auto entries = ParseGroupDirectory(*group);
     if (!entries || entries->empty()) {
-        return std::nullopt;
+        return {};
     }
-    return entries;
+    return {std::move(entries), false};
+}
+
+std::size_t ClampToSize(std::uint64_t v) {
+    return static_cast<std::size_t>(
+        std::min<std::uint64_t>(v, std::numeric_limits<std::size_t>::max()));
+}
+
+// Image indices of a plan in the order their bytes lie in the file.
+std::vector<std::size_t> FileOrder(const GroupPlan& plan) {
+    std::vector<std::size_t> order(plan.images.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return plan.images[a].offset < plan.images[b].offset;
+    });
+    return order;
 }
 
 } // namespace
@@ -175,6 +214,184 @@ bool EnumGroupIconNames(ModuleFile& module, IGroupIconList& list) {
     return true;
 }
 
+ModuleFile::ModuleFile(std::unique_ptr<ModuleSource> source) : source_(std::move(source)) {}
+
+ModuleFile::~ModuleFile() = default;
+
+std::uint64_t ModuleFile::FileSize() const {
+    return source_->Size();
+}
+
+std::optional<Bytes> ModuleFile::LoadGroupIcon(const GroupKey& key) {
+    const auto where = LocateGroupIcon(key);
+    return where ? ReadStored(*where) : std::nullopt;
+}
+
+std::optional<Bytes> ModuleFile::LoadIcon(std::uint16_t id, const GroupKey& group) {
+    const auto where = LocateIcon(id, group);
+    return where ? ReadStored(*where) : std::nullopt;
+}
+
+std::optional<ResourceHead> ModuleFile::LoadIconHead(std::uint16_t id, const GroupKey& group,
+                                                     std::size_t maxBytes) {
+    const auto where = LocateIcon(id, group);
+    return where ? ReadStoredHead(*where, maxBytes) : std::nullopt;
+}
+
+std::optional<Bytes> ModuleFile::ReadStored(const StoredRange& range) {
+    return source_->Read(range.offset, range.size);
+}
+
+std::optional<ResourceHead> ModuleFile::ReadStoredHead(const StoredRange& range,
+                                                       std::size_t maxBytes) {
+    auto head =
+        source_->ReadHead(range.offset, std::min<std::uint64_t>(range.size, maxBytes), range.size);
+    if (!head) {
+        return std::nullopt;
+    }
+    return ResourceHead{std::move(*head), range.size};
+}
+
+bool ModuleFile::ReadStoredRanges(std::span<const StoredRange> ranges, std::span<Bytes> buffers) {
+    // Runs of ranges that follow one another, with at most a few bytes of padding
+    // between them (linkers align resources to 8 bytes), go in one read.
+    constexpr std::uint64_t kMaxGap = 16;
+    std::array<std::uint8_t, kMaxGap> gap{};
+    std::vector<std::span<std::uint8_t>> parts;
+    std::size_t i = 0;
+    while (i < ranges.size()) {
+        parts.clear();
+        const std::uint64_t start = ranges[i].offset;
+        std::uint64_t end = start;
+        std::size_t j = i;
+        for (; j < ranges.size(); ++j) {
+            const StoredRange& r = ranges[j];
+            if (buffers[j].size() != r.size || r.offset < end || r.offset - end > kMaxGap) {
+                if (j == i) {
+                    return false; // a buffer that does not match its range
+                }
+                break;
+            }
+            if (r.offset > end) {
+                parts.emplace_back(gap.data(), static_cast<std::size_t>(r.offset - end));
+            }
+            parts.emplace_back(buffers[j]);
+            end = r.offset + r.size;
+        }
+        if (!source_->ReadSpreadAt(start, parts, end - start)) {
+            return false;
+        }
+        i = j;
+    }
+    return true;
+}
+
+bool ModuleBudget::Spend(std::uint64_t bytes) {
+    if (bytes > left_) {
+        return false;
+    }
+    left_ -= bytes;
+    return true;
+}
+
+std::optional<GroupPlan> PlanModuleGroup(ModuleFile& module, const std::string& modulePath,
+                                         const GroupKey& key, IMessageSink& messages,
+                                         ModuleBudget* budget) {
+    LoadedEntries loaded = LoadGroupEntries(module, key);
+    if (loaded.tooMany) {
+        messages.ShowMessage(kSetAllocMessage, modulePath);
+        return std::nullopt;
+    }
+    if (!loaded.entries) {
+        return std::nullopt;
+    }
+    // Every image costs at least kMinImageCost: a group that cannot fit is refused
+    // before its images are looked up.
+    const std::uint64_t least = loaded.entries->size() * kMinImageCost;
+    if (least > BlockBudget(module.FileSize()) || (budget != nullptr && least > budget->Left())) {
+        messages.ShowMessage(kSetAllocMessage, modulePath);
+        return std::nullopt;
+    }
+    GroupPlan plan;
+    plan.key = key;
+    plan.entries = std::move(*loaded.entries);
+    plan.images.reserve(plan.entries.size());
+    std::uint64_t cost = 0;
+    plan.firstOffset = std::numeric_limits<std::uint64_t>::max();
+    for (const GroupEntry& entry : plan.entries) {
+        const auto where = module.LocateIcon(entry.iconId, key);
+        if (!where) {
+            return std::nullopt;
+        }
+        plan.images.push_back(*where);
+        plan.bytes += where->size; // at most 1024 sizes below 2^32: no overflow
+        cost += std::max(where->size, kMinImageCost);
+        plan.firstOffset = std::min(plan.firstOffset, where->offset);
+    }
+    if (cost > BlockBudget(module.FileSize()) || (budget != nullptr && !budget->Spend(cost))) {
+        messages.ShowMessage(kSetAllocMessage, modulePath);
+        return std::nullopt;
+    }
+    return plan;
+}
+
+std::unique_ptr<IconSet> ReadPlannedGroup(ModuleFile& module, const GroupPlan& plan,
+                                          const std::string& modulePath, IMessageSink& messages) {
+    std::unique_ptr<IconSet> set;
+    try {
+        set = std::make_unique<IconSet>();
+        set->images.resize(plan.images.size());
+    } catch (const std::bad_alloc&) {
+        messages.ShowMessage(kSetAllocMessage, modulePath);
+        return nullptr;
+    }
+    set->modulePath = modulePath;
+    set->iconFilePath.clear();
+    // The blocks are read in file order, several at a time where they lie side by side;
+    // an image a group names twice is read once and copied.
+    const std::vector<std::size_t> order = FileOrder(plan);
+    std::vector<StoredRange> ranges;
+    std::vector<Bytes> blocks;
+    std::vector<std::size_t> owner; // which image each read block belongs to
+    try {
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const std::size_t i = order[k];
+            if (!ranges.empty() && ranges.back() == plan.images[i]) {
+                continue; // the same bytes as the image before it in file order
+            }
+            ranges.push_back(plan.images[i]);
+            blocks.emplace_back(ClampToSize(plan.images[i].size));
+            owner.push_back(i);
+        }
+    } catch (const std::bad_alloc&) {
+        return nullptr; // an image block cannot be allocated: no message
+    }
+    if (!module.ReadStoredRanges(ranges, blocks)) {
+        return nullptr;
+    }
+    std::size_t next = 0;
+    try {
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const std::size_t i = order[k];
+            if (next < owner.size() && owner[next] == i) {
+                set->images[i].block = std::move(blocks[next]);
+                ++next;
+            } else {
+                set->images[i].block = set->images[order[k - 1]].block;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    for (IconImage& image : set->images) {
+        if (!LinkIconImage(image)) {
+            messages.ShowMessage(kLinkFailedMessage, modulePath);
+            return nullptr;
+        }
+    }
+    return set;
+}
+
 std::unique_ptr<IconSet> ReadModuleIconGroup(const std::string& modulePath, const GroupKey* key,
                                              IMessageSink& messages) {
     auto opened = OpenModule(modulePath);
@@ -188,71 +405,65 @@ std::unique_ptr<IconSet> ReadModuleIconGroup(const std::string& modulePath, cons
 }
 
 std::unique_ptr<IconSet> ReadModuleIconGroup(ModuleFile& module, const std::string& modulePath,
-                                             const GroupKey* key, IMessageSink& messages) {
+                                             const GroupKey* key, IMessageSink& messages,
+                                             ModuleBudget* budget) {
     if (key == nullptr) {
         return nullptr;
     }
-    const auto entries = LoadGroupEntries(module, *key);
-    if (!entries) {
+    const auto plan = PlanModuleGroup(module, modulePath, *key, messages, budget);
+    if (!plan) {
         return nullptr;
     }
-    std::unique_ptr<IconSet> set;
-    try {
-        set = std::make_unique<IconSet>();
-        set->images.reserve(entries->size());
-    } catch (const std::bad_alloc&) {
-        messages.ShowMessage(kSetAllocMessage, modulePath);
-        return nullptr;
-    }
-    set->modulePath = modulePath;
-    set->iconFilePath.clear();
-    for (const GroupEntry& entry : *entries) {
-        auto bytes = module.LoadIcon(entry.iconId, *key);
-        if (!bytes) {
-            return nullptr;
-        }
-        IconImage image;
-        image.block = std::move(*bytes); // the resource's real size, not the entry's claim
-        if (!LinkIconImage(image)) {
-            messages.ShowMessage(kLinkFailedMessage, modulePath);
-            return nullptr;
-        }
-        set->images.push_back(std::move(image));
-    }
-    return set;
+    return ReadPlannedGroup(module, *plan, modulePath, messages);
 }
 
-std::optional<std::vector<IconImageShape>> DescribeModuleGroup(ModuleFile& module,
-                                                               const std::string& modulePath,
-                                                               const GroupKey& key,
-                                                               IMessageSink& messages) {
-    const auto entries = LoadGroupEntries(module, key);
-    if (!entries) {
-        return std::nullopt;
-    }
+std::optional<std::vector<IconImageShape>> DescribePlannedGroup(ModuleFile& module,
+                                                                const GroupPlan& plan,
+                                                                const std::string& modulePath,
+                                                                IMessageSink& messages) {
     std::vector<IconImageShape> shapes;
     try {
-        shapes.reserve(entries->size());
+        shapes.resize(plan.images.size());
     } catch (const std::bad_alloc&) {
         messages.ShowMessage(kSetAllocMessage, modulePath);
         return std::nullopt;
     }
-    for (const GroupEntry& entry : *entries) {
-        const auto head = module.LoadIconHead(entry.iconId, key, kIconImageHeadSize);
+    // Heads in file order; the first image (in group order) that does not measure up
+    // is the one whose link would fail first when the set is built.
+    std::vector<bool> measured(plan.images.size(), false);
+    std::optional<std::size_t> previous;
+    for (const std::size_t i : FileOrder(plan)) {
+        if (previous && plan.images[*previous] == plan.images[i]) {
+            shapes[i] = shapes[*previous]; // one image named twice is measured once
+            measured[i] = measured[*previous];
+            continue;
+        }
+        previous = i;
+        const auto head = module.ReadStoredHead(plan.images[i], kIconImageHeadSize);
         if (!head) {
             return std::nullopt;
         }
         // Measured against the resource's real size, as the set's block would be.
-        const auto shape =
-            MeasureIconImage(head->head, static_cast<std::size_t>(std::min<std::uint64_t>(
-                                             head->size, std::numeric_limits<std::size_t>::max())));
-        if (!shape) {
-            messages.ShowMessage(kLinkFailedMessage, modulePath);
-            return std::nullopt;
+        if (const auto shape = MeasureIconImage(head->head, ClampToSize(head->size))) {
+            shapes[i] = *shape;
+            measured[i] = true;
         }
-        shapes.push_back(*shape);
+    }
+    if (std::find(measured.begin(), measured.end(), false) != measured.end()) {
+        messages.ShowMessage(kLinkFailedMessage, modulePath);
+        return std::nullopt;
     }
     return shapes;
+}
+
+std::optional<std::vector<IconImageShape>>
+DescribeModuleGroup(ModuleFile& module, const std::string& modulePath, const GroupKey& key,
+                    IMessageSink& messages, ModuleBudget* budget) {
+    const auto plan = PlanModuleGroup(module, modulePath, key, messages, budget);
+    if (!plan) {
+        return std::nullopt;
+    }
+    return DescribePlannedGroup(module, *plan, modulePath, messages);
 }
 
 } // namespace carvel

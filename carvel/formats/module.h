@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -45,21 +46,53 @@ struct ResourceHead {
     std::uint64_t size = 0;
 };
 
+// Where a resource's bytes lie in the module file; always wholly inside it, never empty.
+struct StoredRange {
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+    friend bool operator==(const StoredRange&, const StoredRange&) = default;
+};
+
+class ModuleSource;
+
 class ModuleFile {
 public:
-    virtual ~ModuleFile() = default;
+    virtual ~ModuleFile();
+    ModuleFile(const ModuleFile&) = delete;
+    ModuleFile& operator=(const ModuleFile&) = delete;
+
     virtual ModuleKind Kind() const = 0;
     // The group icons (type 14) in the order the resource directory holds them.
     virtual const std::vector<GroupKey>& GroupIcons() const = 0;
-    // The bytes of a group directory resource, first language of that name.
-    virtual std::optional<Bytes> LoadGroupIcon(const GroupKey& key) = 0;
-    // The bytes of the icon resource (type 3) with this id: the group's own language
+    // Where the group directory resource of this name lies, first language of that name.
+    virtual std::optional<StoredRange> LocateGroupIcon(const GroupKey& key) = 0;
+    // Where the icon resource (type 3) with this id lies: the group's own language
     // first, then neutral, then any.
-    virtual std::optional<Bytes> LoadIcon(std::uint16_t id, const GroupKey& group) = 0;
+    virtual std::optional<StoredRange> LocateIcon(std::uint16_t id, const GroupKey& group) = 0;
+
+    // Bytes the module file holds: what every cost of reading it is measured against.
+    std::uint64_t FileSize() const;
+    // The bytes of a group directory resource (LocateGroupIcon).
+    std::optional<Bytes> LoadGroupIcon(const GroupKey& key);
+    // The bytes of an icon resource (LocateIcon).
+    std::optional<Bytes> LoadIcon(std::uint16_t id, const GroupKey& group);
     // The same resource as LoadIcon, found by the same rules and there exactly when
     // LoadIcon would give it, but only its first `maxBytes` bytes are read.
-    virtual std::optional<ResourceHead> LoadIconHead(std::uint16_t id, const GroupKey& group,
-                                                     std::size_t maxBytes) = 0;
+    std::optional<ResourceHead> LoadIconHead(std::uint16_t id, const GroupKey& group,
+                                             std::size_t maxBytes);
+    std::optional<Bytes> ReadStored(const StoredRange& range);
+    std::optional<ResourceHead> ReadStoredHead(const StoredRange& range, std::size_t maxBytes);
+    // Fills each buffer with the bytes of its range (buffers sized as the ranges);
+    // ranges that follow one another in the file are read together. False when any
+    // read fails.
+    bool ReadStoredRanges(std::span<const StoredRange> ranges, std::span<Bytes> buffers);
+
+protected:
+    explicit ModuleFile(std::unique_ptr<ModuleSource> source);
+    ModuleSource& Source() { return *source_; }
+
+private:
+    std::unique_ptr<ModuleSource> source_;
 };
 
 using ModuleOpenResult = Result<std::unique_ptr<ModuleFile>, ModuleError>;
@@ -104,6 +137,48 @@ bool ListGroupIconName(ModuleFile& module, const GroupKey& name, IGroupIconList&
 // Runs ListGroupIconName over every group; false when the module has none.
 bool EnumGroupIconNames(ModuleFile& module, IGroupIconList& list);
 
+// What reading the icons of one module may cost. No group has more images than any
+// real icon has, and the image blocks that the groups of a module name cannot together
+// come to more than a generous multiple of the bytes the file holds: a real module
+// stores each image once, and a group that names one image many times over, or many
+// groups that share one directory, would otherwise turn a small file into gigabytes of
+// memory and output. A group beyond either bound is refused as a set that cannot be
+// allocated ("内存分配出错!").
+inline constexpr std::size_t kMaxGroupImages = 1024;
+// Each image counts at least this much, so that the bound also holds the number of
+// images (and the text a listing prints for them) to the file's size.
+inline constexpr std::uint64_t kMinImageCost = 40;
+
+// What is left of one listing's or extraction's bound; every group read or described
+// with it spends its images' bytes.
+class ModuleBudget {
+public:
+    explicit ModuleBudget(const ModuleFile& module) : left_(BlockBudget(module.FileSize())) {}
+    // Spends `bytes` if that many are left; false (nothing spent) otherwise.
+    bool Spend(std::uint64_t bytes);
+    std::uint64_t Left() const { return left_; }
+
+private:
+    std::uint64_t left_;
+};
+
+// One group before any pixel is read: its directory entries and where each image lies.
+struct GroupPlan {
+    GroupKey key;
+    std::vector<GroupEntry> entries;
+    std::vector<StoredRange> images; // one per entry, in group order
+    std::uint64_t bytes = 0;         // the images' sizes together
+    // The smallest image offset: reading groups in this order reads the file forward.
+    std::uint64_t firstOffset = 0;
+};
+
+// Finds a group and its images and checks them against the bounds (also against
+// `budget`, which it spends, when given). Nothing when ReadModuleIconGroup would give
+// no set for a reason found before reading pixels, with the same message.
+std::optional<GroupPlan> PlanModuleGroup(ModuleFile& module, const std::string& modulePath,
+                                         const GroupKey& key, IMessageSink& messages,
+                                         ModuleBudget* budget = nullptr);
+
 // Builds the set of one group: every image in group order, each block the icon
 // resource's real bytes. Loads the module from `modulePath` itself and releases it
 // before returning. Messages have the module path as caption.
@@ -111,18 +186,25 @@ std::unique_ptr<IconSet> ReadModuleIconGroup(const std::string& modulePath, cons
                                              IMessageSink& messages);
 // The same over a module that is already open (the command line extracts every group
 // of one module without reopening it); `modulePath` is the set's module path and the
-// messages' caption.
+// messages' caption. With a budget, the group's images are spent from it.
 std::unique_ptr<IconSet> ReadModuleIconGroup(ModuleFile& module, const std::string& modulePath,
-                                             const GroupKey* key, IMessageSink& messages);
+                                             const GroupKey* key, IMessageSink& messages,
+                                             ModuleBudget* budget = nullptr);
+// The set of a planned group; the images are read in file order.
+std::unique_ptr<IconSet> ReadPlannedGroup(ModuleFile& module, const GroupPlan& plan,
+                                          const std::string& modulePath, IMessageSink& messages);
 
 // What ReadModuleIconGroup over the same module would build, image by image in group
 // order, measured from the first bytes of each icon resource: nothing exactly when it
-// gives no set, with the same messages. Listing a large module this way reads a few
-// dozen bytes per image instead of every pixel.
-std::optional<std::vector<IconImageShape>> DescribeModuleGroup(ModuleFile& module,
-                                                               const std::string& modulePath,
-                                                               const GroupKey& key,
-                                                               IMessageSink& messages);
+// gives no set, with the same messages (given the same budget). Listing a large module
+// this way reads a few dozen bytes per image instead of every pixel.
+std::optional<std::vector<IconImageShape>>
+DescribeModuleGroup(ModuleFile& module, const std::string& modulePath, const GroupKey& key,
+                    IMessageSink& messages, ModuleBudget* budget = nullptr);
+std::optional<std::vector<IconImageShape>> DescribePlannedGroup(ModuleFile& module,
+                                                                const GroupPlan& plan,
+                                                                const std::string& modulePath,
+                                                                IMessageSink& messages);
 
 // The preview: the group's best-fit image (ChooseBestImage over the group directory),
 // rendered and stretched to the standard icon size. No messages.

@@ -44,6 +44,22 @@ std::optional<Bytes> ModuleSource::ReadHead(std::uint64_t offset, std::uint64_t 
     return out;
 }
 
+bool ModuleSource::ReadSpreadAt(std::uint64_t offset,
+                                std::span<const std::span<std::uint8_t>> parts,
+                                std::uint64_t total) {
+    if (!Contains(offset, total)) {
+        return false;
+    }
+    std::uint64_t at = offset;
+    for (const std::span<std::uint8_t> part : parts) {
+        if (!ReadAt(at, part)) {
+            return false;
+        }
+        at += part.size();
+    }
+    return at - offset == total;
+}
+
 namespace {
 
 class OwnedMemorySource final : public ModuleSource {
@@ -62,13 +78,20 @@ private:
     Bytes bytes_;
 };
 
-// Directory walks make many small reads close together, and loading an icon goes back
-// and forth between the directory and the data. A few windows of the file kept in
-// memory turn that into a handful of real reads while keeping the footprint fixed.
+// Directory walks make many small reads close together (a node, its entries, a name,
+// a data entry), and the group directories usually lie side by side. A few windows of
+// the file kept in memory turn those into a handful of real reads while keeping the
+// footprint fixed. Windows start on their own size's boundary, so that stepping
+// backwards through a file (as the resources of some modules lie) finds the bytes just
+// below in the window already read. Anything larger than a directory record, and the
+// heads of large images, which lie far apart, is read directly: exactly the bytes
+// asked for.
 class WindowedFileSource final : public ModuleSource {
 public:
-    static constexpr std::size_t kWindow = 32 * 1024;
-    static constexpr std::size_t kWindows = 8;
+    static constexpr std::size_t kWindow = 16 * 1024;
+    static constexpr std::size_t kWindows = 16;
+    // Reads up to this size go through the windows.
+    static constexpr std::size_t kSmallRead = 512;
 
     explicit WindowedFileSource(std::unique_ptr<FileSource> file)
         : file_(std::move(file)), size_(file_->Size()) {}
@@ -78,64 +101,89 @@ public:
         if (!Contains(offset, out.size())) {
             return false;
         }
-        if (out.size() > kWindow / 2) {
+        if (out.size() > kSmallRead) {
             return ReadDirect(offset, out);
         }
-        ++clock_;
-        Window* slot = nullptr;
-        for (Window& w : windows_) {
-            if (offset >= w.start && offset + out.size() <= w.start + w.length) {
-                slot = &w;
-                break;
-            }
+        if (Window* hit = Find(offset, out.size())) {
+            Copy(*hit, offset, out);
+            return true;
         }
-        if (slot == nullptr) {
-            slot = &*std::min_element(
-                windows_.begin(), windows_.end(),
-                [](const Window& a, const Window& b) { return a.used < b.used; });
-            // Start a little before the request: readers often step back to a header.
-            const std::uint64_t start = offset - std::min<std::uint64_t>(offset, 1024);
-            // Every byte of a window is read before it is looked at: it needs no zeroing,
-            // which would cost as much as the read itself.
-            if (!slot->bytes) {
-                slot->bytes = std::make_unique_for_overwrite<std::uint8_t[]>(kWindow);
-            }
-            slot->length = 0;
-            const auto length =
-                static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size_ - start));
-            if (!ReadDirect(start, std::span(slot->bytes.get(), length))) {
-                return false;
-            }
-            slot->start = start;
-            slot->length = length;
+        Window& slot =
+            *std::min_element(windows_.begin(), windows_.end(),
+                              [](const Window& a, const Window& b) { return a.used < b.used; });
+        const std::uint64_t start = offset - offset % kWindow;
+        // A read that crosses the boundary gets the window that holds its start and
+        // reaches past its end.
+        const std::uint64_t end = std::min<std::uint64_t>(
+            size_, std::max<std::uint64_t>(start + kWindow, offset + out.size()));
+        const auto length = static_cast<std::size_t>(end - start);
+        if (!slot.bytes || slot.capacity < length) {
+            // Every byte of a window is read before it is looked at: no zeroing.
+            slot.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(length);
+            slot.capacity = length;
         }
-        slot->used = clock_;
-        std::memcpy(out.data(), slot->bytes.get() + (offset - slot->start), out.size());
+        slot.length = 0;
+        if (!ReadDirect(start, std::span(slot.bytes.get(), length))) {
+            return false;
+        }
+        slot.start = start;
+        slot.length = length;
+        Copy(slot, offset, out);
         return true;
     }
 
-    // The head of a large image: a window around it would hold little else that is
-    // wanted (the next head lies past the image), and filling one for each image of a
-    // module of large icons would copy the whole file.
+    // The head of an image. Small images lie close together, so the window that holds
+    // one head mostly holds the next ones too; the head of a large image is read by
+    // itself, since a window around it would hold little else that is wanted.
     bool ReadHeadAt(std::uint64_t offset, std::span<std::uint8_t> out,
                     std::uint64_t extent) override {
-        if (extent <= kWindow / 2) {
+        if (!Contains(offset, out.size())) {
+            return false;
+        }
+        if (extent <= kWindow / 4) {
             return ReadAt(offset, out);
         }
-        return Contains(offset, out.size()) && ReadDirect(offset, out);
+        if (Window* hit = Find(offset, out.size())) {
+            Copy(*hit, offset, out);
+            return true;
+        }
+        return ReadDirect(offset, out);
+    }
+
+    bool ReadSpreadAt(std::uint64_t offset, std::span<const std::span<std::uint8_t>> parts,
+                      std::uint64_t total) override {
+        return Contains(offset, total) && file_->ReadSpreadAt(offset, parts) == total;
     }
 
 private:
-    bool ReadDirect(std::uint64_t offset, std::span<std::uint8_t> out) {
-        return file_->ReadAt(offset, out) == out.size();
-    }
-
     struct Window {
         std::uint64_t start = 0;
         std::size_t length = 0; // bytes of `bytes` that hold the file from `start`
+        std::size_t capacity = 0;
         std::unique_ptr<std::uint8_t[]> bytes;
         std::uint64_t used = 0;
     };
+
+    Window* Find(std::uint64_t offset, std::size_t size) {
+        for (Window& w : windows_) {
+            if (w.length != 0 && offset >= w.start && offset + size <= w.start + w.length) {
+                w.used = ++clock_;
+                return &w;
+            }
+        }
+        return nullptr;
+    }
+
+    void Copy(Window& w, std::uint64_t offset, std::span<std::uint8_t> out) {
+        w.used = ++clock_;
+        if (!out.empty()) {
+            std::memcpy(out.data(), w.bytes.get() + (offset - w.start), out.size());
+        }
+    }
+
+    bool ReadDirect(std::uint64_t offset, std::span<std::uint8_t> out) {
+        return file_->ReadAt(offset, out) == out.size();
+    }
 
     std::unique_ptr<FileSource> file_;
     std::uint64_t size_;

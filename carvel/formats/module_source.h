@@ -1,6 +1,6 @@
-// Where a module reader gets its bytes from: an open file read through seeks (so a
-// large module is never held in memory) or a buffer (tests, fuzzing). Every read is
-// all or nothing and never goes past the end.
+// Where a module reader gets its bytes from: an open file read through positioned
+// reads (so a large module is never held in memory) or a buffer (tests, fuzzing).
+// Every read is all or nothing and never goes past the end.
 #pragma once
 
 #include "little_endian.h"
@@ -25,6 +25,10 @@ public:
                             std::uint64_t /*extent*/) {
         return ReadAt(offset, out);
     }
+    // Fills the buffers one after the other from `offset`, `total` bytes in all (their
+    // sizes together); false unless every byte arrived.
+    virtual bool ReadSpreadAt(std::uint64_t offset, std::span<const std::span<std::uint8_t>> parts,
+                              std::uint64_t total);
 
     // The checked allocation every caller wants: the size is compared with the source
     // before any memory is taken.

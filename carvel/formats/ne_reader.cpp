@@ -26,42 +26,26 @@ constexpr std::size_t kMaxResourceTable = 0x10000 + 0x100;
 
 class NeModule final : public ModuleFile {
 public:
-    explicit NeModule(std::unique_ptr<ModuleSource> source) : source_(std::move(source)) {}
+    explicit NeModule(std::unique_ptr<ModuleSource> source) : ModuleFile(std::move(source)) {}
 
     ModuleKind Kind() const override { return ModuleKind::Ne; }
     const std::vector<GroupKey>& GroupIcons() const override { return groups_; }
 
-    std::optional<Bytes> LoadGroupIcon(const GroupKey& key) override {
-        const auto at = std::find(groups_.begin(), groups_.end(), key);
-        if (at == groups_.end()) {
+    std::optional<StoredRange> LocateGroupIcon(const GroupKey& key) override {
+        const auto at = groupIndex_.find(key.value);
+        if (at == groupIndex_.end()) {
             return std::nullopt;
         }
-        return ReadData(groupData_[static_cast<std::size_t>(at - groups_.begin())]);
+        return Stored(groupData_[at->second]);
     }
 
     // NE resources carry no language: the id alone decides.
-    std::optional<Bytes> LoadIcon(std::uint16_t id, const GroupKey&) override {
+    std::optional<StoredRange> LocateIcon(std::uint16_t id, const GroupKey&) override {
         const auto it = icons_.find(id);
         if (it == icons_.end()) {
             return std::nullopt;
         }
-        return ReadData(it->second);
-    }
-
-    std::optional<ResourceHead> LoadIconHead(std::uint16_t id, const GroupKey&,
-                                             std::size_t maxBytes) override {
-        const auto it = icons_.find(id);
-        // The whole resource must lie in the file, as it must for LoadIcon.
-        if (it == icons_.end() || it->second.size == 0 ||
-            !source_->Contains(it->second.offset, it->second.size)) {
-            return std::nullopt;
-        }
-        auto head = source_->ReadHead(
-            it->second.offset, std::min<std::uint64_t>(it->second.size, maxBytes), it->second.size);
-        if (!head) {
-            return std::nullopt;
-        }
-        return ResourceHead{std::move(*head), it->second.size};
+        return Stored(it->second);
     }
 
     // `shift` is the table's first field, already checked.
@@ -104,22 +88,23 @@ private:
             }
             key.value = DecodeWindows1252(ByteView(table).subspan(at + 1, table[at]));
         }
-        if (std::find(groups_.begin(), groups_.end(), key) != groups_.end()) {
-            return;
+        if (!groupIndex_.emplace(key.value, groups_.size()).second) {
+            return; // a repeated name: the first one is the one lookups find
         }
         groups_.push_back(std::move(key));
         groupData_.push_back(where);
     }
 
-    std::optional<Bytes> ReadData(const Location& where) {
-        if (where.size == 0) {
+    // The whole resource must lie in the file.
+    std::optional<StoredRange> Stored(const Location& where) {
+        if (where.size == 0 || !Source().Contains(where.offset, where.size)) {
             return std::nullopt;
         }
-        return source_->Read(where.offset, where.size);
+        return StoredRange{where.offset, where.size};
     }
 
-    std::unique_ptr<ModuleSource> source_;
     std::vector<GroupKey> groups_;
+    std::map<decltype(GroupKey::value), std::size_t> groupIndex_;
     std::vector<Location> groupData_;
     std::map<std::uint16_t, Location> icons_;
 };

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,12 +29,6 @@ struct Extent {
     std::uint64_t available = 0;
 };
 
-// A resource's bytes as the file stores them.
-struct Stored {
-    std::uint64_t offset = 0;
-    std::uint64_t size = 0;
-};
-
 struct DirEntry {
     std::uint32_t name = 0; // id, or kResNameIsString | offset of the name
     std::uint32_t data = 0; // data entry offset, or kResDataIsDirectory | subdirectory
@@ -48,13 +42,13 @@ class PeModule final : public ModuleFile {
 public:
     PeModule(ModuleKind kind, std::unique_ptr<ModuleSource> source, std::vector<Section> sections,
              std::uint32_t sizeOfHeaders)
-        : kind_(kind), source_(std::move(source)), sections_(std::move(sections)),
-          sizeOfHeaders_(sizeOfHeaders) {}
+        : ModuleFile(std::move(source)), kind_(kind), source_(&Source()),
+          sections_(std::move(sections)), sizeOfHeaders_(sizeOfHeaders) {}
 
     ModuleKind Kind() const override { return kind_; }
     const std::vector<GroupKey>& GroupIcons() const override { return groups_; }
 
-    std::optional<Bytes> LoadGroupIcon(const GroupKey& key) override {
+    std::optional<StoredRange> LocateGroupIcon(const GroupKey& key) override {
         const auto index = FindGroup(key);
         if (!index) {
             return std::nullopt;
@@ -63,33 +57,19 @@ public:
         if (!first || (first->data & kResDataIsDirectory) != 0) {
             return std::nullopt;
         }
-        return ReadData(first->data);
+        return LocateData(first->data);
     }
 
-    std::optional<Bytes> LoadIcon(std::uint16_t id, const GroupKey& group) override {
+    std::optional<StoredRange> LocateIcon(std::uint16_t id, const GroupKey& group) override {
+        // A group names its images one after the other, and hostile ones name one image
+        // many times: the last answer is kept.
+        if (lastIcon_ && lastIcon_->id == id && lastIcon_->group == group) {
+            return lastIcon_->where;
+        }
         const auto entry = FindIcon(id, group);
-        if (!entry) {
-            return std::nullopt;
-        }
-        return ReadData(*entry);
-    }
-
-    std::optional<ResourceHead> LoadIconHead(std::uint16_t id, const GroupKey& group,
-                                             std::size_t maxBytes) override {
-        const auto entry = FindIcon(id, group);
-        if (!entry) {
-            return std::nullopt;
-        }
-        const auto where = LocateData(*entry);
-        if (!where) {
-            return std::nullopt;
-        }
-        auto head = source_->ReadHead(where->offset, std::min<std::uint64_t>(where->size, maxBytes),
-                                      where->size);
-        if (!head) {
-            return std::nullopt;
-        }
-        return ResourceHead{std::move(*head), where->size};
+        const auto where = entry ? LocateData(*entry) : std::nullopt;
+        lastIcon_ = LastIcon{id, group, where};
+        return where;
     }
 
     // Reads the type and name levels of the directory; false when the root itself
@@ -320,7 +300,7 @@ private:
     }
 
     // Where the bytes of a data entry lie in the file; nothing unless they all do.
-    std::optional<Stored> LocateData(std::uint32_t dataEntryOffset) {
+    std::optional<StoredRange> LocateData(std::uint32_t dataEntryOffset) {
         const auto at = Map(std::uint64_t{rsrcRva_} + dataEntryOffset, kResDataEntrySize);
         std::array<std::uint8_t, kResDataEntrySize> entry{};
         if (!at || !source_->ReadAt(*at, entry)) {
@@ -335,28 +315,26 @@ private:
         if (!offset) {
             return std::nullopt;
         }
-        return Stored{*offset, size};
-    }
-
-    std::optional<Bytes> ReadData(std::uint32_t dataEntryOffset) {
-        const auto where = LocateData(dataEntryOffset);
-        if (!where) {
-            return std::nullopt;
-        }
-        return source_->Read(where->offset, where->size);
+        return StoredRange{*offset, size};
     }
 
     ModuleKind kind_;
-    std::unique_ptr<ModuleSource> source_;
+    ModuleSource* source_; // the module's own, kept by the base
     std::vector<Section> sections_;
     std::uint32_t sizeOfHeaders_;
     std::uint32_t rsrcRva_ = 0;
 
     std::vector<GroupKey> groups_;
     std::vector<std::uint32_t> groupLanguageDirs_;
-    std::map<std::uint16_t, std::size_t> groupIds_;
-    std::map<std::u16string, std::size_t> groupNames_;
+    std::unordered_map<std::uint16_t, std::size_t> groupIds_;
+    std::unordered_map<std::u16string, std::size_t> groupNames_;
     std::vector<std::pair<std::uint16_t, std::uint32_t>> icons_; // id, language directory
+    struct LastIcon {
+        std::uint16_t id;
+        GroupKey group;
+        std::optional<StoredRange> where;
+    };
+    std::optional<LastIcon> lastIcon_;
 };
 
 } // namespace

@@ -1,8 +1,11 @@
-// Fuzzes the module reader over any bytes: open, list every group, load every group and
-// every icon it names, build the images and the preview, and check that describing a
-// group from its images' headers agrees with building its set.
+// Fuzzes the module reader over any bytes, read from a file as the programs read it
+// (the windows over the file, the direct reads, the reads of adjacent images together):
+// open, list every group, load every group and every icon it names, build the images
+// and the preview, and check that describing a group from its images' headers agrees
+// with building its set, also under the bound of one listing or extraction.
 #include "carvel/formats/icon_set.h"
 #include "carvel/formats/module.h"
+#include "fuzz_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,13 +33,16 @@ public:
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto opened = carvel::OpenModuleFromBytes(carvel::Bytes(data, data + size));
+    static carvel::fuzz::InputFile input;
+    auto opened = carvel::OpenModule(input.Hold(data, size));
     auto* module = (opened ? &opened.value() : nullptr);
     if (module == nullptr) {
         return 0;
     }
     NullList list;
     carvel::EnumGroupIconNames(**module, list);
+    carvel::ModuleBudget readBudget(**module);
+    carvel::ModuleBudget describeBudget(**module);
     for (const carvel::GroupKey& key : (*module)->GroupIcons()) {
         const auto group = (*module)->LoadGroupIcon(key);
         if (!group) {
@@ -58,9 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Listing measures groups from their images' headers; it must agree with the
         // set that saving would build, on every input.
         NullMessages built;
-        const auto set = carvel::ReadModuleIconGroup(**module, "m", &key, built);
+        const auto set = carvel::ReadModuleIconGroup(**module, "m", &key, built, &readBudget);
         NullMessages described;
-        const auto shapes = carvel::DescribeModuleGroup(**module, "m", key, described);
+        const auto shapes =
+            carvel::DescribeModuleGroup(**module, "m", key, described, &describeBudget);
+        if (readBudget.Left() != describeBudget.Left()) {
+            std::abort();
+        }
         if (shapes.has_value() != (set != nullptr) || built.count != described.count ||
             (shapes && shapes->size() != set->images.size())) {
             std::abort();

@@ -245,18 +245,28 @@ BuiltPe BuildPe(const std::vector<PeResource>& resources, bool pe32Plus) {
     return out;
 }
 
-Bytes BuildManyGroupsPe(std::size_t groups) {
+Bytes BuildManyGroupsPe(std::size_t groups, const ManyGroupsShape& shape) {
     std::vector<PeResource> icons;
     std::vector<PeResource> directories;
+    std::uint16_t nextIcon = 1;
     for (std::size_t i = 0; i < groups; ++i) {
-        const auto id = static_cast<std::uint16_t>(i + 1);
-        const auto small = static_cast<std::uint16_t>(2 * i + 1);
-        const auto large = static_cast<std::uint16_t>(2 * i + 2);
-        directories.push_back(
-            {14, id, 0x409,
-             MakeGroupDirectory({{16, 16, 4, 296, small}, {32, 32, 8, 3240, large}})});
-        icons.push_back({3, small, 0x409, MakeIconBlock(16, 16, 4, 0x12)});
-        icons.push_back({3, large, 0x409, MakeIconBlock(32, 32, 8, static_cast<std::uint8_t>(i))});
+        std::vector<GroupEntrySpec> entries;
+        for (const auto& [size, bits] : shape.images) {
+            Bytes block = MakeIconBlock(size, size, bits, static_cast<std::uint8_t>(i));
+            entries.push_back({static_cast<std::uint8_t>(size & 0xFF),
+                               static_cast<std::uint8_t>(size & 0xFF), bits,
+                               static_cast<std::uint32_t>(block.size()), nextIcon});
+            icons.push_back({3, nextIcon, 0x409, std::move(block)});
+            ++nextIcon;
+        }
+        PeResource group{14, static_cast<std::uint16_t>(i + 1), 0x409, MakeGroupDirectory(entries)};
+        if (shape.named) {
+            const std::string digits = std::to_string(i + 1);
+            const std::string name =
+                "GROUP_" + std::string(5 - std::min<std::size_t>(5, digits.size()), '0') + digits;
+            group.name = std::u16string(name.begin(), name.end());
+        }
+        directories.push_back(std::move(group));
     }
     icons.insert(icons.end(), directories.begin(), directories.end());
     return BuildPe(icons, true).bytes;

@@ -50,9 +50,17 @@ struct BuiltPe {
 
 BuiltPe BuildPe(const std::vector<PeResource>& resources, bool pe32Plus);
 
-// A PE32+ module with `groups` group icons (ids 1...), each a 16x16 4-bit and a 32x32
-// 8-bit image, laid out as linkers do: all icon data, then all group directories.
-Bytes BuildManyGroupsPe(std::size_t groups);
+// How BuildManyGroupsPe shapes its groups.
+struct ManyGroupsShape {
+    bool named = false; // "GROUP_00001"... instead of ids 1...
+    // Each group's images as width x width at the given depth.
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> images = {{16, 4}, {32, 8}};
+};
+
+// A PE32+ module with `groups` group icons (ids 1... or names), each with the images
+// the shape gives (by default a 16x16 4-bit and a 32x32 8-bit one), laid out as linkers
+// do: all icon data, then all group directories.
+Bytes BuildManyGroupsPe(std::size_t groups, const ManyGroupsShape& shape = {});
 
 struct NeResource {
     std::uint16_t type = 0x8003;

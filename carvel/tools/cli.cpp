@@ -7,19 +7,18 @@
 // The icon sources the dialog lists from do the work (16-bit modules included), so the
 // items, their order and what is written are what the dialog would give.
 #include "carvel/formats/bmp_file.h"
-#include "carvel/formats/file_io.h"
+#include "carvel/formats/file_output.h"
 #include "carvel/formats/ico_file.h"
 #include "carvel/formats/icon_render.h"
 #include "carvel/formats/icon_source.h"
 #include "carvel/formats/png_codec.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <set>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #ifdef _WIN32
@@ -108,12 +107,90 @@ std::string BaseNameFor(const ListItem& item, const std::string& source) {
     return text.substr(open + 1, close - open - 1);
 }
 
-bool WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
+// A file name as a case-insensitive file system compares it (ASCII letters folded).
+std::string FoldedName(std::string name) {
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return name;
+}
+
+// Each item's output name: names that a case-insensitive file system would merge (and
+// names that are the same once unsafe characters are replaced) are numbered.
+std::vector<std::string> UniqueNames(const IconSource& source, const std::string& file) {
+    std::vector<std::string> names;
+    std::unordered_set<std::string> used;
+    for (const ListItem& item : source.Items()) {
+        const std::string base = SafeFileName(BaseNameFor(item, file));
+        std::string unique = base;
+        for (int n = 2; !used.insert(FoldedName(unique)).second; ++n) {
+            unique = base + "-" + std::to_string(n);
+        }
+        names.push_back(std::move(unique));
+    }
+    return names;
+}
+
+// The dialog's decoder: PNG images list, save and export as they do there.
+SpngDecoder& Png() {
+    static SpngDecoder decoder;
+    return decoder;
+}
+
+bool WriteInto(OutputFolder& folder, const std::string& name, ByteView bytes) {
+    const auto written = folder.Write(name, bytes);
+    if (!written) {
+        std::cerr << "carvel-cli: cannot write " << written.error().detail << '\n';
+        return false;
+    }
+    return true;
+}
+
+// The PNG files of one set's images, named after the set's file.
+bool WritePngs(OutputFolder& folder, const std::string& unique, const std::string& itemText,
+               const IconSet& set) {
+    bool ok = true;
+    for (std::size_t j = 0; j < set.images.size(); ++j) {
+        const IconImage& image = set.images[j];
+        const std::string name = unique + "-" + std::to_string(j) + ".png";
+        if (image.png) {
+            // Already a PNG stream: kept byte for byte.
+            ok = WriteInto(folder, name, image.block) && ok;
+            continue;
+        }
+        const auto picture = MakeIconHandle(image, &Png());
+        if (!picture) {
+            std::cerr << "carvel-cli: " << itemText << ": image " << j << " cannot be drawn\n";
+            ok = false;
+            continue;
+        }
+        const auto encoded = EncodePngImage(*picture);
+        if (!encoded) {
+            std::cerr << "carvel-cli: " << itemText << ": image " << j << ": "
+                      << encoded.error().detail << '\n';
+            ok = false;
+            continue;
+        }
+        ok = WriteInto(folder, name, *encoded) && ok;
+    }
+    return ok;
+}
+
+// One set as one .ico file, written in one go.
+bool WriteSet(OutputFolder& folder, const std::string& unique, const std::string& itemText,
+              const IconSet& set, bool png) {
+    const Bytes ico = SerializeIco(set);
+    if (ico.empty()) {
+        std::cerr << "carvel-cli: " << itemText << ": 写图标文件头时出错!\n";
+        return false;
+    }
+    bool ok = WriteInto(folder, unique + ".ico", ico);
+    if (png) {
+        ok = WritePngs(folder, unique, itemText, set) && ok;
+    }
+    return ok;
 }
 
 struct Arguments {
@@ -151,17 +228,6 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 #else
     return std::vector<std::string>(argv, argv + argc);
 #endif
-}
-
-// Windows file names ignore case: two icons whose names differ only in case would land
-// in one file there, so they are numbered apart on every system alike.
-std::string FoldedName(std::string name) {
-    for (char& c : name) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return name;
 }
 
 std::optional<Arguments> Parse(const std::vector<std::string>& argv) {
@@ -206,6 +272,139 @@ std::optional<Arguments> Parse(const std::vector<std::string>& argv) {
     return args;
 }
 
+int List(IconSource& source, const std::string& file, StderrMessages& messages) {
+    std::string out;
+    if (ModuleFile* module = source.Module()) {
+        // Each group is measured from its images' headers, which gives what saving would
+        // build without reading every pixel, and the whole listing is bound by the
+        // file's size as an extraction is. The groups are measured in the order the
+        // module stores them, so that the reads move forward through the file instead
+        // of jumping about in the list's text order.
+        const std::vector<GroupKey>& groups = module->GroupIcons();
+        ModuleBudget budget(*module);
+        std::vector<std::string> described;
+        described.reserve(groups.size());
+        for (const GroupKey& key : groups) {
+            described.push_back(
+                Describe(DescribeModuleGroup(*module, file, key, messages, &budget)));
+        }
+        for (int i = 0; i < source.Count(); ++i) {
+            out += source.Item(i)->text;
+            out += '\t';
+            const int group = source.GroupIndex(i);
+            if (group >= 0 && static_cast<std::size_t>(group) < described.size()) {
+                out += described[static_cast<std::size_t>(group)];
+            }
+            out += '\n';
+        }
+    } else {
+        for (const ListItem& item : source.Items()) {
+            out += item.text;
+            out += '\t';
+            out += Describe(source.DescribeItem(item, messages));
+            out += '\n';
+        }
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return messages.count == 0 ? 0 : 1;
+}
+
+int ExtractOne(IconSource& source, const Arguments& args, StderrMessages& messages) {
+    const ListItem* item = source.Item(args.item);
+    if (item == nullptr) {
+        std::cerr << "carvel-cli: " << args.file << " lists " << source.Count()
+                  << " item(s); there is no item " << args.item << '\n';
+        return 2;
+    }
+    const std::string out = WithDefaultExtension(args.out, "ICO");
+    const std::string extension = LowerExtension(out);
+    if (extension != "ico" && extension != "bmp") {
+        std::cerr << "carvel-cli: " << out << ": the output must end in .ico or .bmp\n";
+        return 2;
+    }
+    const auto set = source.ReadItemSet(*item, messages);
+    if (set == nullptr || set->images.empty()) {
+        std::cerr << "carvel-cli: " << item->text << ": 没有可保存的图标资源!\n";
+        return 1;
+    }
+    if (extension == "bmp") {
+        SaveImageAsBmp(out, set->images.front(), messages, &Png());
+        return messages.count == 0 ? 0 : 1;
+    }
+    const Bytes ico = SerializeIco(*set);
+    const auto written =
+        ico.empty() ? WriteResult(Failure<WriteError>{WriteError::WriteFailed, "too large", out})
+                    : WriteFileReplacing(out, ico);
+    if (!written) {
+        messages.ShowMessage("文件建立时出错!", out);
+        std::cerr << "carvel-cli: " << written.error().detail << '\n';
+    }
+    return messages.count == 0 ? 0 : 1;
+}
+
+int ExtractAll(IconSource& source, const Arguments& args, StderrMessages& messages) {
+    std::error_code error;
+    std::filesystem::create_directories(PathFromUtf8(args.out), error);
+    // Every file is created in this folder as a new file and then renamed over its
+    // name: a link already in the folder is replaced, never followed.
+    OutputFolder folder(args.out);
+    if (!folder.ok()) {
+        std::cerr << "carvel-cli: cannot create the directory " << args.out << '\n';
+        return 1;
+    }
+    const std::vector<std::string> names = UniqueNames(source, args.file);
+    const ListItems items = source.Items();
+    bool ok = true;
+    ModuleFile* module = source.Module();
+    if (module == nullptr) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const auto set = source.ReadItemSet(items[i], messages);
+            if (set == nullptr || set->images.empty()) {
+                std::cerr << "carvel-cli: " << items[i].text << ": 没有可保存的图标资源!\n";
+                ok = false;
+                continue;
+            }
+            ok = WriteSet(folder, names[i], items[i].text, *set, args.png) && ok;
+        }
+        return ok && messages.count == 0 ? 0 : 1;
+    }
+    // Every group is planned in list order against one budget for the whole module,
+    // then read in the order its images lie in the file, so that the reads move
+    // forward through it.
+    ModuleBudget budget(*module);
+    struct Planned {
+        std::size_t item;
+        GroupPlan plan;
+    };
+    std::vector<Planned> plans;
+    plans.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto plan = items[i].key
+                        ? PlanModuleGroup(*module, args.file, *items[i].key, messages, &budget)
+                        : std::nullopt;
+        if (!plan) {
+            std::cerr << "carvel-cli: " << items[i].text << ": 没有可保存的图标资源!\n";
+            ok = false;
+            continue;
+        }
+        plans.push_back(Planned{i, std::move(*plan)});
+    }
+    std::stable_sort(plans.begin(), plans.end(), [](const Planned& a, const Planned& b) {
+        return a.plan.firstOffset < b.plan.firstOffset;
+    });
+    for (const Planned& p : plans) {
+        const std::string& text = items[p.item].text;
+        const auto set = ReadPlannedGroup(*module, p.plan, args.file, messages);
+        if (set == nullptr || set->images.empty()) {
+            std::cerr << "carvel-cli: " << text << ": 没有可保存的图标资源!\n";
+            ok = false;
+            continue;
+        }
+        ok = WriteSet(folder, names[p.item], text, *set, args.png) && ok;
+    }
+    return ok && messages.count == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -215,133 +414,19 @@ int main(int argc, char** argv) {
     }
 
     StderrMessages messages;
-    // The dialog's decoder: PNG images list, save and export as they do there.
-    SpngDecoder png;
-    auto opened = IconSource::Open(args->file, nullptr, messages, &png);
+    const SourceUse use = args->command == "list" ? SourceUse::Listing : SourceUse::Dialog;
+    auto opened = IconSource::Open(args->file, nullptr, messages, &Png(), use);
     if (!opened) {
         std::cerr << "carvel-cli: " << opened.error().message << '\n';
         return 1;
     }
     IconSource& source = *opened.value();
-    const int count = source.Count();
-    if (count == 0) {
+    if (source.Count() == 0) {
         std::cerr << "carvel-cli: " << args->file << " lists no icon\n";
         return 1;
     }
-
     if (args->command == "list") {
-        std::string out;
-        if (ModuleFile* module = source.Module()) {
-            // Each group is measured from its images' headers, which gives what saving
-            // would build without reading every pixel. The groups are measured in the
-            // order the module stores them, so the reads move forward through the file
-            // instead of jumping about in the list's text order.
-            const std::vector<GroupKey>& groups = module->GroupIcons();
-            std::unordered_map<decltype(GroupKey::value), std::string> described;
-            described.reserve(groups.size());
-            for (const GroupKey& key : groups) {
-                described.emplace(
-                    key.value, Describe(DescribeModuleGroup(*module, args->file, key, messages)));
-            }
-            for (const ListItem& item : source.Items()) {
-                out += item.text;
-                out += '\t';
-                if (item.key) {
-                    out += described[item.key->value];
-                }
-                out += '\n';
-            }
-        } else {
-            for (const ListItem& item : source.Items()) {
-                out += item.text;
-                out += '\t';
-                out += Describe(source.DescribeItem(item, messages));
-                out += '\n';
-            }
-        }
-        std::cout << out;
-        return messages.count == 0 ? 0 : 1;
+        return List(source, args->file, messages);
     }
-
-    if (!args->all) {
-        const ListItem* item = source.Item(args->item);
-        if (item == nullptr) {
-            std::cerr << "carvel-cli: " << args->file << " lists " << count
-                      << " item(s); there is no item " << args->item << '\n';
-            return 2;
-        }
-        const std::string out = WithDefaultExtension(args->out, "ICO");
-        const std::string extension = LowerExtension(out);
-        if (extension != "ico" && extension != "bmp") {
-            std::cerr << "carvel-cli: " << out << ": the output must end in .ico or .bmp\n";
-            return 2;
-        }
-        const auto set = source.ReadItemSet(*item, messages);
-        if (set == nullptr || set->images.empty()) {
-            std::cerr << "carvel-cli: " << item->text << ": 没有可保存的图标资源!\n";
-            return 1;
-        }
-        if (extension == "bmp") {
-            SaveImageAsBmp(out, set->images.front(), messages, &png);
-        } else {
-            WriteIcoFile(*set, out, messages);
-        }
-        return messages.count == 0 ? 0 : 1;
-    }
-
-    const std::filesystem::path dir = PathFromUtf8(args->out);
-    std::error_code error;
-    std::filesystem::create_directories(dir, error);
-    if (!std::filesystem::is_directory(dir)) {
-        std::cerr << "carvel-cli: cannot create the directory " << args->out << '\n';
-        return 1;
-    }
-    std::set<std::string> used;
-    bool ok = true;
-    for (const ListItem& item : source.Items()) {
-        const auto set = source.ReadItemSet(item, messages);
-        if (set == nullptr || set->images.empty()) {
-            std::cerr << "carvel-cli: " << item.text << ": 没有可保存的图标资源!\n";
-            ok = false;
-            continue;
-        }
-        // Names that differ only in characters a file name cannot hold get numbered.
-        const std::string base = SafeFileName(BaseNameFor(item, args->file));
-        std::string unique = base;
-        for (int n = 2; used.count(FoldedName(unique)) != 0; ++n) {
-            unique = base + "-" + std::to_string(n);
-        }
-        used.insert(FoldedName(unique));
-        ok = WriteIcoFile(*set, Utf8FromPath(dir / PathFromUtf8(unique + ".ico")), messages) && ok;
-        if (!args->png) {
-            continue;
-        }
-        for (std::size_t j = 0; j < set->images.size(); ++j) {
-            const IconImage& image = set->images[j];
-            const auto path = dir / PathFromUtf8(unique + "-" + std::to_string(j) + ".png");
-            if (image.png) {
-                // Already a PNG stream: kept byte for byte.
-                ok = WriteBytes(path, image.block) && ok;
-                continue;
-            }
-            const auto picture = MakeIconHandle(image, &png);
-            if (!picture) {
-                std::cerr << "carvel-cli: " << item.text << ": image " << j << " cannot be drawn\n";
-                ok = false;
-                continue;
-            }
-            const auto encoded = EncodePngImage(*picture);
-            if (!encoded) {
-                std::cerr << "carvel-cli: " << item.text << ": image " << j << ": "
-                          << encoded.error().detail << '\n';
-                ok = false;
-                continue;
-            }
-            if (!WriteBytes(path, *encoded)) {
-                std::cerr << "carvel-cli: cannot write " << Utf8FromPath(path) << '\n';
-                ok = false;
-            }
-        }
-    }
-    return ok && messages.count == 0 ? 0 : 1;
+    return args->all ? ExtractAll(source, *args, messages) : ExtractOne(source, *args, messages);
 }

@@ -260,6 +260,49 @@ TEST(ConvertDib, TwentyFourBitSourceToEightBitsGetsTheHalftonePalette) {
     EXPECT_EQ((*out)[40 + 1026], 0);
 }
 
+// Pixels revisit earlier colours out of order, and 65,536 distinct colours cannot
+// all have a remembered answer of their own: whatever the conversion remembers, each
+// pixel must get the entry a full search of the table finds (lowest index on a tie).
+TEST(ConvertDib, EightBitTargetsGetTheNearestEntryForEveryColourSeen) {
+    constexpr int kSide = 256;
+    const auto colourAt = [](int x, int y) {
+        const auto ux = static_cast<std::uint32_t>(x);
+        const auto uy = static_cast<std::uint32_t>(y);
+        const std::uint32_t v = (ux * 40503u + uy * 65537u * 7u) & 0xFFFFu;
+        return ((v & 0xFF) << 16) | ((v >> 8) << 8) | ((v * 31u) & 0xFF);
+    };
+    const Bytes src = test::PackedDib(kSide, kSide, 24, {}, colourAt);
+    const auto out = ConvertDib(src, kSide, kSide, 8, false);
+    ASSERT_TRUE(out);
+    const auto& table = HalftonePalette256();
+    int wrong = 0;
+    for (int y = 0; y < kSide && wrong < 5; ++y) {
+        for (int x = 0; x < kSide && wrong < 5; ++x) {
+            const std::uint32_t c = colourAt(x, y);
+            const int r = static_cast<int>(c >> 16), g = static_cast<int>((c >> 8) & 0xFF),
+                      b = static_cast<int>(c & 0xFF);
+            int best = 0;
+            int bestDistance = 1 << 30;
+            for (std::size_t i = 0; i < 256; ++i) {
+                const int d = (table[i].red - r) * (table[i].red - r) +
+                              (table[i].green - g) * (table[i].green - g) +
+                              (table[i].blue - b) * (table[i].blue - b);
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = static_cast<int>(i);
+                }
+            }
+            const std::size_t at = 40 + 1024 + static_cast<std::size_t>(kSide - 1 - y) * kSide +
+                                   static_cast<std::size_t>(x);
+            if ((*out)[at] != best) {
+                ++wrong;
+                ADD_FAILURE() << "pixel " << x << "," << y << " colour " << std::hex << c << " got "
+                              << std::dec << int{(*out)[at]} << ", nearest " << best;
+            }
+        }
+    }
+}
+
 TEST(ConvertDib, SixteenBitTargetsAreFiveFiveFive) {
     const Bytes src = test::PackedDib(1, 1, 24, {}, [](int, int) { return 0xFF8010u; });
     const auto out = ConvertDib(src, 1, 1, 16, false);

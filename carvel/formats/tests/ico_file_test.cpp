@@ -290,9 +290,9 @@ TEST(IcoRead, EveryFailureShowsItsMessageWithThePathAsCaption) {
          "图标内容定位时出错!"},
         {"offset past the end", [&] { return WithU32(good(), 34, 100000u); }, "读图标内容出错!"},
         {"size past the end", [&] { return WithU32(good(), 30, 2217u); }, "读图标内容出错!"},
-        {"absurd size", [&] { return WithU32(good(), 14, 0xFFFFFFFFu); }, "读图标内容出错!"},
-        {"both entries on one block", [&] { return WithU32(WithU32(good(), 18, 334u), 14, 2216u); },
-         "读图标内容出错!"},
+        // 4 GiB cannot be held for a file of a few hundred bytes: the block is never
+        // allocated, so the read never starts.
+        {"absurd size", [&] { return WithU32(good(), 14, 0xFFFFFFFFu); }, "图标内存重新分配出错!"},
         {"last block cut short",
          [&] {
              Bytes b = good();
@@ -332,6 +332,18 @@ TEST(IcoRead, EveryFailureShowsItsMessageWithThePathAsCaption) {
     log.shown.clear();
     EXPECT_EQ(ReadIcoFile((dir / "").string(), log), nullptr) << "a directory";
     EXPECT_EQ(log.shown.at(0).text, "图标文件打开时出错!");
+}
+
+// The format lets two entries name one block; each image gets its own copy of it.
+TEST(IcoRead, EntriesThatShareOneBlockAreEachRead) {
+    Bytes file = test::IcoFile({Block16x4(), Block32x8()});
+    file = WithU32(WithU32(file, 18, 334u), 14, 2216u); // entry 0 names entry 1's block
+    const auto set = ParseIco(file, "shared.ico");
+    ASSERT_TRUE(set) << set.error().detail;
+    ASSERT_EQ(set->ImageCount(), 2u);
+    EXPECT_EQ(set->images[0].block, Bytes(file.begin() + 334, file.end()));
+    EXPECT_EQ(set->images[1].block, set->images[0].block);
+    EXPECT_EQ(set->images[0].width, 32u);
 }
 
 TEST(IcoRead, MessagesOfTheErrorCodes) {

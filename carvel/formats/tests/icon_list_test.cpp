@@ -33,6 +33,31 @@ TEST(IconList, SortsAsTextAndKeepsEachKeyWithItsItem) {
     EXPECT_EQ(list.At(4), nullptr);
 }
 
+// A whole list given at once lands where adding its items one by one puts them,
+// equal texts (a module may repeat a name in two languages' worth of text) included.
+TEST(IconList, AssigningAllItemsGivesTheOrderOfAddingThemOneByOne) {
+    const char* const texts[] = {"Icon [b]", "Icon [B]", "Icon [10]", "Icon [a]", "Icon [2]",
+                                 "Icon [B]", "Icon [1]", "Icon [b]",  "Icon [A]", "Icon [10]"};
+    SortedIconList added;
+    std::vector<ListItem> items;
+    std::uint16_t id = 0;
+    for (const char* text : texts) {
+        const GroupKey key{++id}; // tells equal texts apart
+        added.SetItemKey(added.AddString(text), key);
+        items.push_back(ListItem{text, key});
+    }
+    SortedIconList assigned;
+    assigned.Assign(items);
+    ASSERT_EQ(assigned.Count(), added.Count());
+    for (int i = 0; i < added.Count(); ++i) {
+        EXPECT_EQ(*assigned.At(i), *added.At(i)) << i;
+        // Either way, each item knows where it came in.
+        EXPECT_EQ(items[static_cast<std::size_t>(assigned.AddedIndex(i))], *assigned.At(i)) << i;
+        EXPECT_EQ(items[static_cast<std::size_t>(added.AddedIndex(i))], *added.At(i)) << i;
+    }
+    EXPECT_EQ(assigned.AddedIndex(added.Count()), -1);
+}
+
 // Items added in any order land where a Windows sorted list box puts them; items
 // equal without case stay in the order they were added.
 TEST(IconList, KeepsTheOrderOfAWindowsSortedListBox) {

@@ -8,8 +8,10 @@
 #include "carvel/testing/module_builder.h"
 #include "carvel/testing/temp_dir.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -190,6 +192,51 @@ TEST(CarvelCli, PngExportIsCompressedAndDecodesToTheSamePixels) {
     ASSERT_TRUE(drawn);
     EXPECT_EQ(decoded->width, 32);
     EXPECT_EQ(decoded->pixels, drawn->pixels);
+}
+
+TEST(CarvelCli, ExtractingIntoAFolderNeverWritesThroughALinkInIt) {
+    Files f;
+    test::TempDir outside;
+    const Bytes kept = {'k', 'e', 'e', 'p'};
+    test::WriteWholeFile(outside / "victim", kept);
+    const auto out = f.dir / "all";
+    std::filesystem::create_directory(out);
+    // Links put where the outputs go: one at an existing file, one dangling.
+    std::filesystem::create_symlink(outside / "victim", out / "2.ico");
+    std::filesystem::create_symlink(outside / "created-through-link.png", out / "2-0.png");
+
+    ASSERT_EQ(RunCli("extract " + f.pe + " --all --png -o " + out.string()).status, 0);
+    EXPECT_EQ(test::ReadWholeFile(outside / "victim"), kept);
+    EXPECT_FALSE(std::filesystem::exists(outside / "created-through-link.png"));
+    for (const char* name : {"2.ico", "2-0.png"}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(out / name)))
+            << name;
+    }
+    auto parsed = ParseIco(test::ReadWholeFile(out / "2.ico"), "2.ico");
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_EQ(parsed.value().ImageCount(), 1u);
+}
+
+TEST(CarvelCli, NamesThatDifferOnlyInCaseGetFilesOfTheirOwn) {
+    test::TempDir dir;
+    const Bytes icon = test::MakeIconBlock(16, 16, 4, 0x11);
+    const auto group = test::MakeGroupDirectory({Entry(16, 4, icon, 1)});
+    const std::string pe = (dir / "case.dll").string();
+    test::WriteWholeFile(pe, test::BuildPe({{14, u"mixed", 0, group},
+                                            {14, u"MIXED", 0, group},
+                                            {14, u"Mixed", 0, group},
+                                            {3, std::uint16_t{1}, 0, icon}},
+                                           true)
+                                 .bytes);
+    const auto out = dir / "all";
+    ASSERT_EQ(RunCli("extract " + pe + " --all -o " + out.string()).status, 0);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(out)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    // In list order (case-blind, then by bytes): MIXED, Mixed, mixed.
+    EXPECT_EQ(names, (std::vector<std::string>{"MIXED.ico", "Mixed-2.ico", "mixed-3.ico"}));
 }
 
 } // namespace

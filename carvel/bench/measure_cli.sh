@@ -1,0 +1,121 @@
+#!/bin/bash
+# Measures carvel-cli side by side with the tools users know, on the same files in one
+# run: wall time (hyperfine), peak resident memory (GNU time), bytes read and system
+# calls (strace). Each extraction goes into a new, empty folder.
+#
+#   measure_cli.sh CARVEL_CLI CARVEL_MODULE_DUMP [FILE...]
+#
+# With CARVEL_BASELINE set to another carvel-cli (an earlier build), it runs beside
+# the first as "before", so that the two are compared in the same run.
+#
+# Without FILEs the modules are built here with carvel-module-dump (1,000, 8,000 and
+# 32,000 numbered and named groups, 2,000 groups of about 150 KB each), an .ico of 200
+# images of 192x192 is written, and Wine's shell32.dll is used (CARVEL_SHELL32 names
+# another copy). A missing input or tool stops the run with an error.
+#
+# Peers and what they are asked to do:
+#   module list:    wrestool -l -t 14 FILE | 7zz l FILE
+#   module extract: wrestool -x -t 14 -o DIR FILE | 7zz x -oDIR FILE -ir!*ICON*
+#   .ico list:      icotool -l FILE
+#   .ico extract:   icotool -x -o DIR FILE (PNGs; carvel-cli gets --png)
+set -euo pipefail
+
+cli=${1:?usage: measure_cli.sh CARVEL_CLI CARVEL_MODULE_DUMP [FILE...]}
+dump=${2:?usage: measure_cli.sh CARVEL_CLI CARVEL_MODULE_DUMP [FILE...]}
+shift 2
+for tool in hyperfine strace /usr/bin/time wrestool 7zz icotool python3 "$cli" "$dump"; do
+    command -v "$tool" >/dev/null || { echo "measure_cli.sh: $tool is missing" >&2; exit 1; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+if [ $# -eq 0 ]; then
+    shell32=${CARVEL_SHELL32:-/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/shell32.dll}
+    [ -f "$shell32" ] || { echo "measure_cli.sh: no shell32.dll at $shell32" >&2; exit 1; }
+    set -- "$shell32"
+    for n in 1000 8000 32000; do
+        "$dump" build-sample $n "$work/num-$n.dll" small
+        "$dump" build-sample $n "$work/named-$n.dll" named
+        set -- "$@" "$work/num-$n.dll" "$work/named-$n.dll"
+    done
+    "$dump" build-sample 2000 "$work/large-2000.dll" large
+    python3 - "$work/images-200.ico" <<'PY'
+import struct, sys
+w = 192; n = 200
+block = struct.pack('<IiiHHIIiiII', 40, w, 2 * w, 1, 32, 0, 0, 0, 0, 0, 0)
+block += bytes([0x40, 0x80, 0xC0, 0xFF]) * (w * w) + bytes(((w + 31) // 32) * 4 * w)
+out = struct.pack('<HHH', 0, 1, n)
+at = 6 + 16 * n
+for i in range(n):
+    out += struct.pack('<BBBBHHII', w, w, 0, 0, 1, 32, len(block), at + i * len(block))
+open(sys.argv[1], 'wb').write(out + block * n)
+PY
+    set -- "$@" "$work/large-2000.dll" "$work/images-200.ico"
+fi
+for f in "$@"; do
+    [ -f "$f" ] || { echo "measure_cli.sh: no such file $f" >&2; exit 1; }
+done
+
+# "name<TAB>command" lines of one file and action.
+commands() { # FILE ACTION
+    local f=$1 x=$work/x
+    case "$f:$2" in
+    *.ico:list)
+        printf 'carvel\t%s list %s\n' "$cli" "$f"
+        [ -z "${CARVEL_BASELINE:-}" ] || printf 'before\t%s list %s\n' "$CARVEL_BASELINE" "$f"
+        printf 'icotool\ticotool -l %s\n' "$f" ;;
+    *.ico:extract)
+        printf 'carvel\t%s extract %s --all --png -o %s\n' "$cli" "$f" "$x"
+        [ -z "${CARVEL_BASELINE:-}" ] ||
+            printf 'before\t%s extract %s --all --png -o %s\n' "$CARVEL_BASELINE" "$f" "$x"
+        printf 'icotool\ticotool -x -o %s %s\n' "$x" "$f" ;;
+    *:list)
+        printf 'carvel\t%s list %s\n' "$cli" "$f"
+        [ -z "${CARVEL_BASELINE:-}" ] || printf 'before\t%s list %s\n' "$CARVEL_BASELINE" "$f"
+        printf 'wrestool\twrestool -l -t 14 %s\n' "$f"
+        printf '7zz\t7zz l %s\n' "$f" ;;
+    *:extract)
+        printf 'carvel\t%s extract %s --all -o %s\n' "$cli" "$f" "$x"
+        [ -z "${CARVEL_BASELINE:-}" ] ||
+            printf 'before\t%s extract %s --all -o %s\n' "$CARVEL_BASELINE" "$f" "$x"
+        printf 'wrestool\twrestool -x -t 14 -o %s %s\n' "$x" "$f"
+        printf '7zz\t7zz x -y -o%s %s -ir!*ICON*\n' "$x" "$f" ;;
+    esac
+}
+
+fresh() { rm -rf "$work/x" && mkdir "$work/x"; }
+
+for f in "$@"; do
+    echo "== $(basename "$f") ($(stat -c %s "$f") bytes)"
+    for action in list extract; do
+        args=()
+        : >"$work/extra"
+        while IFS=$'\t' read -r name cmd; do
+            args+=(-n "$name" "$cmd")
+            fresh
+            /usr/bin/time -f %M -o "$work/rss" sh -c "$cmd" >/dev/null 2>&1 || true
+            fresh
+            strace -f -c -o "$work/calls" sh -c "exec $cmd" >/dev/null 2>&1 || true
+            calls=$(awk '$NF=="total"{print $4}' "$work/calls")
+            fresh
+            strace -f -e trace=read,pread64,preadv,readv -o "$work/reads" sh -c "exec $cmd" \
+                >/dev/null 2>&1 || true
+            bytes=$(sed -nE 's/.*= ([0-9]+)$/\1/p' "$work/reads" | awk '{s+=$1} END{print s+0}')
+            printf '%s\t%s\t%s\t%s\n' "$name" "$(cat "$work/rss")" "$calls" "$bytes" >>"$work/extra"
+        done < <(commands "$f" $action)
+        hyperfine -N -w 1 -m 3 -M 10 --style none --export-json "$work/t.json" \
+            --prepare "sh -c 'rm -rf $work/x; mkdir $work/x'" "${args[@]}" >/dev/null 2>&1
+        python3 - "$work/t.json" "$work/extra" "$action" <<'PY'
+import json, sys
+runs = json.load(open(sys.argv[1]))["results"]
+extra = {l.split('\t')[0]: l.split('\t')[1:] for l in open(sys.argv[2]).read().splitlines()}
+base = runs[0]["mean"]
+print(f"-- {sys.argv[3]}")
+print(f"  {'tool':<10}{'mean ms':>10}{'± ms':>8}{'÷ carvel':>10}{'peak KiB':>10}{'syscalls':>10}{'bytes read':>14}")
+for r in runs:
+    rss, calls, read = extra[r['command']]
+    print(f"  {r['command']:<10}{r['mean']*1e3:>10.2f}{r['stddev']*1e3:>8.2f}"
+          f"{r['mean']/base:>10.2f}{rss:>10}{calls:>10}{int(read):>14,}")
+PY
+    done
+done

@@ -1,0 +1,307 @@
+// Files built to make a reader pay far more than they hold: a group that names one
+// image tens of thousands of times, groups that share one huge directory, a sparse
+// 4 GB icon file, 65,535 images none of which can be drawn, and inputs that are not
+// files at all. Each must finish, and what it holds in memory is measured through the
+// program's own operator new (allocation_counter.cpp), which also refuses to go past
+// a limit so that a regression fails here instead of exhausting the machine.
+#include "carvel/formats/ico_file.h"
+#include "carvel/formats/icon_render.h"
+#include "carvel/formats/icon_source.h"
+#include "carvel/formats/module.h"
+#include "carvel/testing/allocation_counter.h"
+#include "carvel/testing/dialog_fakes.h"
+#include "carvel/testing/format_support.h"
+#include "carvel/testing/module_builder.h"
+#include "carvel/testing/recording_messages.h"
+#include "carvel/testing/temp_dir.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace carvel {
+namespace {
+
+using test::Message;
+using test::RecordingMessages;
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+constexpr const char* kSetAlloc = "内存分配出错!";
+
+GroupKey Id(std::uint16_t id) {
+    return GroupKey{id};
+}
+
+std::unique_ptr<ModuleFile> OpenFile(const std::string& path) {
+    auto opened = OpenModule(path);
+    if (!opened) {
+        ADD_FAILURE() << opened.error().detail;
+        return nullptr;
+    }
+    return std::move(opened).value();
+}
+
+// One group whose `entries` entries all name icon 1, a square of `side` pixels.
+Bytes RepeatingGroup(std::size_t entries, std::uint32_t side) {
+    const Bytes icon = test::MakeIconBlock(side, side, 32, 0x5A);
+    std::vector<test::GroupEntrySpec> spec(
+        entries, test::GroupEntrySpec{0, 0, 32, static_cast<std::uint32_t>(icon.size()), 1});
+    return test::BuildPe({{14, std::uint16_t{1}, 0, test::MakeGroupDirectory(spec)},
+                          {3, std::uint16_t{1}, 0, icon}},
+                         true)
+        .bytes;
+}
+
+TEST(BoundedCost, AGroupThatNamesOneImageOverAndOverIsRefusedBeforeAnyBlockIsRead) {
+    struct Case {
+        const char* what;
+        std::size_t entries;
+        std::uint32_t side;
+    };
+    // 32,768 x 66 KB would be 2.2 GB from a 527 KB file; 1,000 x 4 MB would be 4 GB
+    // from a 4 MB one (under the entry bound, over the byte bound).
+    const Case cases[] = {
+        {"32,768 entries naming one 128 x 128 icon", 32768, 128},
+        {"1,000 entries naming one 1024 x 1024 icon", 1000, 1024},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        const std::string path = dir.Write("repeat.dll", RepeatingGroup(c.entries, c.side));
+        auto module = OpenFile(path);
+        ASSERT_TRUE(module) << c.what;
+        const GroupKey key = Id(1);
+        RecordingMessages built;
+        RecordingMessages described;
+        test::AllocationScope scope(256 * kMiB);
+        EXPECT_EQ(ReadModuleIconGroup(*module, path, &key, built), nullptr) << c.what;
+        EXPECT_FALSE(DescribeModuleGroup(*module, path, key, described)) << c.what;
+        EXPECT_FALSE(scope.Refused()) << c.what;
+        EXPECT_LT(scope.PeakBytes(), kMiB) << c.what;
+        EXPECT_EQ(built.shown, (std::vector<Message>{{kSetAlloc, path}})) << c.what;
+        EXPECT_EQ(described.shown, built.shown) << c.what;
+    }
+
+    // A group may name one image a few times; that costs little and is read.
+    const std::string path = dir.Write("few.dll", RepeatingGroup(3, 32));
+    auto module = OpenFile(path);
+    ASSERT_TRUE(module);
+    RecordingMessages log;
+    const GroupKey key = Id(1);
+    const auto set = ReadModuleIconGroup(*module, path, &key, log);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->ImageCount(), 3u);
+    EXPECT_EQ(set->images[2].block, set->images[0].block);
+    EXPECT_TRUE(log.shown.empty());
+}
+
+// `groups` groups whose data entries all point at group 1's directory, which has
+// `entries` entries naming icon 1 (a 1 x 1 picture).
+Bytes SharedDirectory(std::size_t groups, std::size_t entries) {
+    const Bytes icon = test::MakeIconBlock(1, 1, 1, 0);
+    std::vector<test::GroupEntrySpec> spec(
+        entries, test::GroupEntrySpec{1, 1, 1, static_cast<std::uint32_t>(icon.size()), 1});
+    std::vector<test::PeResource> resources = {
+        {3, std::uint16_t{1}, 0, icon}, {14, std::uint16_t{1}, 0, test::MakeGroupDirectory(spec)}};
+    for (std::size_t g = 2; g <= groups; ++g) {
+        resources.push_back({14, static_cast<std::uint16_t>(g), 0, Bytes(8, 0)});
+    }
+    test::BuiltPe pe = test::BuildPe(resources, true);
+    const std::size_t shared = pe.dataEntries[1];
+    for (std::size_t r = 2; r < resources.size(); ++r) {
+        std::copy_n(pe.bytes.begin() + static_cast<std::ptrdiff_t>(shared), 8,
+                    pe.bytes.begin() + static_cast<std::ptrdiff_t>(pe.dataEntries[r]));
+    }
+    return pe.bytes;
+}
+
+TEST(BoundedCost, GroupsThatShareOneDirectoryCostNoMoreThanTheFileHolds) {
+    test::TempDir dir;
+    {
+        // 2,000 groups of 65,535 entries each: 131 million images from 1 MB.
+        const std::string path = dir.Write("shared-huge.dll", SharedDirectory(2000, 65535));
+        auto module = OpenFile(path);
+        ASSERT_TRUE(module);
+        ASSERT_EQ(module->GroupIcons().size(), 2000u);
+        RecordingMessages log;
+        ModuleBudget budget(*module);
+        test::AllocationScope scope(256 * kMiB);
+        for (const GroupKey& key : module->GroupIcons()) {
+            EXPECT_FALSE(DescribeModuleGroup(*module, path, key, log, &budget));
+        }
+        EXPECT_FALSE(scope.Refused());
+        EXPECT_LT(scope.PeakBytes(), kMiB);
+        EXPECT_EQ(log.shown.size(), 2000u);
+        EXPECT_EQ(log.shown.front(), (Message{kSetAlloc, path}));
+    }
+    {
+        // 4,000 groups of 1,000 entries each: every group alone is within bounds, all of
+        // them together are not. The listing describes groups until the file's budget
+        // is spent and refuses the rest, each with the message.
+        const std::string path = dir.Write("shared.dll", SharedDirectory(4000, 1000));
+        auto module = OpenFile(path);
+        ASSERT_TRUE(module);
+        RecordingMessages log;
+        ModuleBudget budget(*module);
+        std::size_t images = 0;
+        std::size_t listed = 0;
+        test::AllocationScope scope(256 * kMiB);
+        for (const GroupKey& key : module->GroupIcons()) {
+            if (const auto shapes = DescribeModuleGroup(*module, path, key, log, &budget)) {
+                images += shapes->size();
+                ++listed;
+            }
+        }
+        EXPECT_FALSE(scope.Refused());
+        EXPECT_LT(scope.PeakBytes(), 4 * kMiB);
+        EXPECT_GT(listed, 0u); // the first groups are listed, not refused
+        EXPECT_LT(listed, 4000u);
+        EXPECT_EQ(log.shown.size(), 4000u - listed);
+        EXPECT_LE(images * kMinImageCost, BlockBudget(module->FileSize()));
+    }
+}
+
+TEST(BoundedCost, ListingASparseFourGigabyteIconFileReadsHeadersNotTheBlock) {
+    test::TempDir dir;
+    const std::string path = (dir / "huge.ico").string();
+    constexpr std::uint32_t kClaimed = 0xFFFFFF00u;
+    // One 16 x 16 image whose block claims almost 4 GiB: its header and pixels are real,
+    // the rest of the file is a hole.
+    Bytes head = {0, 0, 1, 0, 1, 0, 16, 16, 16, 0, 1, 0, 4, 0};
+    for (int i = 0; i < 4; ++i) {
+        head.push_back(static_cast<std::uint8_t>(kClaimed >> (8 * i)));
+    }
+    head.insert(head.end(), {22, 0, 0, 0});
+    const Bytes block = test::MakeIconBlock(16, 16, 4, 0x12);
+    head.insert(head.end(), block.begin(), block.end());
+    test::WriteWholeFile(path, head);
+    if (truncate(path.c_str(), static_cast<off_t>(22 + std::uint64_t{kClaimed})) != 0) {
+        GTEST_SKIP() << "no sparse files here";
+    }
+
+    RecordingMessages log;
+    test::AllocationScope scope(256 * kMiB);
+    auto opened = IconSource::Open(path, nullptr, log, nullptr, SourceUse::Listing);
+    ASSERT_TRUE(opened);
+    IconSource& source = *opened.value();
+    ASSERT_EQ(source.Count(), 1);
+    const auto shapes = source.DescribeItem(*source.Item(0), log);
+    EXPECT_FALSE(scope.Refused());
+    EXPECT_LT(scope.PeakBytes(), kMiB);
+    ASSERT_TRUE(shapes);
+    ASSERT_EQ(shapes->size(), 1u);
+    EXPECT_EQ((*shapes)[0].width, 16u);
+    EXPECT_EQ((*shapes)[0].colourBits, 4u);
+    EXPECT_TRUE(log.shown.empty());
+}
+
+TEST(BoundedCost, SixtyFiveThousandImagesThatCannotBeDrawnAreOpenedAndSavedInOnePass) {
+    // 1 x 1 images marked as run-length compressed: each can be linked, none drawn.
+    Bytes block = test::MakeIconBlock(1, 1, 1, 0);
+    block[16] = 1;
+    const Bytes file = test::IcoFile(std::vector<Bytes>(65535, block));
+    test::TempDir dir;
+    const std::string path = dir.Write("undrawable.ico", file);
+
+    for (const SourceUse use : {SourceUse::Dialog, SourceUse::Listing}) {
+        RecordingMessages log;
+        test::AllocationScope scope(256 * kMiB);
+        auto opened = IconSource::Open(path, nullptr, log, nullptr, use);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened.value()->Count(), 0); // nothing to show, so nothing listed
+        EXPECT_FALSE(scope.Refused());
+        // The file is 4.7 MB; the set holds each image once with its bookkeeping.
+        EXPECT_LT(scope.PeakBytes(), 8 * file.size());
+        EXPECT_TRUE(log.shown.empty());
+        if (use == SourceUse::Dialog) {
+            const auto set = opened.value()->TakeFileSet();
+            ASSERT_NE(set, nullptr);
+            ASSERT_EQ(set->ImageCount(), 65535u);
+            EXPECT_EQ(SerializeIco(*set).size(), file.size());
+            EXPECT_EQ(ImageFileOffset(*set, 65534), 6 + 16 * 65535 + 65534 * block.size());
+        }
+    }
+}
+
+TEST(BoundedCost, AnIconFileWhoseEntriesAllNameOneLargeBlockIsRefusedWithoutReadingIt) {
+    // 65,535 entries on one 1 MB block: 64 GB of copies from a 2 MB file.
+    const Bytes big = test::MakeIconBlock(512, 512, 32, 0x33);
+    Bytes file = test::IcoFile({big});
+    const auto bytes = static_cast<std::uint32_t>(big.size());
+    Bytes out = {0, 0, 1, 0, 0xFF, 0xFF};
+    const std::uint32_t at = 6 + 16 * 65535;
+    for (int i = 0; i < 65535; ++i) {
+        const std::uint8_t entry[16] = {0,
+                                        0,
+                                        0,
+                                        0,
+                                        1,
+                                        0,
+                                        32,
+                                        0,
+                                        static_cast<std::uint8_t>(bytes),
+                                        static_cast<std::uint8_t>(bytes >> 8),
+                                        static_cast<std::uint8_t>(bytes >> 16),
+                                        static_cast<std::uint8_t>(bytes >> 24),
+                                        static_cast<std::uint8_t>(at),
+                                        static_cast<std::uint8_t>(at >> 8),
+                                        static_cast<std::uint8_t>(at >> 16),
+                                        static_cast<std::uint8_t>(at >> 24)};
+        out.insert(out.end(), std::begin(entry), std::end(entry));
+    }
+    out.insert(out.end(), big.begin(), big.end());
+    test::TempDir dir;
+    const std::string path = dir.Write("one-block.ico", out);
+
+    RecordingMessages log;
+    test::AllocationScope scope(256 * kMiB);
+    EXPECT_EQ(ReadIcoFile(path, log), nullptr);
+    EXPECT_FALSE(scope.Refused());
+    // The directory and the set's room for its images, and not one copy of the block.
+    EXPECT_LT(scope.PeakBytes(), 5 * out.size());
+    EXPECT_EQ(log.shown, (std::vector<Message>{{"图标内存重新分配出错!", path}}));
+}
+
+TEST(BoundedCost, FifosDevicesAndFoldersAreRefusedAtOnceWithTheOpenMessage) {
+    test::TempDir dir;
+    for (const char* name : {"pipe.ico", "pipe.bmp", "pipe.dll"}) {
+        ASSERT_EQ(mkfifo((dir / name).c_str(), 0600), 0) << name;
+    }
+    std::filesystem::create_directory(dir / "folder.ico");
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.dll");
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.ico");
+
+    struct Case {
+        const char* name;
+        const char* message; // shown with the path as caption
+    };
+    const Case listed[] = {
+        {"pipe.ico", "图标文件打开时出错!"},
+        {"folder.ico", "图标文件打开时出错!"},
+        {"zero.ico", "图标文件打开时出错!"},
+        {"pipe.bmp", "打开位图文件出错!"},
+    };
+    for (const SourceUse use : {SourceUse::Dialog, SourceUse::Listing}) {
+        for (const Case& c : listed) {
+            const std::string path = (dir / c.name).string();
+            RecordingMessages log;
+            test::AllocationScope scope(64 * kMiB);
+            auto opened = IconSource::Open(path, nullptr, log, nullptr, use);
+            ASSERT_TRUE(opened) << c.name;
+            EXPECT_EQ(opened.value()->Count(), 0) << c.name;
+            EXPECT_EQ(log.shown, (std::vector<Message>{{c.message, path}})) << c.name;
+            EXPECT_LT(scope.PeakBytes(), kMiB) << c.name;
+        }
+    }
+    for (const char* name : {"pipe.dll", "zero.dll"}) {
+        const std::string path = (dir / name).string();
+        RecordingMessages log;
+        auto opened = IconSource::Open(path, nullptr, log, nullptr);
+        ASSERT_FALSE(opened) << name;
+        EXPECT_EQ(opened.error().message, path + kModuleNotLoadable) << name;
+    }
+}
+
+} // namespace
+} // namespace carvel
