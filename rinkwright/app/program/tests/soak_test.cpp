@@ -329,6 +329,36 @@ private:
         return true;
     }
 
+    bool Undo(std::string& why) {
+        const int asked = dialogs_.titles["Undo changes"];
+        Do(MenuCommand("File_undo"));
+        // In trade mode the File menu is hidden and the command does not arrive.
+        if (!dialogs_.yes || dialogs_.titles["Undo changes"] == asked) {
+            return true;
+        }
+        ++undos;
+        const Snapshot now = TakeSnapshot(Set());
+        for (const auto& [file, bytes] : opening_) {
+            if (!now.contains(file) || now.at(file) != bytes) {
+                std::size_t at = 0;
+                const Bytes& got = now.contains(file) ? now.at(file) : Bytes{};
+                while (at < got.size() && at < bytes.size() && got[at] == bytes[at]) {
+                    ++at;
+                }
+                why = "undo did not restore " + Set().DisplayName(file) + " (" +
+                      std::to_string(got.size()) + " bytes, " + std::to_string(bytes.size()) +
+                      " at opening, first difference at " + std::to_string(at) + ")";
+                return false;
+            }
+        }
+        // The league is the one at opening again, and so is the shown team: the next save
+        // writes what the restored files hold.
+        last_ = openingRosters_;
+        pendingDeletes_.clear();
+        pendingAdds_.clear();
+        return true;
+    }
+
     bool Step(Op op, std::string& why) {
         switch (op) {
         case Op::PickTeam: {
@@ -423,6 +453,10 @@ private:
                 const int which = Pick(6);
                 Do(ClickOn(lists[which], Pick(sizes[which])));
             }
+            // Trade mode hides the File menu: an undo tried now must change nothing.
+            if (Pick(10) == 0 && !Undo(why)) {
+                return false;
+            }
             if (Pick(8) == 0) {
                 Do(MenuCommand("Option_Editor")); // the trade is dropped
             } else {
@@ -438,25 +472,8 @@ private:
             Do(ClickOn("List1", Pick(28)));
             Do(MenuCommand("All_Star"));
             break;
-        case Op::Undo: {
-            Do(MenuCommand("File_undo"));
-            if (dialogs_.yes) {
-                ++undos;
-                const Snapshot now = TakeSnapshot(Set());
-                for (const auto& [file, bytes] : opening_) {
-                    if (!now.contains(file) || now.at(file) != bytes) {
-                        why = "undo did not restore " + Set().DisplayName(file);
-                        return false;
-                    }
-                }
-                // The league is the one at opening again, and so is the shown team: the
-                // next save writes what the restored files hold.
-                last_ = openingRosters_;
-                pendingDeletes_.clear();
-                pendingAdds_.clear();
-            }
-            break;
-        }
+        case Op::Undo:
+            return Undo(why);
         case Op::UseAsDefault: {
             const Snapshot before = TakeSnapshot(Set());
             Do(MenuCommand("File_New"));
