@@ -96,7 +96,17 @@ void MainMenuFile::File_undo_Click() {
                                      MessageStyle::OkStop);
         return;
     }
-    w_.set_.UndoChanges();
+    if (!w_.set_.UndoChanges()) {
+        return;
+    }
+    // The table still holds the team as it was before the undo. Saved as it stands, it
+    // would write back a roster the restored files no longer match: a player traded away
+    // and back by the undo would be on two teams, or on none. The shown team is read again
+    // from the restored files instead.
+    if (const std::optional<int> team = w_.LoadedTeamIndex()) {
+        w_.Ctl("Combo1").listIndex = *team;
+        (void)w_.Combo1_Click();
+    }
 }
 
 void MainMenuFile::Quit_Click() {

@@ -225,5 +225,29 @@ TEST_F(TransactionsWindow, NamingAnAllStarWhoseTeamIsFullSaysSo) {
     EXPECT_EQ(rinkwright::testing::ReadBytes(Set().Path(SetFile::Team)), before);
 }
 
+TEST_F(TransactionsWindow, UndoAfterATradeShowsTheRestoredTeamSoASaveLosesNobody) {
+    Do(ClickOn("Combo1", 4));
+    const LoadedTeam ownBefore = OnDisk(4);
+    const LoadedTeam partnerBefore = OnDisk(5);
+    Do(MenuCommand("Option_Trade"));
+    Do(ClickOn("List1", 1));
+    Do(ClickOn("List2", 6));
+    Do(MenuCommand("Confirm_Trade"));
+    const std::string outgoing = ownBefore.table[2].texts[text::kKeyPointer];
+    ASSERT_FALSE(Holds(KeysOf(OnDisk(4)), outgoing));
+
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        world.dialogs.QueueAnswer(answer);
+        Do(MenuCommand("File_undo"));
+        // Declined, the window keeps the traded team; agreed, it shows the team as restored.
+        EXPECT_EQ(Holds(KeysOf(main->Team()), outgoing), answer == Answer::Yes);
+    }
+    EXPECT_EQ(main->State().CurrentTeam, 4);
+    EXPECT_EQ(Items("List1")[1], Entry(ownBefore, 2));
+    Do(MenuCommand("Save_A"));
+    EXPECT_EQ(KeysOf(OnDisk(4)), KeysOf(ownBefore));
+    EXPECT_EQ(KeysOf(OnDisk(5)), KeysOf(partnerBefore));
+}
+
 } // namespace
 } // namespace rinkwright::ui

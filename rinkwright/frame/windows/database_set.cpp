@@ -192,16 +192,16 @@ bool DatabaseSet::RecoverFarmFiles(const LoadIntoEditor& load) {
     }
 }
 
-void DatabaseSet::UndoChanges() {
+bool DatabaseSet::UndoChanges() {
     if (!files_) {
-        return;
+        return false;
     }
     const Answer sure = services_.dialogs.Message(
         "This will erase all changes that you have made since loading the database. Are you "
         "sure you want to undo your changes?",
         "Undo changes", MessageStyle::YesNoQuestion);
     if (sure != Answer::Yes) {
-        return;
+        return false;
     }
     // Every file is restored in one operation, or none is.
     std::optional<SetFile> unreadable;
@@ -213,7 +213,9 @@ void DatabaseSet::UndoChanges() {
                        : std::string("the working copies could not be copied over the database");
         Error(WithReason("Undo changes stopped: " + what + ". Nothing has been restored.",
                          status.error()));
+        return false;
     }
+    return true;
 }
 
 void DatabaseSet::UseAsDefault() {

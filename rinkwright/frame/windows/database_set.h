@@ -40,7 +40,8 @@ public:
     // when nothing was loaded.
     bool Open(const std::string& keyFile, const LoadIntoEditor& load);
 
-    void UndoChanges();
+    // True when the files were restored (the user agreed and every copy went back).
+    bool UndoChanges();
     void UseAsDefault();
     void RemoveWorkingCopies();
 
