@@ -20,3 +20,19 @@ if ((${#missing[@]})); then
   apt-get update
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+
+# libspng for the Windows cross-build: Debian has no MinGW build of it, so its source
+# package's spng.c is compiled by carvel/formats/CMakeLists.txt (SPNG_SOURCE_DIR).
+spng_dir=/usr/local/src/libspng-0.7.3
+if [ ! -f "$spng_dir/spng/spng.c" ] && [ "$(id -u)" -eq 0 ]; then
+  src_list=/etc/apt/sources.list.d/debian-src.sources
+  # The source archive is the system's own archive, read as sources.
+  if [ ! -f "$src_list" ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$src_list"
+  fi
+  apt-get update -o Dir::Etc::sourcelist="$src_list" -o Dir::Etc::sourceparts=-
+  work=$(mktemp -d)
+  (cd "$work" && apt-get source --download-only libspng=0.7.3-3 &&
+    mkdir -p /usr/local/src && tar -xzf libspng_0.7.3.orig.tar.gz -C /usr/local/src)
+  rm -rf "$work"
+fi
