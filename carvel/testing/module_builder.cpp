@@ -256,7 +256,13 @@ Bytes BuildManyGroupsPe(std::size_t groups, const ManyGroupsShape& shape) {
             entries.push_back({static_cast<std::uint8_t>(size & 0xFF),
                                static_cast<std::uint8_t>(size & 0xFF), bits,
                                static_cast<std::uint32_t>(block.size()), nextIcon});
-            icons.push_back({3, nextIcon, 0x409, std::move(block)});
+            // Built in place: MinGW's g++ 12 takes the aggregate temporary's variant for
+            // uninitialised when it is moved into the vector.
+            PeResource& icon = icons.emplace_back();
+            icon.type = 3;
+            icon.name = nextIcon;
+            icon.language = 0x409;
+            icon.data = std::move(block);
             ++nextIcon;
         }
         PeResource group{14, static_cast<std::uint16_t>(i + 1), 0x409, MakeGroupDirectory(entries)};
