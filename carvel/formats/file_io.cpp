@@ -58,10 +58,10 @@ std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
     // keeps another program from saving or removing it. A directory does not open without
     // FILE_FLAG_BACKUP_SEMANTICS; the identification level keeps a named pipe's server
     // (a path may name one) from acting as this user.
-    HANDLE file =
-        CreateFileW(PathFromUtf8(path).c_str(), GENERIC_READ,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
+    HANDLE file = CreateFileW(
+        PathFromUtf8(path).c_str(), GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return nullptr;
     }
