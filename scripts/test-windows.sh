@@ -10,6 +10,7 @@ build=${1:-build/windows}
 linux_cli=${2:-}
 jobs=${JOBS:-$(nproc)}
 started=$(date +%s)
+bash scripts/fetch-spng-source.sh
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_GUI=OFF -DWARNINGS_AS_ERRORS=ON >/dev/null

@@ -4,11 +4,16 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#endif
 
 namespace carvel {
 
@@ -45,6 +50,66 @@ std::size_t ByteSource::ReadSpreadAt(std::uint64_t offset,
     }
     return total;
 }
+
+#ifdef _WIN32
+
+std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
+    // Shared for writing and deleting as a POSIX open is, so that reading an icon never
+    // keeps another program from saving or removing it. A directory does not open without
+    // FILE_FLAG_BACKUP_SEMANTICS; the identification level keeps a named pipe's server
+    // (a path may name one) from acting as this user.
+    HANDLE file = CreateFileW(
+        PathFromUtf8(path).c_str(), GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return nullptr;
+    }
+    // Only files on a disk: a pipe, a console or a device is refused before anything is
+    // read from it.
+    BY_HANDLE_FILE_INFORMATION info{};
+    LARGE_INTEGER size{};
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !GetFileSizeEx(file, &size) ||
+        size.QuadPart < 0) {
+        CloseHandle(file);
+        return nullptr;
+    }
+    return std::unique_ptr<FileSource>(
+        new FileSource(file, static_cast<std::uint64_t>(size.QuadPart)));
+}
+
+FileSource::~FileSource() {
+    CloseHandle(fd_);
+}
+
+std::size_t FileSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+    // One ReadFile moves at most a DWORD of bytes; a short count (the end of the file, a
+    // read error) ends the read.
+    constexpr std::size_t kMaxCall = 0x7FFFF000;
+    std::size_t total = 0;
+    while (total < out.size() && offset + total < size_) {
+        const std::uint64_t at = offset + total;
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        const auto asked = static_cast<DWORD>(std::min(out.size() - total, kMaxCall));
+        DWORD got = 0;
+        if (!ReadFile(fd_, out.data() + total, asked, &got, &where) || got == 0) {
+            break;
+        }
+        total += got;
+    }
+    return total;
+}
+
+std::size_t FileSource::ReadSpreadAt(std::uint64_t offset,
+                                     std::span<const std::span<std::uint8_t>> parts) {
+    // Windows has no scattered read into plain buffers; the parts are read one by one.
+    return ByteSource::ReadSpreadAt(offset, parts);
+}
+
+#else
 
 std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
     // O_NONBLOCK: opening a FIFO that nobody writes to would otherwise wait forever.
@@ -129,13 +194,19 @@ std::size_t FileSource::ReadSpreadAt(std::uint64_t offset,
     return total;
 }
 
+#endif
+
 bool MemorySink::Write(ByteView data) {
     data_.insert(data_.end(), data.begin(), data.end());
     return true;
 }
 
 std::unique_ptr<FileSink> FileSink::Create(const std::string& path) {
+#ifdef _WIN32
+    std::FILE* file = _wfopen(PathFromUtf8(path).c_str(), L"wb");
+#else
     std::FILE* file = std::fopen(path.c_str(), "wb");
+#endif
     if (file == nullptr) {
         return nullptr;
     }

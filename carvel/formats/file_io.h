@@ -64,8 +64,13 @@ public:
                              std::span<const std::span<std::uint8_t>> parts) override;
 
 private:
-    FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-    int fd_;
+#ifdef _WIN32
+    using Handle = void*; // the file's HANDLE
+#else
+    using Handle = int;
+#endif
+    FileSource(Handle fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    Handle fd_;
     std::uint64_t size_;
 };
 

@@ -1,8 +1,241 @@
 #include "file_output.h"
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
+
+#ifdef _WIN32
+
+#include "file_io.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <windows.h>
+
+namespace carvel {
+
+namespace {
+
+// The system's text for `error`, in UTF-8 and without the line end FormatMessage adds.
+std::string SystemText(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring wide = length != 0 && text != nullptr ? std::wstring(text, length) : L"";
+    LocalFree(text);
+    while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ')) {
+        wide.pop_back();
+    }
+    if (wide.empty()) {
+        return "error " + std::to_string(error);
+    }
+    return Utf8FromPath(std::filesystem::path(wide));
+}
+
+WriteResult::Error Fail(WriteError code, DWORD error, const std::string& what) {
+    const std::string text = SystemText(error);
+    return {code, text, what + ": " + text};
+}
+
+// A name nobody else is likely to pick; the exclusive create decides in the end.
+std::string TemporaryName(const std::string& name) {
+    static std::atomic<std::uint64_t> counter{0};
+    const auto now =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::uint64_t x = now ^ (std::uint64_t{GetCurrentProcessId()} << 32) ^
+                      (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+    x ^= x >> 31;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 29;
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string suffix;
+    for (int i = 0; i < 10; ++i) {
+        suffix.push_back(kDigits[x % 36]);
+        x /= 36;
+    }
+    return "." + name.substr(0, 200) + "." + suffix + ".tmp";
+}
+
+// Created only when nothing has the name; a link standing there is the link itself
+// (FILE_FLAG_OPEN_REPARSE_POINT), so the create fails instead of following it.
+HANDLE CreateExclusive(const std::filesystem::path& path) {
+    return CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+bool Taken(DWORD error) {
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+
+bool WriteAll(HANDLE file, std::span<const std::uint8_t> bytes, DWORD& error) {
+    constexpr std::size_t kMaxCall = 1u << 30;
+    while (!bytes.empty()) {
+        const auto asked = static_cast<DWORD>(std::min(bytes.size(), kMaxCall));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), asked, &written, nullptr)) {
+            error = GetLastError();
+            return false;
+        }
+        if (written == 0) {
+            error = ERROR_WRITE_FAULT;
+            return false;
+        }
+        bytes = bytes.subspan(written);
+    }
+    return true;
+}
+
+enum class Commit { Replace, NoReplace };
+
+// Writes `bytes` into a new temporary file in `folder` and gives it `name`.
+WriteResult WriteIn(const std::filesystem::path& folder, const std::string& name,
+                    std::span<const std::uint8_t> bytes, bool durable, Commit commit,
+                    const std::string& shownPath) {
+    std::filesystem::path temporary;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 16 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        temporary = folder / PathFromUtf8(TemporaryName(name));
+        file = CreateExclusive(temporary);
+        error = GetLastError();
+        if (file == INVALID_HANDLE_VALUE && !Taken(error)) {
+            break;
+        }
+    }
+    if (file == INVALID_HANDLE_VALUE) {
+        return Fail(WriteError::CreateFailed, error, shownPath);
+    }
+    bool written = WriteAll(file, bytes, error);
+    if (written && durable && !FlushFileBuffers(file)) {
+        error = GetLastError();
+        written = false;
+    }
+    if (!written) {
+        CloseHandle(file);
+        DeleteFileW(temporary.c_str());
+        return Fail(WriteError::WriteFailed, error, shownPath);
+    }
+    if (!CloseHandle(file)) {
+        error = GetLastError();
+        DeleteFileW(temporary.c_str());
+        return Fail(WriteError::WriteFailed, error, shownPath);
+    }
+    // A move replaces a link that stands at the name rather than following it; without
+    // MOVEFILE_REPLACE_EXISTING it fails on anything already there.
+    const std::filesystem::path target = folder / PathFromUtf8(name);
+    const DWORD flags = (commit == Commit::Replace ? MOVEFILE_REPLACE_EXISTING : 0) |
+                        (durable ? MOVEFILE_WRITE_THROUGH : 0);
+    if (!MoveFileExW(temporary.c_str(), target.c_str(), flags)) {
+        error = GetLastError();
+        DeleteFileW(temporary.c_str());
+        return Fail(commit == Commit::NoReplace && Taken(error) ? WriteError::Exists
+                                                                : WriteError::RenameFailed,
+                    error, shownPath);
+    }
+    return Written{bytes.size()};
+}
+
+// Separators of both kinds, and no ':' (a name with one would write into an alternate
+// data stream of another file).
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\:") == std::string::npos;
+}
+
+WriteResult WritePath(const std::string& path, std::span<const std::uint8_t> bytes, Commit commit) {
+    const std::filesystem::path full = PathFromUtf8(path);
+    const std::string name = Utf8FromPath(full.filename());
+    if (!IsPlainName(name)) {
+        return Fail(WriteError::CreateFailed, ERROR_INVALID_NAME, path);
+    }
+    std::filesystem::path folder = full.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return Fail(WriteError::CreateFailed, GetLastError(), path);
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return Fail(WriteError::CreateFailed, ERROR_DIRECTORY, path);
+    }
+    return WriteIn(folder, name, bytes, true, commit, path);
+}
+
+} // namespace
+
+WriteResult WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
+    return WritePath(path, bytes, Commit::Replace);
+}
+
+WriteResult WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    return WritePath(path, bytes, Commit::NoReplace);
+}
+
+// The folder is held open without FILE_SHARE_DELETE for the extraction, so that it
+// cannot be renamed or replaced (by a junction, say) while its files are written.
+OutputFolder::OutputFolder(const std::string& path) : path_(path) {
+    HANDLE folder = CreateFileW(PathFromUtf8(path).c_str(), FILE_LIST_DIRECTORY,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(folder, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        CloseHandle(folder);
+        return;
+    }
+    fd_ = folder;
+}
+
+OutputFolder::~OutputFolder() {
+    if (fd_ != kNoFolder) {
+        CloseHandle(fd_);
+    }
+}
+
+WriteResult OutputFolder::Write(const std::string& name, std::span<const std::uint8_t> bytes) {
+    const std::string shown = path_ + "/" + name;
+    if (fd_ == kNoFolder) {
+        return Fail(WriteError::CreateFailed, ERROR_INVALID_HANDLE, shown);
+    }
+    if (!IsPlainName(name)) {
+        return Fail(WriteError::CreateFailed, ERROR_INVALID_NAME, shown);
+    }
+    // Most names of an extraction are new in the folder: an exclusive create of the
+    // name itself never follows or replaces anything and saves the move. Only a name
+    // that is taken goes the way of the temporary file.
+    const std::filesystem::path folder = PathFromUtf8(path_);
+    const std::filesystem::path target = folder / PathFromUtf8(name);
+    HANDLE file = CreateExclusive(target);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (!Taken(error)) {
+            return Fail(WriteError::CreateFailed, error, shown);
+        }
+        return WriteIn(folder, name, bytes, false, Commit::Replace, shown);
+    }
+    DWORD error = 0;
+    if (!WriteAll(file, bytes, error)) {
+        CloseHandle(file);
+        DeleteFileW(target.c_str());
+        return Fail(WriteError::WriteFailed, error, shown);
+    }
+    if (!CloseHandle(file)) {
+        error = GetLastError();
+        DeleteFileW(target.c_str());
+        return Fail(WriteError::WriteFailed, error, shown);
+    }
+    return Written{bytes.size()};
+}
+
+} // namespace carvel
+
+#else
+
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -197,3 +430,5 @@ WriteResult OutputFolder::Write(const std::string& name, std::span<const std::ui
 }
 
 } // namespace carvel
+
+#endif

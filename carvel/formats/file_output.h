@@ -25,8 +25,8 @@ struct Written {
     std::uint64_t bytes = 0;
 };
 
-// A failure's message is the system's text for the error (strerror); its detail names
-// the file.
+// A failure's message is the system's text for the error (strerror, or FormatMessage on
+// Windows); its detail names the file.
 using WriteResult = Result<Written, WriteError>;
 
 // Replaces (or creates) `path` with exactly `bytes`: the new file has mode 0666 less
@@ -56,14 +56,21 @@ public:
     OutputFolder(const OutputFolder&) = delete;
     OutputFolder& operator=(const OutputFolder&) = delete;
 
-    bool ok() const { return fd_ >= 0; }
+    bool ok() const { return fd_ != kNoFolder; }
     // `name` is a plain file name (no '/', not "." or ".."); anything already there
     // under that name (a file, or a link, which is replaced and not followed) gives way.
     [[nodiscard]] WriteResult Write(const std::string& name, std::span<const std::uint8_t> bytes);
 
 private:
+#ifdef _WIN32
+    using Handle = void*; // the folder's HANDLE, held so that it cannot be moved away
+    static inline Handle const kNoFolder = reinterpret_cast<Handle>(-1);
+#else
+    using Handle = int;
+    static constexpr Handle kNoFolder = -1;
+#endif
     std::string path_;
-    int fd_ = -1;
+    Handle fd_ = kNoFolder;
 };
 
 } // namespace carvel

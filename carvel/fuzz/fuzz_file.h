@@ -7,10 +7,54 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+
+#ifdef _WIN32
+#include <filesystem>
+#include <fstream>
+#include <process.h>
+#include <system_error>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 namespace carvel::fuzz {
+
+#ifdef _WIN32
+
+// Windows has no memory file with a path: a file in the temporary folder, named after
+// the process, stands in for it and is removed at the end.
+class InputFile {
+public:
+    InputFile()
+        : file_(std::filesystem::temp_directory_path() /
+                ("carvel-fuzz-input-" + std::to_string(_getpid()))) {
+        const std::u8string text = file_.u8string();
+        path_.assign(text.begin(), text.end());
+    }
+    ~InputFile() {
+        std::error_code ignored;
+        std::filesystem::remove(file_, ignored);
+    }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    // Replaces the file's contents.
+    const std::string& Hold(const std::uint8_t* data, std::size_t size) {
+        std::ofstream out(file_, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        out.close();
+        if (!out) {
+            std::abort();
+        }
+        return path_;
+    }
+
+private:
+    std::filesystem::path file_;
+    std::string path_;
+};
+
+#else
 
 class InputFile {
 public:
@@ -40,5 +84,7 @@ private:
     int fd_;
     std::string path_;
 };
+
+#endif
 
 } // namespace carvel::fuzz

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <unistd.h>
+#endif
 
 namespace carvel::test {
 
@@ -14,6 +17,20 @@ namespace {
 constexpr const char* kFiller = "filler";
 
 } // namespace
+
+#ifdef _WIN32
+
+// Windows has no small file system to mount on the spot; the tests that need a full disk
+// skip there.
+FullFilesystem::FullFilesystem() : why_("no small file system can be mounted on Windows") {}
+
+FullFilesystem::~FullFilesystem() = default;
+
+bool FullFilesystem::Fill() const {
+    return false;
+}
+
+#else
 
 FullFilesystem::FullFilesystem() {
     if (::mount("tmpfs", dir_.Path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0) {
@@ -27,10 +44,6 @@ FullFilesystem::~FullFilesystem() {
     if (mounted_) {
         ::umount2(dir_.Path().c_str(), MNT_DETACH);
     }
-}
-
-std::string FullFilesystem::Write(const std::string& name, ByteView bytes) const {
-    return dir_.Write(name, bytes);
 }
 
 bool FullFilesystem::Fill() const {
@@ -50,6 +63,12 @@ bool FullFilesystem::Fill() const {
     }
     ::close(fd);
     return full;
+}
+
+#endif
+
+std::string FullFilesystem::Write(const std::string& name, ByteView bytes) const {
+    return dir_.Write(name, bytes);
 }
 
 std::vector<std::string> FullFilesystem::Names() const {
