@@ -2,6 +2,7 @@
 #include "rinkwright/frame/records/set_files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -243,6 +244,28 @@ bool RenameOverOpenFile(const fs::path& from, const fs::path& to) {
     return renamed;
 }
 
+// Without POSIX renames (before Windows 10, and under Wine) a file open elsewhere can
+// still be renamed, though not replaced: it steps aside under a name of its own, the new
+// file takes the name, and the old one is removed (it goes when its last handle closes).
+// The name is missing only between the two renames; a journalled rename is made again
+// from the journal should the program stop there.
+bool RenameAsideAndReplace(const fs::path& from, const fs::path& to) {
+    static std::atomic<unsigned> counter{0};
+    fs::path aside = to;
+    aside += L".old-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
+    if (!MoveFileExW(to.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        return false;
+    }
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        MoveFileExW(aside.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH);
+        SetLastError(error);
+        return false;
+    }
+    DeleteFileW(aside.c_str());
+    return true;
+}
+
 } // namespace
 
 bool DiskFiles::Exists(const fs::path& path) const {
@@ -301,7 +324,10 @@ Status DiskFiles::Rename(const fs::path& from, const fs::path& to) {
         return Ok();
     }
     const DWORD error = GetLastError();
-    if (error == ERROR_ACCESS_DENIED && RenameOverOpenFile(from, to)) {
+    if (error != ERROR_ACCESS_DENIED) {
+        return SystemError(to, "could not be replaced", error);
+    }
+    if (RenameOverOpenFile(from, to) || RenameAsideAndReplace(from, to)) {
         return Ok();
     }
     return SystemError(to, "could not be replaced", error);
