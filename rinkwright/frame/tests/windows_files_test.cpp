@@ -4,6 +4,7 @@
 #include "rinkwright/testing/set_fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -122,6 +123,65 @@ TEST(WindowsFiles, TheSetsLockKeepsItsOwnFilesReadableAndWritable) {
     auto viaAgain = again.ReadAll(SetFile::Key);
     ASSERT_TRUE(viaAgain.ok()) << viaAgain.error().message;
     EXPECT_EQ(*viaAgain, (Bytes{1, 9, 3, 7}));
+}
+
+// Run by the test below as another process: opens the set named in its environment and
+// expects to be refused ("held") or to write into it ("free").
+TEST(WindowsFiles, DISABLED_AnotherProgramOpensTheSet) {
+    const char* set = std::getenv("RINKWRIGHT_TEST_SET");
+    const char* expect = std::getenv("RINKWRIGHT_TEST_EXPECT");
+    ASSERT_TRUE(set != nullptr && expect != nullptr);
+    DiskFiles files;
+    const SetFiles other(files, set);
+    const Status st = other.Prepare();
+    if (std::string(expect) == "held") {
+        ASSERT_FALSE(st.ok());
+        EXPECT_NE(st.error().message.find("in use by another program"), std::string::npos)
+            << st.error().message;
+        EXPECT_FALSE(other.Write(SetFile::Key, 1, Bytes{9}).ok());
+    } else {
+        ASSERT_TRUE(st.ok()) << st.error().message;
+        EXPECT_TRUE(other.Write(SetFile::Key, 1, Bytes{9}).ok());
+    }
+}
+
+int RunAnotherProgram(const std::string& set, const char* expect) {
+    _putenv_s("RINKWRIGHT_TEST_SET", set.c_str());
+    _putenv_s("RINKWRIGHT_TEST_EXPECT", expect);
+    std::wstring self(MAX_PATH, L'\0');
+    self.resize(GetModuleFileNameW(nullptr, self.data(), MAX_PATH));
+    std::wstring command = L"\"" + self +
+                           L"\" --gtest_also_run_disabled_tests "
+                           L"--gtest_filter=WindowsFiles.DISABLED_AnotherProgramOpensTheSet";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(self.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        return -1;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(code);
+}
+
+TEST(WindowsFiles, ASecondProgramIsRefusedWhileTheSetIsOpen) {
+    TempDir dir;
+    DiskFiles files;
+    ASSERT_TRUE(files.WriteAll(dir / "ABCDEkey.db", Bytes{1, 2, 3, 4}).ok());
+    const std::string path = Utf8FromPath(dir / "ABCDE");
+    {
+        const SetFiles set(files, path);
+        ASSERT_TRUE(set.Prepare().ok());
+        EXPECT_EQ(RunAnotherProgram(path, "held"), 0);
+        EXPECT_EQ(ReadBytes(dir / "ABCDEkey.db"), (Bytes{1, 2, 3, 4}));
+    }
+    // Closed here: the other program gets the set.
+    EXPECT_EQ(RunAnotherProgram(path, "free"), 0);
+    EXPECT_EQ(ReadBytes(dir / "ABCDEkey.db"), (Bytes{9, 2, 3, 4}));
 }
 
 TEST(WindowsFiles, AFileHeldOpenByTheSetCanBeRemoved) {
