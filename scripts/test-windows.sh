@@ -34,31 +34,7 @@ fi
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 timeout 120 /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
 
-# Rinkwright's file layer copies one file over another with std::filesystem::copy_file
-# and overwrite_existing, which MinGW's libstdc++ 12 refuses on Windows; everything that
-# takes or restores working copies or fills the default set fails with it. The layer is
-# being rewritten for durable writes: these run again once it has a Windows copy of its
-# own (docs/windows.md). Every other test runs.
-known_failures=(
-  'DiskFiles\.CopiesOverRemovesAndCreatesTextFiles'
-  'SetFiles\.FindsNamesRegardlessOfCaseAndSpellsNewFilesLikeTheSet'
-  'DefaultSet\.NamesAreAppendedAsTypedAndMatchedRegardlessOfCase'
-  'MainMenuEditing\.EmptySquadLineShowsTheScratchRowWithItsLinesPosition'
-  'MainMenuEditing\.ShortSquadIsRefusedWithItsMessageAndNoFileChanges'
-  'NameCase/SetFlows\.UndoRestoresTheStateAtOpeningOnYesOnly/'
-  'NameCase/SetFlows\.AFailedUndoSaysWhichFileAndKeepsWhatWasRestored/'
-  'NameCase/SetFlows\.UseAsDefaultWithoutRollOverCopiesNineFiles/'
-  'NameCase/SetFlows\.UseAsDefaultWithRollOverCopiesEightFilesAndKeepsTheSchedule/'
-  'NameCase/SetFlows\.AFailedCopyIntoTheDefaultSetSaysWhichFile/UpperCase'
-  'NameCase/SetFlows\.MissingFarmFilesAreFetchedFromTheDefaultSetAfterAskingAgain/'
-)
-# A set in a folder named outside ASCII: the layer turns paths into narrow strings and
-# back, and MinGW's libstdc++ writes a narrow path as UTF-8 but reads one in the ANSI code
-# page, so the folder's name does not survive (docs/windows.md).
-known_failures+=('rinkwright_cli\.windows_dump' 'rinkwright_cli\.windows_sort'
-  'WindowsFiles\.ASetInAnAccentedFolderIsFoundUnderAnySpelling')
-exclude=$(IFS='|'; echo "${known_failures[*]}")
-timeout 900 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120 -E "$exclude"
+timeout 900 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120
 
 if [ -z "$linux_cli" ]; then
   cmake -S . -B "$build-linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_GUI=OFF \

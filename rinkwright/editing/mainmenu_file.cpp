@@ -5,6 +5,7 @@
 #include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/editing/mainmenu_shared.h"
 #include "rinkwright/frame/records/bytes.h"
+#include "rinkwright/frame/records/path_text.h"
 #include "rinkwright/frame/toolkit/window_system.h"
 
 #include <filesystem>
@@ -22,7 +23,7 @@ void MainMenuFile::Open_file_Click() {
     if (w_.startupKeyFile_) {
         keyFile = std::move(w_.startupKeyFile_);
         w_.startupKeyFile_.reset();
-        if (!w_.services_.files.Exists(std::filesystem::path(*keyFile))) {
+        if (!w_.services_.files.Exists(PathFromUtf8(*keyFile))) {
             w_.services_.dialogs.Message("The database " + *keyFile + " does not exist.", "Error",
                                          MessageStyle::OkStop);
             keyFile.reset();

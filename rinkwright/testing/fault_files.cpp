@@ -1,6 +1,7 @@
 #include "rinkwright/testing/fault_files.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <system_error>
 
@@ -58,9 +59,14 @@ Status FaultyFiles::Change(const fs::path& path, const char* what,
         if (torn) {
             torn();
         }
+#ifdef SIGKILL
         std::raise(SIGKILL);
+#else
+        std::_Exit(137); // gone at once, like a killed process: nothing flushed, nothing undone
+#endif
     }
-    return Fail(path.string() + ": " + what + " (" + std::generic_category().message(error_) + ")");
+    return Fail(Utf8FromPath(path) + ": " + what + " (" + std::generic_category().message(error_) +
+                ")");
 }
 
 std::vector<std::string> FaultyFiles::List(const fs::path& directory) const {

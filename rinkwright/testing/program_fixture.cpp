@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace rinkwright::ui::testing {
 
@@ -49,11 +50,19 @@ fs::path WriteLeague(const fs::path& setDirectory, const std::optional<fs::path>
     }
     fs::path keyFile = setDirectory / (prefix + "key.db");
     if (upperCase) {
+        std::vector<fs::path> entries;
         for (const auto& entry : fs::directory_iterator(setDirectory)) {
-            std::string name = entry.path().filename().string();
+            entries.push_back(entry.path());
+        }
+        for (const fs::path& file : entries) {
+            std::string name = file.filename().string();
             std::transform(name.begin(), name.end(), name.begin(),
                            [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-            fs::rename(entry.path(), setDirectory / name);
+            // Through a second name: on a file system that ignores case, a rename that
+            // changes only the case may leave the name as it was.
+            const fs::path between = setDirectory / (name + ".case");
+            fs::rename(file, between);
+            fs::rename(between, setDirectory / name);
         }
         std::string key = prefix + "KEY.DB";
         keyFile = setDirectory / key;

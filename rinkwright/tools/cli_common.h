@@ -5,6 +5,7 @@
 // terminal.
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/frame/records/cp1252.h"
+#include "rinkwright/frame/records/path_text.h"
 #include "rinkwright/frame/records/set_files.h"
 #include "rinkwright/frame/toolkit/dialogs.h"
 
@@ -96,7 +97,7 @@ int OnLoadedTeam(const std::vector<std::string_view>& args, bool wantLine, Comma
         return Usage(problem);
     }
     DiskFiles files;
-    const SetFiles set(files, DatabasePathOf(std::filesystem::path(parsed->keyFile)));
+    const SetFiles set(files, DatabasePathOf(PathFromUtf8(parsed->keyFile)));
     if (!PrepareSet(set)) {
         return 1;
     }

@@ -14,7 +14,7 @@ int NewLeague(const std::vector<std::string_view>& args) {
     }
     DemoLeagueOptions options;
     std::optional<std::filesystem::path> defaultSet;
-    const std::filesystem::path directory(args[0]);
+    const std::filesystem::path directory = PathFromUtf8(args[0]);
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string_view option = args[i];
         if (i + 1 >= args.size()) {
@@ -47,7 +47,7 @@ int NewLeague(const std::vector<std::string_view>& args) {
                 start = comma + 1;
             }
         } else if (option == "--default-set") {
-            defaultSet = std::filesystem::path(value);
+            defaultSet = PathFromUtf8(value);
         } else {
             return Usage("unknown option " + std::string(option));
         }
@@ -74,7 +74,7 @@ int Dump(const std::vector<std::string_view>& args) {
         return Usage("--team needs a team from 0 to 27");
     }
     DiskFiles files;
-    const SetFiles set(files, DatabasePathOf(std::filesystem::path(args[0])));
+    const SetFiles set(files, DatabasePathOf(PathFromUtf8(args[0])));
     if (!PrepareSet(set)) {
         return 1;
     }

@@ -5,19 +5,58 @@
 
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+// shellapi.h needs windows.h first.
+#include <shellapi.h>
+#endif
+
+namespace {
+
+// The arguments as UTF-8. On Windows a narrow main gets them in the ANSI code page, which
+// cannot spell every file name, so they are taken from the UTF-16 command line instead.
+std::vector<std::string> Arguments(int argc, char** argv) {
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    std::vector<std::string> args;
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) {
+        return args;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int bytes =
+            WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string arg(bytes > 0 ? static_cast<std::size_t>(bytes - 1) : 0, '\0');
+        if (bytes > 1) {
+            WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), bytes, nullptr, nullptr);
+        }
+        args.push_back(std::move(arg));
+    }
+    LocalFree(wide);
+    return args;
+#else
+    return std::vector<std::string>(argv, argv + argc);
+#endif
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     using namespace rinkwright::cli;
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
-    if (args.empty()) {
+    const std::vector<std::string> all = Arguments(argc, argv);
+    if (all.size() < 2) {
         return Usage("no command");
     }
-    const std::vector<std::string_view> rest(args.begin() + 1, args.end());
+    const std::string_view name = all[1];
+    const std::vector<std::string_view> rest(all.begin() + 2, all.end());
     for (const auto table : CommandTables()) {
         for (const Command& command : table) {
-            if (command.name == args[0]) {
+            if (command.name == name) {
                 return command.run(rest);
             }
         }
     }
-    return Usage("unknown command " + std::string(args[0]));
+    return Usage("unknown command " + std::string(name));
 }

@@ -112,7 +112,7 @@ std::optional<LoadedView> ShownTeam(const TeamArgs& parsed, const SetFiles& set,
 
 int Printed(const PrintResult& result) {
     if (result.outcome == PrintOutcome::Written) {
-        std::cout << result.path.string() << "\n";
+        std::cout << Utf8FromPath(result.path) << "\n";
     }
     return result.outcome == PrintOutcome::Failed ? 1 : 0;
 }

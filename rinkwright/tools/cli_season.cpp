@@ -135,7 +135,7 @@ int LeagueRunCommand(const std::vector<std::string_view>& args) {
         return Usage(problem);
     }
     DiskFiles files;
-    const SetFiles set(files, DatabasePathOf(std::filesystem::path(parsed->keyFile)));
+    const SetFiles set(files, DatabasePathOf(PathFromUtf8(parsed->keyFile)));
     if (!PrepareSet(set)) {
         return 1;
     }
@@ -179,8 +179,8 @@ struct OpenTeam {
 
 std::unique_ptr<OpenTeam> LoadSeasonTeam(const SeasonArgs& parsed) {
     auto open = std::make_unique<OpenTeam>();
-    open->set = std::make_unique<SetFiles>(open->files,
-                                           DatabasePathOf(std::filesystem::path(parsed.keyFile)));
+    open->set =
+        std::make_unique<SetFiles>(open->files, DatabasePathOf(PathFromUtf8(parsed.keyFile)));
     if (!PrepareSet(*open->set)) {
         return nullptr;
     }

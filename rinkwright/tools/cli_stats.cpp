@@ -56,7 +56,7 @@ std::optional<int> TeamOf(const OptionArgs& parsed, std::string& problem) {
 }
 
 SetFiles SetOf(FileAccess& files, const OptionArgs& parsed) {
-    return SetFiles(files, DatabasePathOf(std::filesystem::path(parsed.keyFile)));
+    return SetFiles(files, DatabasePathOf(PathFromUtf8(parsed.keyFile)));
 }
 
 int Failed(std::string_view message) {

@@ -93,7 +93,7 @@ int MoveAndSave(const std::vector<std::string_view>& args, int lowest, int highe
         return Usage("this command works on the league teams 0 to 25");
     }
     DiskFiles files;
-    const SetFiles set(files, DatabasePathOf(std::filesystem::path(parsed->keyFile)));
+    const SetFiles set(files, DatabasePathOf(PathFromUtf8(parsed->keyFile)));
     AnsweringDialogs dialogs;
     LoadedView view;
     if (!LoadIntoView(set, parsed->team, view, dialogs)) {
@@ -163,7 +163,7 @@ int AllStar(const std::vector<std::string_view>& args) {
         return Usage("only a player of a league team (0 to 25) can be named as All-Star");
     }
     DiskFiles files;
-    const SetFiles set(files, DatabasePathOf(std::filesystem::path(parsed->keyFile)));
+    const SetFiles set(files, DatabasePathOf(PathFromUtf8(parsed->keyFile)));
     AnsweringDialogs dialogs;
     LoadedView view;
     if (!LoadIntoView(set, parsed->team, view, dialogs)) {
@@ -242,7 +242,7 @@ int Trade(const std::vector<std::string_view>& args) {
     }
 
     DiskFiles files;
-    const SetFiles set(files, DatabasePathOf(std::filesystem::path(std::string(args[0]))));
+    const SetFiles set(files, DatabasePathOf(PathFromUtf8(args[0])));
     AnsweringDialogs dialogs;
     LoadedTeam own;
     PartnerSide partner;
@@ -313,7 +313,7 @@ int AddPlayer(const std::vector<std::string_view>& args) {
     }
 
     DiskFiles files;
-    const SetFiles set(files, DatabasePathOf(std::filesystem::path(std::string(args[0]))));
+    const SetFiles set(files, DatabasePathOf(PathFromUtf8(args[0])));
     AnsweringDialogs dialogs({*first, *last});
     LoadedView view;
     if (!LoadIntoView(set, *team, view, dialogs)) {

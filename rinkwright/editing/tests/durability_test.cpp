@@ -10,8 +10,8 @@
 #include "rinkwright/editing/sort_by_position.h"
 #include "rinkwright/frame/records/default_set_copy.h"
 #include "rinkwright/frame/records/team_layout.h"
-#include "rinkwright/testing/scripted_dialogs.h"
 #include "rinkwright/testing/fault_files.h"
+#include "rinkwright/testing/scripted_dialogs.h"
 #include "rinkwright/testing/set_fixture.h"
 #include "rinkwright/tools/demo_league.h"
 
@@ -23,9 +23,11 @@
 #include <iostream>
 #include <map>
 #include <random>
-#include <sys/wait.h>
 #include <system_error>
+#ifndef _WIN32
+#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace rinkwright {
 namespace {
@@ -210,6 +212,8 @@ protected:
     States states;
 };
 
+// A child process killed half-way needs fork(); Windows has the full-disk half only.
+#ifndef _WIN32
 TEST_P(Interrupted, AKilledWriterLeavesTheStateBeforeOrAfter) {
     int killPoints = 0;
     for (int at = 1;; ++at) {
@@ -241,6 +245,7 @@ TEST_P(Interrupted, AKilledWriterLeavesTheStateBeforeOrAfter) {
     EXPECT_GT(killPoints, 5);
     std::cout << op->name << ", seed " << seed << ": " << killPoints << " kill points\n";
 }
+#endif
 
 TEST_P(Interrupted, AFullOrFailingDiskIsToldAndLeavesWholeFiles) {
     for (const int error : {ENOSPC, EIO}) {

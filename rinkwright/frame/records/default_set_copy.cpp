@@ -1,5 +1,6 @@
 #include "rinkwright/frame/records/default_set_copy.h"
 
+#include "rinkwright/frame/records/path_text.h"
 #include "rinkwright/frame/records/season_rollover.h"
 
 #include <map>
@@ -66,7 +67,7 @@ Status CopySetIntoDefault(const SetFiles& set, const std::string& prefix, bool r
         if (Status st = StageWholeFiles(files, {one}); !st) {
             dropStaged();
             return Fail(WithReason("Use as default stopped: " + set.DisplayName(target.file) +
-                                       " could not be copied to " + one.target.string() +
+                                       " could not be copied to " + Utf8FromPath(one.target) +
                                        ". The default set has not been changed.",
                                    st.error()));
         }

@@ -1,5 +1,6 @@
 #include "rinkwright/frame/records/journal.h"
 
+#include "rinkwright/frame/records/path_text.h"
 #include "rinkwright/frame/records/set_files.h"
 
 #include <map>
@@ -76,7 +77,7 @@ Error Damaged() {
 }
 
 fs::path Resolve(const fs::path& directory, const std::string& path) {
-    const fs::path p(path);
+    const fs::path p = PathFromUtf8(path);
     return p.has_parent_path() ? p : directory / p;
 }
 

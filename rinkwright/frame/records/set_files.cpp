@@ -1,22 +1,19 @@
 #include "rinkwright/frame/records/set_files.h"
 
+#include "rinkwright/frame/records/file_errors.h"
 #include "rinkwright/frame/records/journal.h"
+#include "rinkwright/frame/records/path_text.h"
 #include "rinkwright/frame/records/record_index.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <set>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace rinkwright {
 namespace fs = std::filesystem;
+using file_errors::FileError;
 
 namespace {
 
@@ -40,23 +37,6 @@ bool IsUpperCaseText(std::string_view s) {
     return hasUpper && !hasLower;
 }
 
-std::string PathText(const fs::path& p) {
-    return p.string();
-}
-
-Error FileError(const fs::path& p, std::string_view what) {
-    return Fail(PathText(p) + ": " + std::string(what));
-}
-
-// The system's own words for the last error, e.g. "No space left on device".
-std::string Reason(int error) {
-    return std::generic_category().message(error);
-}
-
-Error SystemError(const fs::path& p, std::string_view what, int error) {
-    return FileError(p, std::string(what) + " (" + Reason(error) + ")");
-}
-
 std::string FindIgnoringCase(const std::vector<std::string>& entries, std::string_view name) {
     for (const std::string& e : entries) {
         if (e == name) {
@@ -77,133 +57,6 @@ Error ShortFile(const fs::path& path, std::uint64_t position, std::size_t count,
                                std::to_string(position) + ", but the file has only " +
                                std::to_string(size) + " bytes");
 }
-
-// --- the real files ----------------------------------------------------------------------
-
-class DiskFile final : public OpenFile {
-public:
-    DiskFile(int fd, fs::path path) : fd_(fd), path_(std::move(path)) {}
-    ~DiskFile() override { ::close(fd_); }
-    DiskFile(const DiskFile&) = delete;
-    DiskFile& operator=(const DiskFile&) = delete;
-
-    Result<std::uint64_t> Size() const override {
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0) {
-            return SystemError(path_, "cannot be measured", errno);
-        }
-        return static_cast<std::uint64_t>(st.st_size);
-    }
-
-    Status ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const override {
-        std::size_t done = 0;
-        while (done < into.size()) {
-            const ssize_t n = ::pread(fd_, into.data() + done, into.size() - done,
-                                      static_cast<off_t>(offset + done));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n < 0) {
-                return SystemError(path_, "could not be read", errno);
-            }
-            if (n == 0) {
-                return FileError(path_, "could not be read to its end");
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        return Ok();
-    }
-
-    Status WriteAt(std::uint64_t offset, ByteView bytes) override {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                                       static_cast<off_t>(offset + done));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                return SystemError(path_,
-                                   "could not be written at position " + std::to_string(offset + 1),
-                                   n < 0 ? errno : EIO);
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        return Ok();
-    }
-
-    Status Truncate(std::uint64_t size) override {
-        if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
-            return SystemError(path_, "could not be resized", errno);
-        }
-        return Ok();
-    }
-
-    Status Sync() override {
-#if defined(__linux__)
-        const int r = ::fdatasync(fd_);
-#else
-        const int r = ::fsync(fd_);
-#endif
-        if (r != 0) {
-            return SystemError(path_, "could not be flushed to disk", errno);
-        }
-        return Ok();
-    }
-
-private:
-    int fd_;
-    fs::path path_;
-};
-
-// One lock per file and process: flock() conflicts between two descriptors of one process
-// too, and a window reopened in the same run must not lock itself out.
-struct LockRegistry {
-    struct Held {
-        int fd;
-        int users;
-    };
-    std::mutex mutex;
-    std::map<std::pair<dev_t, ino_t>, Held> held;
-    pid_t owner = ::getpid();
-
-    // Never destroyed: a set held open by another static object unlocks after it would be.
-    static LockRegistry& Get() {
-        static auto* registry = new LockRegistry;
-        return *registry;
-    }
-
-    // A forked child shares its parent's locks but is another program: it starts afresh.
-    void ForgetIfForked() {
-        if (owner != ::getpid()) {
-            for (auto& [id, h] : held) {
-                ::close(h.fd);
-            }
-            held.clear();
-            owner = ::getpid();
-        }
-    }
-};
-
-class DiskLock final : public FileLock {
-public:
-    explicit DiskLock(std::pair<dev_t, ino_t> id) : id_(id) {}
-    ~DiskLock() override {
-        LockRegistry& r = LockRegistry::Get();
-        std::lock_guard guard(r.mutex);
-        r.ForgetIfForked();
-        auto it = r.held.find(id_);
-        if (it != r.held.end() && --it->second.users == 0) {
-            ::close(it->second.fd);
-            r.held.erase(it);
-        }
-    }
-    DiskLock(const DiskLock&) = delete;
-    DiskLock& operator=(const DiskLock&) = delete;
-
-private:
-    std::pair<dev_t, ino_t> id_;
-};
 
 } // namespace
 
@@ -315,7 +168,7 @@ Status FileAccess::WriteAll(const fs::path& path, ByteView bytes) {
 Status FileAccess::CopyOver(const fs::path& from, const fs::path& to) {
     auto bytes = ReadAll(from);
     if (!bytes) {
-        return Fail(bytes.error().message + "; it cannot be copied to " + PathText(to));
+        return Fail(bytes.error().message + "; it cannot be copied to " + Utf8FromPath(to));
     }
     return WriteAll(to, *bytes);
 }
@@ -332,112 +185,15 @@ std::vector<std::string> DiskFiles::List(const fs::path& directory) const {
     std::error_code ec;
     fs::directory_iterator it(directory.empty() ? fs::path(".") : directory, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        names.push_back(it->path().filename().string());
+        names.push_back(Utf8FromPath(it->path().filename()));
     }
     return names;
-}
-
-bool DiskFiles::Exists(const fs::path& path) const {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-Result<std::unique_ptr<OpenFile>> DiskFiles::Open(const fs::path& path, OpenMode mode) const {
-    int flags = O_CLOEXEC | O_NONBLOCK; // a pipe must not hold the program up
-    std::string_view failure;
-    switch (mode) {
-    case OpenMode::Read:
-        flags |= O_RDONLY;
-        failure = "cannot be opened for reading";
-        break;
-    case OpenMode::Update:
-        flags |= O_RDWR;
-        failure = "cannot be opened for writing";
-        break;
-    case OpenMode::Create:
-        flags |= O_WRONLY | O_CREAT | O_TRUNC;
-        failure = "cannot be created";
-        break;
-    }
-    const int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0) {
-        return SystemError(path, failure, errno);
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const bool directory = S_ISDIR(st.st_mode);
-        ::close(fd);
-        return FileError(path, std::string(failure) +
-                                   (directory ? " (it is a directory)" : " (it is not a file)"));
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return std::unique_ptr<OpenFile>(std::make_unique<DiskFile>(fd, path));
-}
-
-Status DiskFiles::Rename(const fs::path& from, const fs::path& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) {
-        return SystemError(to, "could not be replaced", errno);
-    }
-    return Ok();
-}
-
-Status DiskFiles::Remove(const fs::path& path) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        return SystemError(path, "could not be removed", errno);
-    }
-    return Ok();
-}
-
-Status DiskFiles::SyncDirectory(const fs::path& directory) {
-    const fs::path d = directory.empty() ? fs::path(".") : directory;
-    const int fd = ::open(d.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return SystemError(d, "cannot be opened", errno);
-    }
-    const int r = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    if (r != 0 && error != EINVAL) { // some file systems cannot flush a directory
-        return SystemError(d, "could not be flushed to disk", error);
-    }
-    return Ok();
-}
-
-Result<std::unique_ptr<FileLock>> DiskFiles::Lock(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return SystemError(path, "cannot be opened for reading", errno);
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return FileError(path, "cannot be opened for reading (it is not a file)");
-    }
-    const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
-    LockRegistry& r = LockRegistry::Get();
-    std::lock_guard guard(r.mutex);
-    r.ForgetIfForked();
-    if (auto it = r.held.find(id); it != r.held.end()) {
-        ::close(fd);
-        ++it->second.users;
-        return std::unique_ptr<FileLock>(std::make_unique<DiskLock>(id));
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(fd);
-        if (error == EWOULDBLOCK) {
-            return FileError(path, "the database is in use by another program");
-        }
-        return SystemError(path, "cannot be locked", error);
-    }
-    r.held.emplace(id, LockRegistry::Held{fd, 1});
-    return std::unique_ptr<FileLock>(std::make_unique<DiskLock>(id));
 }
 
 // --- whole files -------------------------------------------------------------------------
 
 fs::path StagingPath(const fs::path& target) {
-    return target.parent_path() / (target.filename().string() + ".new");
+    return target.parent_path() / PathFromUtf8(Utf8FromPath(target.filename()) + ".new");
 }
 
 Status StageWholeFiles(FileAccess& files, const std::vector<WholeFile>& wanted) {
@@ -487,7 +243,7 @@ fs::path MatchCaseIn(const std::vector<std::string>& entries, const fs::path& di
                      std::string_view name, std::size_t prefixLength,
                      const std::vector<std::string>& siblings) {
     if (std::string found = FindIgnoringCase(entries, name); !found.empty()) {
-        return directory / found;
+        return directory / PathFromUtf8(found);
     }
     for (const std::string& sibling : siblings) {
         const std::string found = FindIgnoringCase(entries, sibling);
@@ -499,35 +255,41 @@ fs::path MatchCaseIn(const std::vector<std::string>& entries, const fs::path& di
         if (IsUpperCaseText(std::string_view(found).substr(prefixLength))) {
             std::transform(rest.begin(), rest.end(), rest.begin(), Upper);
         }
-        return directory / (spelled + rest);
+        return directory / PathFromUtf8(spelled + rest);
     }
-    return directory / std::string(name);
+    return directory / PathFromUtf8(name);
 }
 
 fs::path MatchCase(const FileAccess& files, const fs::path& directory, std::string_view name,
                    std::size_t prefixLength, const std::vector<std::string>& siblings) {
-    const fs::path exact = directory / std::string(name);
-    if (files.Exists(exact)) {
-        return exact;
+    // The listing first: on a file system that ignores case the name as given exists too,
+    // but the spelling wanted is the one on disk.
+    const std::vector<std::string> entries = files.List(directory);
+    if (std::string found = FindIgnoringCase(entries, name); !found.empty()) {
+        return directory / PathFromUtf8(found);
     }
-    return MatchCaseIn(files.List(directory), directory, name, prefixLength, siblings);
+    const fs::path exact = directory / PathFromUtf8(name);
+    if (files.Exists(exact)) {
+        return exact; // in a folder that cannot be listed
+    }
+    return MatchCaseIn(entries, directory, name, prefixLength, siblings);
 }
 
 std::string DatabasePathOf(const fs::path& keyFile) {
-    const std::string full = keyFile.string();
-    const std::string own = keyFile.filename().string();
+    const std::string full = Utf8FromPath(keyFile);
+    const std::string own = Utf8FromPath(keyFile.filename());
     const std::size_t keep = full.size() - own.size() + std::min<std::size_t>(5, own.size());
     return full.substr(0, keep);
 }
 
 fs::path DefaultSetPath(const FileAccess& files, std::string_view typedPath,
                         std::string_view name) {
-    const fs::path joined(std::string(typedPath) + std::string(name));
+    const fs::path joined = PathFromUtf8(std::string(typedPath) + std::string(name));
     std::vector<std::string> siblings;
     for (const auto& entry : kDefaultSetNames) {
         siblings.emplace_back(entry.name);
     }
-    return MatchCase(files, joined.parent_path(), joined.filename().string(), 0, siblings);
+    return MatchCase(files, joined.parent_path(), Utf8FromPath(joined.filename()), 0, siblings);
 }
 
 // --- SetFiles ----------------------------------------------------------------------------
@@ -784,7 +546,7 @@ struct SetFiles::State {
                 continue;
             }
             touched.push_back(f);
-            const std::string name = PathOf(f, Copy::Set).filename().string();
+            const std::string name = Utf8FromPath(PathOf(f, Copy::Set).filename());
             for (const auto& [a, b] : h.dirty) {
                 JournalEntry e;
                 e.kind = JournalEntry::Kind::Write;
@@ -805,8 +567,8 @@ struct SetFiles::State {
         for (const auto& [from, to] : renames) {
             JournalEntry e;
             e.kind = JournalEntry::Kind::Rename;
-            e.path = fs::absolute(from).string();
-            e.target = fs::absolute(to).string();
+            e.path = Utf8FromPath(fs::absolute(from));
+            e.target = Utf8FromPath(fs::absolute(to));
             entries.push_back(std::move(e));
         }
         if (entries.empty()) {
@@ -908,9 +670,9 @@ SetFiles::SetFiles(FileAccess& files, std::string databasePath)
     : state_(std::make_unique<State>()) {
     state_->files = &files;
     state_->databasePath = std::move(databasePath);
-    const fs::path p(state_->databasePath);
+    const fs::path p = PathFromUtf8(state_->databasePath);
     state_->directory = p.parent_path();
-    state_->prefix = p.filename().string();
+    state_->prefix = Utf8FromPath(p.filename());
 }
 
 SetFiles::~SetFiles() = default;
@@ -936,7 +698,7 @@ fs::path SetFiles::OwnPath(std::string_view suffix) const {
 }
 
 std::string SetFiles::DisplayName(SetFile file, Copy copy) const {
-    return Path(file, copy).filename().string();
+    return Utf8FromPath(Path(file, copy).filename());
 }
 
 void SetFiles::Reload() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rinkwright/frame/records/bytes.h"
+#include "rinkwright/frame/records/path_text.h"
 #include "rinkwright/frame/records/result.h"
 
 #include <array>

@@ -5,9 +5,11 @@
 #include "rinkwright/testing/set_fixture.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace rinkwright {
 namespace {
@@ -113,6 +115,8 @@ TEST(SetTransaction, WritesLandAtCommitOnlyAndOnlyWhereTheyChangeSomething) {
     EXPECT_EQ(set.OwnPath(kJournalName).filename(), "ABCDEWAL.JNL"); // the set's own case
 }
 
+// fork() and mkfifo(): Windows has its own cases in windows_files_test.cpp.
+#ifndef _WIN32
 TEST(SetFiles, ASecondProgramIsRefusedWhileTheSetIsOpen) {
     TempDir dir;
     WriteBytes(dir / "ABCDEkey.db", {1, 2, 3, 4});
@@ -163,6 +167,7 @@ TEST(DiskFiles, RefusesWhatIsNotAFileBeforeReadingIt) {
     }
     EXPECT_FALSE(fs::exists(dir / "ABCDEtem.tmp"));
 }
+#endif
 
 TEST(WholeFiles, AFailedCopyLeavesEveryTargetAsItWas) {
     TempDir dir;

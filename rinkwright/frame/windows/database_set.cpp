@@ -1,6 +1,7 @@
 #include "rinkwright/frame/windows/database_set.h"
 
 #include "rinkwright/frame/records/default_set_copy.h"
+#include "rinkwright/frame/records/path_text.h"
 
 #include <array>
 #include <filesystem>
@@ -65,7 +66,7 @@ std::string DefaultSetPrefix(const std::string& answer) {
     std::error_code error;
     const bool closed =
         !answer.empty() && (answer.back() == fs::path::preferred_separator || answer.back() == '/');
-    if (!closed && fs::is_directory(fs::path(answer), error)) {
+    if (!closed && fs::is_directory(PathFromUtf8(answer), error)) {
         return answer + static_cast<char>(fs::path::preferred_separator);
     }
     return answer;
@@ -76,7 +77,7 @@ void DatabaseSet::Error(const std::string& text) {
 }
 
 bool DatabaseSet::Open(const std::string& keyFile, const LoadIntoEditor& load) {
-    databasePath_ = DatabasePathOf(fs::path(keyFile));
+    databasePath_ = DatabasePathOf(PathFromUtf8(keyFile));
     files_.reset(); // the previous set's lock goes first: it may be the same set
     files_.emplace(services_.files, databasePath_);
     // The lock, and an operation an earlier run left half done, before anything is read.
