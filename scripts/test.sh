@@ -8,7 +8,10 @@
 #     and appstreamcli, installed into a scratch root and run from there;
 #  4. the GUI-free cores under AddressSanitizer + UndefinedBehaviorSanitizer with
 #     clang, including the fuzz targets over their regression corpora and a short
-#     bounded fuzzing run of each.
+#     bounded fuzzing run of each;
+#  5. the cores, carvel-cli and rinkwright-cli cross-built for 64-bit Windows with
+#     MinGW-w64, their tests run under wine64, and carvel-cli.exe's extraction of Wine's
+#     shell32.dll compared byte for byte with the Linux build's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -18,7 +21,7 @@ jobs=$(nproc)
 
 bash scripts/check-layers.sh
 
-rm -rf build/test build/release build/package build/sanitize
+rm -rf build/test build/release build/package build/sanitize build/windows build/windows-linux
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DWARNINGS_AS_ERRORS=ON -DBUILD_BENCHMARKS=ON
@@ -36,3 +39,5 @@ CXX=clang++ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DBUILD_GUI=OFF -DENABLE_SANITIZERS=ON -DBUILD_FUZZERS=ON -DWARNINGS_AS_ERRORS=ON
 cmake --build build/sanitize -j "$jobs"
 ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+
+bash scripts/test-windows.sh build/windows "$PWD/build/test/carvel/tools/carvel-cli"
