@@ -1,9 +1,14 @@
 #pragma once
 
 #include "rinkwright/frame/records/set_files.h"
+#include "rinkwright/frame/toolkit/dialogs.h"
 #include "rinkwright/testing/set_fixture.h"
 
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace rinkwright::testing {
 
@@ -15,9 +20,31 @@ struct GeneratedLeague {
     std::unique_ptr<SetFiles> set;
 
     GeneratedLeague();
+    // `arrange` changes the written folder before the set is opened on it.
+    explicit GeneratedLeague(const std::function<void(const std::filesystem::path&)>& arrange);
 };
 
 // One league for the whole benchmark program.
 GeneratedLeague& SharedLeague();
+
+// Answers every box with OK and counts them: a box in a benchmark means a failed step, and
+// the benchmark stops on it.
+class NoDialogs final : public ui::Dialogs {
+public:
+    ui::Answer Message(const std::string&, const std::string&, ui::MessageStyle) override {
+        ++shown;
+        return ui::Answer::Ok;
+    }
+    std::optional<std::string> OpenFile(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    int shown = 0;
+
+protected:
+    std::optional<std::string> AskLine(const std::string&, const std::string&,
+                                       const std::string&) override {
+        return std::nullopt;
+    }
+};
 
 } // namespace rinkwright::testing
