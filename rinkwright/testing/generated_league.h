@@ -29,22 +29,13 @@ GeneratedLeague& SharedLeague();
 
 // Answers every box with OK and counts them: a box in a benchmark means a failed step, and
 // the benchmark stops on it.
-class NoDialogs final : public ui::Dialogs {
+class NoDialogs final : public ui::MessageOnlyDialogs {
 public:
     ui::Answer Message(const std::string&, const std::string&, ui::MessageStyle) override {
         ++shown;
         return ui::Answer::Ok;
     }
-    std::optional<std::string> OpenFile(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
     int shown = 0;
-
-protected:
-    std::optional<std::string> AskLine(const std::string&, const std::string&,
-                                       const std::string&) override {
-        return std::nullopt;
-    }
 };
 
 } // namespace rinkwright::testing
