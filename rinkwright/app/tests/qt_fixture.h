@@ -31,6 +31,12 @@ protected:
     void ClickPastStartUp() {
         QTest::mouseClick(shell->View("FRONTPG")->ClientArea(), Qt::LeftButton);
     }
+    // The usual start: the main window up on the generated league.
+    void OpenMainWindow() {
+        WriteLeague();
+        StartProgram();
+        ClickPastStartUp();
+    }
     // The views go before the program they show, the program before its world.
     void StopProgram() {
         shell.reset();

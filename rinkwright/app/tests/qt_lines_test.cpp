@@ -32,11 +32,7 @@ class QtLinesTest : public qt::testing::QtProgramFixture {
     Q_OBJECT
 
 private slots:
-    void init() {
-        WriteLeague();
-        StartProgram();
-        ClickPastStartUp();
-    }
+    void init() { OpenMainWindow(); }
     void cleanup() { StopProgram(); }
 
     void aPanelFilledFromTheComboBoxIsSaved() {

@@ -20,11 +20,7 @@ class QtStatsTest : public qt::testing::QtProgramFixture {
     Q_OBJECT
 
 private slots:
-    void init() {
-        WriteLeague();
-        StartProgram();
-        ClickPastStartUp();
-    }
+    void init() { OpenMainWindow(); }
     void cleanup() { StopProgram(); }
 
     void theStatisticsWindowSortsAndReturns() {
