@@ -1,9 +1,14 @@
 #pragma once
 
 #include "rinkwright/frame/records/set_files.h"
+#include "rinkwright/frame/toolkit/dialogs.h"
 #include "rinkwright/testing/set_fixture.h"
 
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace rinkwright::testing {
 
@@ -15,9 +20,22 @@ struct GeneratedLeague {
     std::unique_ptr<SetFiles> set;
 
     GeneratedLeague();
+    // `arrange` changes the written folder before the set is opened on it.
+    explicit GeneratedLeague(const std::function<void(const std::filesystem::path&)>& arrange);
 };
 
 // One league for the whole benchmark program.
 GeneratedLeague& SharedLeague();
+
+// Answers every box with OK and counts them: a box in a benchmark means a failed step, and
+// the benchmark stops on it.
+class NoDialogs final : public ui::MessageOnlyDialogs {
+public:
+    ui::Answer Message(const std::string&, const std::string&, ui::MessageStyle) override {
+        ++shown;
+        return ui::Answer::Ok;
+    }
+    int shown = 0;
+};
 
 } // namespace rinkwright::testing

@@ -43,21 +43,12 @@ int Usage(std::string_view problem);
 
 // Messages go to stderr, one line each: "title: text", the set's names shown in the
 // terminal's UTF-8. Prompts and file dialogs are cancelled.
-class StderrDialogs final : public ui::Dialogs {
+class StderrDialogs final : public ui::MessageOnlyDialogs {
 public:
     ui::Answer Message(const std::string& text, const std::string& title,
                        ui::MessageStyle) override {
         std::cerr << title << ": " << Windows1252ToUtf8(text) << "\n";
         return ui::Answer::Ok;
-    }
-    std::optional<std::string> OpenFile(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-
-protected:
-    std::optional<std::string> AskLine(const std::string&, const std::string&,
-                                       const std::string&) override {
-        return std::nullopt;
     }
 };
 

@@ -17,16 +17,13 @@ namespace {
 
 // Messages as StderrDialogs writes them; the file-name prompt answered with the name given
 // on the command line, or else with the name the command proposes.
-class ReportDialogs final : public ui::Dialogs {
+class ReportDialogs final : public ui::MessageOnlyDialogs {
 public:
     explicit ReportDialogs(std::optional<std::string> fileName) : fileName_(std::move(fileName)) {}
 
     ui::Answer Message(const std::string& text, const std::string& title,
                        ui::MessageStyle style) override {
         return messages_.Message(text, title, style);
-    }
-    std::optional<std::string> OpenFile(const std::string&, const std::string&) override {
-        return std::nullopt;
     }
 
 protected:

@@ -224,7 +224,7 @@ int RosterMovesCommand(const std::vector<std::string_view>& args) {
 
 // Messages on stderr as usual; the "Injury Status" message also on stdout, being what
 // the command is for.
-class InjuryDialogs final : public ui::Dialogs {
+class InjuryDialogs final : public ui::MessageOnlyDialogs {
 public:
     ui::Answer Message(const std::string& text, const std::string& title,
                        ui::MessageStyle style) override {
@@ -233,15 +233,6 @@ public:
             return ui::Answer::Ok;
         }
         return messages_.Message(text, title, style);
-    }
-    std::optional<std::string> OpenFile(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-
-protected:
-    std::optional<std::string> AskLine(const std::string&, const std::string&,
-                                       const std::string&) override {
-        return std::nullopt;
     }
 
 private:

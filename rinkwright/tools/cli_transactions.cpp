@@ -21,7 +21,7 @@ constexpr int kLastLeagueTeam = 25;
 
 // Prints every box as "title: text" and answers it Yes or OK; prompts take the queued
 // lines in order, and nothing (cancel) when none is left.
-class AnsweringDialogs final : public ui::Dialogs {
+class AnsweringDialogs final : public ui::MessageOnlyDialogs {
 public:
     explicit AnsweringDialogs(std::deque<std::string> lines = {}) : lines_(std::move(lines)) {}
 
@@ -29,9 +29,6 @@ public:
                        ui::MessageStyle style) override {
         std::cerr << title << ": " << Windows1252ToUtf8(text) << "\n";
         return style == ui::MessageStyle::YesNoQuestion ? ui::Answer::Yes : ui::Answer::Ok;
-    }
-    std::optional<std::string> OpenFile(const std::string&, const std::string&) override {
-        return std::nullopt;
     }
 
 protected:

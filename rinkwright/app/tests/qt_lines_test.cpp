@@ -3,6 +3,7 @@
 // record's bytes read back from the team file, both copies.
 
 #include "rinkwright/app/shell.h"
+#include "rinkwright/app/tests/qt_fixture.h"
 #include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/frame/records/team_layout.h"
 #include "rinkwright/season/editor_form.h"
@@ -27,25 +28,12 @@ Bytes ReadFile(const std::filesystem::path& path) {
 
 } // namespace
 
-class QtLinesTest : public QObject {
+class QtLinesTest : public qt::testing::QtProgramFixture {
     Q_OBJECT
 
 private slots:
-    void init() {
-        dir = std::make_unique<ui::testing::TempDirectory>();
-        keyFile = ui::testing::WriteLeague(dir->Path(), std::nullopt);
-        world = std::make_unique<ui::testing::ScriptedWorld>();
-        program = std::make_unique<ui::Program>(world->services, 19200, 14400, keyFile.string());
-        shell = std::make_unique<qt::Shell>(program->Windows(), 96.0);
-        program->Start();
-        QTest::mouseClick(shell->View("FRONTPG")->ClientArea(), Qt::LeftButton);
-    }
-    void cleanup() {
-        shell.reset();
-        program.reset();
-        world.reset();
-        dir.reset();
-    }
+    void init() { OpenMainWindow(); }
+    void cleanup() { StopProgram(); }
 
     void aPanelFilledFromTheComboBoxIsSaved() {
         qt::FormView* main = shell->View("MAINMENU");
@@ -111,13 +99,6 @@ private slots:
             QCOMPARE(Bytes(from, from + 62), expected);
         }
     }
-
-private:
-    std::unique_ptr<ui::testing::TempDirectory> dir;
-    std::filesystem::path keyFile;
-    std::unique_ptr<ui::testing::ScriptedWorld> world;
-    std::unique_ptr<ui::Program> program;
-    std::unique_ptr<qt::Shell> shell;
 };
 
 QTEST_MAIN(QtLinesTest)

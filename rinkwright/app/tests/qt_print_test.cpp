@@ -2,6 +2,7 @@
 // the squad list, the item triggered, the file name answered, the card's bytes read back.
 
 #include "rinkwright/app/shell.h"
+#include "rinkwright/app/tests/qt_fixture.h"
 #include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/testing/known_players.h"
 #include "rinkwright/testing/whole_program_fixture.h"
@@ -17,27 +18,18 @@
 
 using namespace rinkwright;
 
-class QtPrintTest : public QObject {
+class QtPrintTest : public qt::testing::QtProgramFixture {
     Q_OBJECT
 
 private slots:
     void init() {
-        dir = std::make_unique<ui::testing::TempDirectory>();
-        const std::filesystem::path keyFile = ui::testing::WriteLeague(dir->Path(), std::nullopt);
+        WriteLeague();
         QVERIFY(ui::testing::ReshapeTeam(
             keyFile, 0, [](LoadedTeam& team) { ui::testing::MakeKnownGoalie(team, 26); }));
-        world = std::make_unique<ui::testing::ScriptedWorld>();
-        program = std::make_unique<ui::Program>(world->services, 19200, 14400, keyFile.string());
-        shell = std::make_unique<qt::Shell>(program->Windows(), 96.0);
-        program->Start();
-        QTest::mouseClick(shell->View("FRONTPG")->ClientArea(), Qt::LeftButton);
+        StartProgram();
+        ClickPastStartUp();
     }
-    void cleanup() {
-        shell.reset();
-        program.reset();
-        world.reset();
-        dir.reset();
-    }
+    void cleanup() { StopProgram(); }
 
     void playerUnderPrintWritesTheShownPlayersCard() {
         qt::FormView* main = shell->View("MAINMENU");
@@ -78,12 +70,6 @@ private slots:
         }
         QCOMPARE(reports, std::size_t{0});
     }
-
-private:
-    std::unique_ptr<ui::testing::TempDirectory> dir;
-    std::unique_ptr<ui::testing::ScriptedWorld> world;
-    std::unique_ptr<ui::Program> program;
-    std::unique_ptr<qt::Shell> shell;
 };
 
 QTEST_MAIN(QtPrintTest)

@@ -1,6 +1,7 @@
 // The real program logic on a generated league, driven through its Qt widgets.
 
 #include "rinkwright/app/shell.h"
+#include "rinkwright/app/tests/qt_fixture.h"
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/testing/whole_program_fixture.h"
@@ -20,24 +21,15 @@
 
 using namespace rinkwright;
 
-class QtProgramTest : public QObject {
+class QtProgramTest : public qt::testing::QtProgramFixture {
     Q_OBJECT
 
 private slots:
     void init() {
-        dir = std::make_unique<ui::testing::TempDirectory>();
-        keyFile = ui::testing::WriteLeague(dir->Path(), std::nullopt).string();
-        world = std::make_unique<ui::testing::ScriptedWorld>();
-        program = std::make_unique<ui::Program>(world->services, 19200, 14400, keyFile);
-        shell = std::make_unique<qt::Shell>(program->Windows(), 96.0);
-        program->Start();
+        WriteLeague();
+        StartProgram();
     }
-    void cleanup() {
-        shell.reset();
-        program.reset();
-        world.reset();
-        dir.reset();
-    }
+    void cleanup() { StopProgram(); }
 
     void clickingTheStartUpWindowShowsTheMainWindowsLists() {
         qt::FormView* front = shell->View("FRONTPG");
@@ -239,12 +231,6 @@ private:
                256u * static_cast<std::uint64_t>(At(file, position + 1)) +
                65536u * static_cast<std::uint64_t>(At(file, position + 2));
     }
-
-    std::unique_ptr<ui::testing::TempDirectory> dir;
-    std::string keyFile;
-    std::unique_ptr<ui::testing::ScriptedWorld> world;
-    std::unique_ptr<ui::Program> program;
-    std::unique_ptr<qt::Shell> shell;
 };
 
 QTEST_MAIN(QtProgramTest)

@@ -2,6 +2,7 @@
 // widgets driven as a user drives them.
 
 #include "rinkwright/app/shell.h"
+#include "rinkwright/app/tests/qt_fixture.h"
 #include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/testing/whole_program_fixture.h"
 
@@ -15,25 +16,12 @@
 
 using namespace rinkwright;
 
-class QtStatsTest : public QObject {
+class QtStatsTest : public qt::testing::QtProgramFixture {
     Q_OBJECT
 
 private slots:
-    void init() {
-        dir = std::make_unique<ui::testing::TempDirectory>();
-        keyFile = ui::testing::WriteLeague(dir->Path(), std::nullopt).string();
-        world = std::make_unique<ui::testing::ScriptedWorld>();
-        program = std::make_unique<ui::Program>(world->services, 19200, 14400, keyFile);
-        shell = std::make_unique<qt::Shell>(program->Windows(), 96.0);
-        program->Start();
-        QTest::mouseClick(shell->View("FRONTPG")->ClientArea(), Qt::LeftButton);
-    }
-    void cleanup() {
-        shell.reset();
-        program.reset();
-        world.reset();
-        dir.reset();
-    }
+    void init() { OpenMainWindow(); }
+    void cleanup() { StopProgram(); }
 
     void theStatisticsWindowSortsAndReturns() {
         qt::FormView* main = shell->View("MAINMENU");
@@ -141,12 +129,6 @@ private:
         }
         return texts;
     }
-
-    std::unique_ptr<ui::testing::TempDirectory> dir;
-    std::string keyFile;
-    std::unique_ptr<ui::testing::ScriptedWorld> world;
-    std::unique_ptr<ui::Program> program;
-    std::unique_ptr<qt::Shell> shell;
 };
 
 QTEST_MAIN(QtStatsTest)

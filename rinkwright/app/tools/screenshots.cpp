@@ -32,22 +32,13 @@ bool Save(rinkwright::qt::Shell& shell, const char* window, const QString& path)
 
 // Nobody is there to answer: every question is answered Yes, every prompt cancelled, and
 // what a box would have said goes to stderr.
-class AnsweringDialogs final : public rinkwright::ui::Dialogs {
+class AnsweringDialogs final : public rinkwright::ui::MessageOnlyDialogs {
 public:
     rinkwright::ui::Answer Message(const std::string& text, const std::string& title,
                                    rinkwright::ui::MessageStyle style) override {
         std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
         return style == rinkwright::ui::MessageStyle::YesNoQuestion ? rinkwright::ui::Answer::Yes
                                                                     : rinkwright::ui::Answer::Ok;
-    }
-    std::optional<std::string> OpenFile(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-
-protected:
-    std::optional<std::string> AskLine(const std::string&, const std::string&,
-                                       const std::string&) override {
-        return std::nullopt;
     }
 };
 

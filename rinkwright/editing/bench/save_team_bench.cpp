@@ -18,24 +18,7 @@ namespace {
 
 using namespace rinkwright;
 
-// Message boxes would mean a failed save; the benchmark stops on them.
-class NoDialogs final : public ui::Dialogs {
-public:
-    ui::Answer Message(const std::string&, const std::string&, ui::MessageStyle) override {
-        ++shown;
-        return ui::Answer::Ok;
-    }
-    std::optional<std::string> OpenFile(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    int shown = 0;
-
-protected:
-    std::optional<std::string> AskLine(const std::string&, const std::string&,
-                                       const std::string&) override {
-        return std::nullopt;
-    }
-};
+using testing::NoDialogs;
 
 using League = testing::GeneratedLeague;
 

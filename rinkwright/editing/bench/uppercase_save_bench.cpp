@@ -2,7 +2,7 @@
 // against the same save with lower-case names in an otherwise empty folder.
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/save_team.h"
-#include "rinkwright/testing/set_fixture.h"
+#include "rinkwright/testing/generated_league.h"
 #include "rinkwright/tools/demo_league.h"
 
 #include <benchmark/benchmark.h>
@@ -16,50 +16,25 @@ namespace {
 using namespace rinkwright;
 namespace fs = std::filesystem;
 
-class NoDialogs final : public ui::Dialogs {
-public:
-    ui::Answer Message(const std::string&, const std::string&, ui::MessageStyle) override {
-        ++shown;
-        return ui::Answer::Ok;
-    }
-    std::optional<std::string> OpenFile(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    int shown = 0;
+using testing::NoDialogs;
 
-protected:
-    std::optional<std::string> AskLine(const std::string&, const std::string&,
-                                       const std::string&) override {
-        return std::nullopt;
-    }
-};
-
-struct Folder {
-    testing::TempDir dir;
-    DiskFiles files;
-    std::unique_ptr<SetFiles> set;
-
-    Folder(bool upperCase, int others) {
-        DemoLeagueOptions options;
-        options.seed = 42;
-        options.gamesPlayed = 40;
-        if (!WriteDemoLeague(files, dir.path(), options).ok()) {
-            std::abort();
-        }
-        if (upperCase) {
-            for (const auto& entry : fs::directory_iterator(dir.path())) {
-                std::string name = entry.path().filename().string();
-                for (char& c : name) {
-                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-                }
-                fs::rename(entry.path(), dir.path() / name);
-            }
-        }
-        for (int i = 0; i < others; ++i) {
-            std::ofstream(dir.path() / ("OTHER" + std::to_string(i) + ".DAT")) << i;
-        }
-        set = std::make_unique<SetFiles>(files, (dir / options.prefix).string());
-    }
+// The generated league with its file names in upper case or not, among `others` files.
+struct Folder : testing::GeneratedLeague {
+    Folder(bool upperCase, int others)
+        : GeneratedLeague([&](const fs::path& folder) {
+              if (upperCase) {
+                  for (const auto& entry : fs::directory_iterator(folder)) {
+                      std::string name = entry.path().filename().string();
+                      for (char& c : name) {
+                          c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                      }
+                      fs::rename(entry.path(), folder / name);
+                  }
+              }
+              for (int i = 0; i < others; ++i) {
+                  std::ofstream(folder / ("OTHER" + std::to_string(i) + ".DAT")) << i;
+              }
+          }) {}
 };
 
 void LoadAndSave(benchmark::State& state, Folder& folder) {

@@ -4,6 +4,7 @@
 #include "rinkwright/frame/records/key_file.h"
 #include "rinkwright/frame/records/team_file.h"
 #include "rinkwright/frame/records/team_layout.h"
+#include "rinkwright/testing/demo_set.h"
 #include "rinkwright/testing/scripted_dialogs.h"
 #include "rinkwright/testing/set_fixture.h"
 #include "rinkwright/tools/demo_league.h"
@@ -25,22 +26,8 @@ using ui::testing::ScriptedDialogs;
 constexpr int kHartford = 9;
 constexpr int kQuebec = 18;
 
-struct League {
-    testing::TempDir dir;
-    DiskFiles files;
-    std::unique_ptr<SetFiles> set;
-    ScriptedDialogs dialogs;
-
-    League() {
-        DemoLeagueOptions o;
-        o.prefix = "STARS";
-        o.seed = 8;
-        if (!WriteDemoLeague(files, dir.path(), o).ok()) {
-            throw std::runtime_error("demo league");
-        }
-        set = std::make_unique<SetFiles>(files, (dir / o.prefix).string());
-    }
-    Bytes File(SetFile f) const { return testing::ReadBytes(set->Path(f)); }
+struct League : testing::DemoSet {
+    League() : DemoSet("STARS", 8) {}
     void Put(SetFile f, std::uint64_t position, const Pointer& p) {
         Bytes bytes = File(f);
         for (std::size_t i = 0; i < 4; ++i) {
@@ -52,21 +39,8 @@ struct League {
     void FreeLine(int a, int line) {
         Put(SetFile::Team, team_layout::SquadPointerPosition(a, line), Pointer::Empty());
     }
-    SquadPointers Squad(int a) const {
-        const Bytes bytes = File(SetFile::Team);
-        return *ReadSquadPointers(ByteReader(bytes, "tem"), a);
-    }
-    FarmPointers Pool(int a) const {
-        const Bytes bytes = File(SetFile::Farm);
-        return *ReadFarmPointers(ByteReader(bytes, "frm"), a);
-    }
-    LoadedTeam Load(int team) const {
-        LoadedTeam t;
-        if (!LoadTeam(*set, team, t).ok()) {
-            throw std::runtime_error("load");
-        }
-        return t;
-    }
+    // The all-star team's pool of players is its farm.
+    FarmPointers Pool(int a) const { return Farm(a); }
     std::map<SetFile, Bytes> All() const {
         std::map<SetFile, Bytes> all;
         for (SetFile f : kAllSetFiles) {

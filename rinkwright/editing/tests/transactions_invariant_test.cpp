@@ -7,6 +7,7 @@
 #include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/frame/records/team_file.h"
 #include "rinkwright/frame/records/team_layout.h"
+#include "rinkwright/testing/league_rosters.h"
 #include "rinkwright/testing/program_fixture.h"
 #include "rinkwright/testing/set_fixture.h"
 
@@ -109,42 +110,20 @@ public:
                 return false;
             }
         }
-        std::map<std::string, int> league;
-        std::set<std::string> allStars;
-        const ByteReader teamFile(files->team, files->teamName);
-        const ByteReader farmFile(files->farm, files->farmName);
-        for (int t = 0; t < team_layout::kTeams; ++t) {
-            auto squad = ReadSquadPointers(teamFile, t);
-            auto farm = ReadFarmPointers(farmFile, t);
-            if (!squad || !farm) {
-                why = "the pointer lists of team " + std::to_string(t) + " do not read";
-                return false;
-            }
-            std::vector<Pointer> players(squad->begin(), squad->end());
-            // An all-star team's farm is its pool of spare records, not players.
-            if (t < team_layout::kLeagueTeams) {
-                players.insert(players.end(), farm->begin(), farm->end());
-            }
-            for (const Pointer& p : players) {
-                if (p.IsEmptyWhenLoading()) {
-                    continue;
-                }
-                if (t < team_layout::kLeagueTeams) {
-                    ++league[p.AsText()];
-                } else {
-                    allStars.insert(p.AsText());
-                }
-            }
+        rinkwright::testing::Rosters rosters;
+        std::string problem =
+            rinkwright::testing::CountRosters(ByteReader(files->team, files->teamName),
+                                              ByteReader(files->farm, files->farmName), rosters);
+        if (problem.empty()) {
+            problem = rinkwright::testing::RosterProblem(rosters);
         }
-        for (const auto& [key, count] : league) {
-            if (count != 1) {
-                why = "key " + HexOf(key) + " is on " + std::to_string(count) + " lines or slots";
-                return false;
-            }
-            if (allStars.contains(key)) {
-                why = "key " + HexOf(key) + " is both a league player and an all-star";
-                return false;
-            }
+        if (!problem.empty()) {
+            why = problem;
+            return false;
+        }
+        const std::map<std::string, int>& league = rosters.league;
+        for (const auto& entry : league) {
+            const std::string& key = entry.first;
             if (!known_.empty() && !known_.contains(key) && !added.contains(key)) {
                 why = "key " + HexOf(key) + " came from nowhere";
                 return false;

@@ -2,6 +2,7 @@
 #include "rinkwright/editing/transactions.h"
 #include "rinkwright/frame/records/team_file.h"
 #include "rinkwright/frame/records/team_layout.h"
+#include "rinkwright/testing/demo_set.h"
 #include "rinkwright/testing/scripted_dialogs.h"
 #include "rinkwright/testing/set_fixture.h"
 #include "rinkwright/tools/demo_league.h"
@@ -273,42 +274,14 @@ TEST(TradeMoves, AReturnedPlayerIsNotOverwrittenByTheNextMoveIntoHisOutgoingEntr
 }
 
 // A generated league on disk, for the trades that write.
-struct League {
-    testing::TempDir dir;
-    DiskFiles files;
-    std::unique_ptr<SetFiles> set;
-    ScriptedDialogs dialogs;
-
-    League() {
-        DemoLeagueOptions o;
-        o.prefix = "TRADE";
-        o.seed = 5;
-        if (!WriteDemoLeague(files, dir.path(), o).ok()) {
-            throw std::runtime_error("demo league");
-        }
-        set = std::make_unique<SetFiles>(files, (dir / o.prefix).string());
-    }
-    LoadedTeam Load(int team) {
-        LoadedTeam t;
-        if (!LoadTeam(*set, team, t).ok()) {
-            throw std::runtime_error("load");
-        }
-        return t;
-    }
+struct League : testing::DemoSet {
+    League() : DemoSet("TRADE", 5) {}
     PartnerSide Partner(int team) {
         PartnerSide p;
         if (!LoadPartner(*set, team, p).ok()) {
             throw std::runtime_error("partner");
         }
         return p;
-    }
-    SquadPointers Squad(int team) const {
-        const Bytes bytes = testing::ReadBytes(set->Path(SetFile::Team));
-        return *ReadSquadPointers(ByteReader(bytes, "tem"), team);
-    }
-    FarmPointers Farm(int team) const {
-        const Bytes bytes = testing::ReadBytes(set->Path(SetFile::Farm));
-        return *ReadFarmPointers(ByteReader(bytes, "frm"), team);
     }
 };
 

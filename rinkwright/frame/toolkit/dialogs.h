@@ -41,6 +41,22 @@ protected:
                                                const std::string& defaultAnswer) = 0;
 };
 
+// Where nobody can type a line or pick a file (the command line, scripted runs,
+// benchmarks): every prompt and every file dialog is cancelled, and only the messages are
+// left to the one deriving.
+class MessageOnlyDialogs : public Dialogs {
+public:
+    std::optional<std::string> OpenFile(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+
+protected:
+    std::optional<std::string> AskLine(const std::string&, const std::string&,
+                                       const std::string&) override {
+        return std::nullopt;
+    }
+};
+
 // The mouse pointer; long computations show the hourglass.
 class BusyPointer {
 public:

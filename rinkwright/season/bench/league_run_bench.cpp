@@ -16,23 +16,7 @@ namespace {
 
 using namespace rinkwright;
 
-class NoDialogs final : public ui::Dialogs {
-public:
-    ui::Answer Message(const std::string&, const std::string&, ui::MessageStyle) override {
-        ++shown;
-        return ui::Answer::Ok;
-    }
-    std::optional<std::string> OpenFile(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    int shown = 0;
-
-protected:
-    std::optional<std::string> AskLine(const std::string&, const std::string&,
-                                       const std::string&) override {
-        return std::nullopt;
-    }
-};
+using testing::NoDialogs;
 
 const TeamFiles& LeagueFiles() {
     static const TeamFiles files = [] {

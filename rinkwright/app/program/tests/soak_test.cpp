@@ -15,10 +15,12 @@
 #include "rinkwright/app/program/program.h"
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/mainmenu.h"
+#include "rinkwright/frame/records/pointer.h"
 #include "rinkwright/frame/records/team_file.h"
 #include "rinkwright/frame/records/team_layout.h"
 #include "rinkwright/frame/toolkit/random.h"
 #include "rinkwright/season/league_run.h"
+#include "rinkwright/testing/league_rosters.h"
 #include "rinkwright/testing/program_fixture.h"
 #include "rinkwright/testing/set_fixture.h"
 
@@ -145,12 +147,7 @@ Snapshot TakeSnapshot(const SetFiles& set) {
     return s;
 }
 
-// The key pointers of the 26 league teams' squads and farms, each with how often it occurs,
-// and those of the all-star squads.
-struct Rosters {
-    std::map<std::string, int> league;
-    std::set<std::string> allStars;
-};
+using rinkwright::testing::Rosters;
 
 // Every team of `files` read back whole; empty when all are fine, else why not.
 std::string ReadBack(const TeamFiles& files, Rosters* rosters) {
@@ -165,27 +162,8 @@ std::string ReadBack(const TeamFiles& files, Rosters* rosters) {
     if (!ReadTeamNames(teamFile)) {
         return "the team names do not read";
     }
-    for (int t = 0; t < team_layout::kTeams && rosters != nullptr; ++t) {
-        auto squad = ReadSquadPointers(teamFile, t);
-        auto farm = ReadFarmPointers(farmFile, t);
-        if (!squad || !farm) {
-            return "the pointer lists of team " + std::to_string(t) + " do not read";
-        }
-        std::vector<Pointer> players(squad->begin(), squad->end());
-        // An all-star team's farm is its pool of spare records, not players.
-        if (t < team_layout::kLeagueTeams) {
-            players.insert(players.end(), farm->begin(), farm->end());
-        }
-        for (const Pointer& p : players) {
-            if (p.IsEmptyWhenLoading()) {
-                continue;
-            }
-            if (t < team_layout::kLeagueTeams) {
-                ++rosters->league[p.AsText()];
-            } else {
-                rosters->allStars.insert(p.AsText());
-            }
-        }
+    if (rosters != nullptr) {
+        return rinkwright::testing::CountRosters(teamFile, farmFile, *rosters);
     }
     return {};
 }
@@ -200,17 +178,6 @@ TeamFiles DefaultSetFiles(const fs::path& dir) {
     f.career = rinkwright::testing::ReadBytes(dir / "stats95.db");
     f.season = rinkwright::testing::ReadBytes(dir / "season.db");
     return f;
-}
-
-std::string Hex(const std::string& key) {
-    std::string out;
-    char buf[4];
-    for (char c : key) {
-        std::snprintf(buf, sizeof buf, "%02x",
-                      static_cast<unsigned>(static_cast<unsigned char>(c)));
-        out += buf;
-    }
-    return out;
 }
 
 enum class Op {
@@ -538,26 +505,20 @@ private:
             why = "the settings file does not read back";
             return false;
         }
-        for (const auto& [key, count] : now.league) {
-            if (count != 1) {
-                why = "key " + Hex(key) + " is on " + std::to_string(count) + " lines or slots";
-                return false;
-            }
-            if (now.allStars.contains(key)) {
-                why = "key " + Hex(key) + " is both a league player and an all-star";
-                return false;
-            }
+        if (std::string problem = rinkwright::testing::RosterProblem(now); !problem.empty()) {
+            why = problem;
+            return false;
         }
         if (checked_) {
             for (const auto& [key, count] : last_.league) {
                 if (!now.league.contains(key) && !pendingDeletes_.contains(key)) {
-                    why = "key " + Hex(key) + " was lost";
+                    why = "key " + HexOf(key) + " was lost";
                     return false;
                 }
             }
             for (const auto& [key, count] : now.league) {
                 if (!last_.league.contains(key) && !pendingAdds_.contains(key)) {
-                    why = "key " + Hex(key) + " came from nowhere";
+                    why = "key " + HexOf(key) + " came from nowhere";
                     return false;
                 }
             }
