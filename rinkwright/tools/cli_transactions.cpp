@@ -91,6 +91,9 @@ int MoveAndSave(const std::vector<std::string_view>& args, int lowest, int highe
     }
     DiskFiles files;
     const SetFiles set(files, DatabasePathOf(PathFromUtf8(parsed->keyFile)));
+    if (!PrepareSet(set)) {
+        return 1;
+    }
     AnsweringDialogs dialogs;
     LoadedView view;
     if (!LoadIntoView(set, parsed->team, view, dialogs)) {
@@ -161,6 +164,9 @@ int AllStar(const std::vector<std::string_view>& args) {
     }
     DiskFiles files;
     const SetFiles set(files, DatabasePathOf(PathFromUtf8(parsed->keyFile)));
+    if (!PrepareSet(set)) {
+        return 1;
+    }
     AnsweringDialogs dialogs;
     LoadedView view;
     if (!LoadIntoView(set, parsed->team, view, dialogs)) {
@@ -240,6 +246,9 @@ int Trade(const std::vector<std::string_view>& args) {
 
     DiskFiles files;
     const SetFiles set(files, DatabasePathOf(PathFromUtf8(args[0])));
+    if (!PrepareSet(set)) {
+        return 1;
+    }
     AnsweringDialogs dialogs;
     LoadedTeam own;
     PartnerSide partner;
@@ -311,6 +320,9 @@ int AddPlayer(const std::vector<std::string_view>& args) {
 
     DiskFiles files;
     const SetFiles set(files, DatabasePathOf(PathFromUtf8(args[0])));
+    if (!PrepareSet(set)) {
+        return 1;
+    }
     AnsweringDialogs dialogs({*first, *last});
     LoadedView view;
     if (!LoadIntoView(set, *team, view, dialogs)) {

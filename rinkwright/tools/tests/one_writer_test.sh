@@ -12,7 +12,7 @@ key=$work/set/LOCKSkey.db
 snapshot() { (cd "$work/set" && cat LOCKS*.db | md5sum); }
 
 before=$(snapshot)
-flock "$key" sleep 3 &
+flock "$key" sleep 5 &
 holder=$!
 sleep 0.5
 if "$cli" set "$key" --team 1 --line 1 weight=201 2>"$work/err"; then
@@ -20,7 +20,16 @@ if "$cli" set "$key" --team 1 --line 1 weight=201 2>"$work/err"; then
   exit 1
 fi
 grep -q "in use" "$work/err" || { echo "no 'in use' message: $(cat "$work/err")" >&2; exit 1; }
-[ "$(snapshot)" = "$before" ] || { echo "the refused edit wrote to the set" >&2; exit 1; }
+# Every command that writes takes the same lock.
+for command in "relegate $key --team 1 --line 4" "trade $key --team 1 --partner 2 --out 3" \
+  "sort $key --team 1" "roster-moves $key --team 1 --seed 3"; do
+  if "$cli" $command 2>"$work/err"; then
+    echo "rinkwright-cli $command ran while the set was held elsewhere" >&2
+    exit 1
+  fi
+  grep -q "in use" "$work/err" || { echo "$command: no 'in use' message: $(cat "$work/err")" >&2; exit 1; }
+done
+[ "$(snapshot)" = "$before" ] || { echo "a refused command wrote to the set" >&2; exit 1; }
 wait $holder
 "$cli" set "$key" --team 1 --line 1 weight=201 2>/dev/null
 "$cli" dump "$key" --team 1 | grep -q '"row":1,.*"fields":\[[0-9-]*,[0-9-]*,[0-9-]*,[0-9-]*,[0-9-]*,201,' ||
