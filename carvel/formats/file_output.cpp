@@ -2,6 +2,34 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace carvel {
+namespace {
+
+// A name nobody else is likely to pick; the exclusive create decides in the end.
+std::string TemporaryNameFor(const std::string& name, std::uint32_t processId) {
+    static std::atomic<std::uint64_t> counter{0};
+    const auto now =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::uint64_t x =
+        now ^ (std::uint64_t{processId} << 32) ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+    x ^= x >> 31;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 29;
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string suffix;
+    for (int i = 0; i < 10; ++i) {
+        suffix.push_back(kDigits[x % 36]);
+        x /= 36;
+    }
+    // Kept short enough that a long target name still leaves room for it.
+    return "." + name.substr(0, 200) + "." + suffix + ".tmp";
+}
+
+} // namespace
+} // namespace carvel
 
 #ifdef _WIN32
 
@@ -37,23 +65,8 @@ WriteResult::Error Fail(WriteError code, DWORD error, const std::string& what) {
     return {code, text, what + ": " + text};
 }
 
-// A name nobody else is likely to pick; the exclusive create decides in the end.
 std::string TemporaryName(const std::string& name) {
-    static std::atomic<std::uint64_t> counter{0};
-    const auto now =
-        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    std::uint64_t x = now ^ (std::uint64_t{GetCurrentProcessId()} << 32) ^
-                      (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
-    x ^= x >> 31;
-    x *= 0xBF58476D1CE4E5B9ull;
-    x ^= x >> 29;
-    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string suffix;
-    for (int i = 0; i < 10; ++i) {
-        suffix.push_back(kDigits[x % 36]);
-        x /= 36;
-    }
-    return "." + name.substr(0, 200) + "." + suffix + ".tmp";
+    return TemporaryNameFor(name, static_cast<std::uint32_t>(GetCurrentProcessId()));
 }
 
 // Created only when nothing has the name; a link standing there is the link itself
@@ -249,24 +262,8 @@ WriteResult::Error Fail(WriteError code, int error, const std::string& what) {
     return {code, std::strerror(error), what + ": " + std::strerror(error)};
 }
 
-// A name nobody else is likely to pick; the exclusive create decides in the end.
 std::string TemporaryName(const std::string& name) {
-    static std::atomic<std::uint64_t> counter{0};
-    const auto now =
-        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    std::uint64_t x = now ^ (std::uint64_t{static_cast<std::uint32_t>(getpid())} << 32) ^
-                      (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
-    x ^= x >> 31;
-    x *= 0xBF58476D1CE4E5B9ull;
-    x ^= x >> 29;
-    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string suffix;
-    for (int i = 0; i < 10; ++i) {
-        suffix.push_back(kDigits[x % 36]);
-        x /= 36;
-    }
-    // Kept short enough that a long target name still leaves room for it.
-    return "." + name.substr(0, 200) + "." + suffix + ".tmp";
+    return TemporaryNameFor(name, static_cast<std::uint32_t>(getpid()));
 }
 
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes, int& error) {

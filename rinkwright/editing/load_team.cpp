@@ -70,27 +70,6 @@ std::string TeamLabel(const TeamFileViews& files, int team) {
     return LabelFromName(ReadTeamName(ByteReader(files.team, files.teamName), team), team);
 }
 
-Result<TeamFiles> ReadTeamFiles(const SetFiles& set) {
-    TeamFiles f;
-    const std::pair<SetFile, std::pair<Bytes*, std::string*>> parts[] = {
-        {SetFile::Pointer, {&f.pointer, &f.pointerName}},
-        {SetFile::Team, {&f.team, &f.teamName}},
-        {SetFile::Farm, {&f.farm, &f.farmName}},
-        {SetFile::Key, {&f.key, &f.keyName}},
-        {SetFile::Attribute, {&f.attribute, &f.attributeName}},
-        {SetFile::Career, {&f.career, &f.careerName}},
-        {SetFile::Season, {&f.season, &f.seasonName}}};
-    for (const auto& [kind, target] : parts) {
-        auto bytes = set.ReadAll(kind);
-        if (!bytes) {
-            return bytes.error();
-        }
-        *target.first = std::move(*bytes);
-        *target.second = set.DisplayName(kind);
-    }
-    return f;
-}
-
 TeamFileViews::TeamFileViews(const TeamFiles& f)
     : pointer(f.pointer), team(f.team), farm(f.farm), key(f.key), attribute(f.attribute),
       career(f.career), season(f.season), pointerName(f.pointerName), teamName(f.teamName),
@@ -115,6 +94,31 @@ Result<TeamFileViews> ViewTeamFiles(const SetFiles& set) {
         *target.first = *view;
         *target.second = set.DisplayName(kind);
     }
+    return f;
+}
+
+Result<TeamFiles> ReadTeamFiles(const SetFiles& set) {
+    // The seven files are distinct, so every view is still valid when it is copied.
+    auto views = ViewTeamFiles(set);
+    if (!views) {
+        return views.error();
+    }
+    const auto copy = [](ByteView view) { return Bytes(view.begin(), view.end()); };
+    TeamFiles f;
+    f.pointer = copy(views->pointer);
+    f.team = copy(views->team);
+    f.farm = copy(views->farm);
+    f.key = copy(views->key);
+    f.attribute = copy(views->attribute);
+    f.career = copy(views->career);
+    f.season = copy(views->season);
+    f.pointerName = views->pointerName;
+    f.teamName = views->teamName;
+    f.farmName = views->farmName;
+    f.keyName = views->keyName;
+    f.attributeName = views->attributeName;
+    f.careerName = views->careerName;
+    f.seasonName = views->seasonName;
     return f;
 }
 
