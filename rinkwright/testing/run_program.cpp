@@ -3,6 +3,7 @@
 #include "rinkwright/frame/records/path_text.h"
 
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -63,6 +64,17 @@ std::string SystemMessage(const char* what) {
     return std::string(what) + " failed (error " + std::to_string(GetLastError()) + ")";
 }
 
+std::wstring Utf16(const std::string& utf8) {
+    const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                                          static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(units > 0 ? static_cast<std::size_t>(units) : 0, L'\0');
+    if (units > 0) {
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                            static_cast<int>(utf8.size()), wide.data(), units);
+    }
+    return wide;
+}
+
 void ReadAll(HANDLE from, std::string& into) {
     char buffer[4096];
     DWORD got = 0;
@@ -91,7 +103,11 @@ ProgramRun RunProgram(const std::filesystem::path& program, const std::vector<st
     for (const std::string& arg : args) {
         line += " " + QuoteWindowsArgument(arg);
     }
-    std::wstring commandLine = PathFromUtf8(line).wstring();
+    std::wstring commandLine = Utf16(line);
+    if (commandLine.empty()) {
+        run.failure = "the arguments are not UTF-8";
+        return run;
+    }
     const std::wstring folder =
         cwd.empty() ? std::wstring() : std::filesystem::absolute(cwd).wstring();
 

@@ -55,10 +55,10 @@ class OneWriterPerSet : public ::testing::Test {
 protected:
     void SetUp() override {
         const fs::path set = dir.Path() / "set";
-        ASSERT_EQ(Cli({"new-league", set.string(), "--prefix", "LOCKS", "--seed", "9"}).exitCode,
-                  0);
+        ASSERT_EQ(
+            Cli({"new-league", Utf8FromPath(set), "--prefix", "LOCKS", "--seed", "9"}).exitCode, 0);
         folder = set;
-        key = (set / "LOCKSkey.db").string();
+        key = Utf8FromPath(set / "LOCKSkey.db");
     }
 
     ui::testing::TempDirectory dir;
@@ -70,7 +70,7 @@ TEST_F(OneWriterPerSet, EveryWritingCommandIsRefusedWhileAnotherProgramHoldsTheS
     const auto before = SetFilesIn(folder);
     {
         DiskFiles disk;
-        const SetFiles held(disk, DatabasePathOf(key));
+        const SetFiles held(disk, DatabasePathOf(PathFromUtf8(key)));
         ASSERT_TRUE(held.Prepare().ok());
         const std::vector<std::vector<std::string>> commands = {
             {"set", key, "--team", "1", "--line", "1", "weight=201"},

@@ -185,8 +185,9 @@ TEST_F(CliAgainstWindow, WithoutAFileNameTheProposedNameIsUsed) {
         fs::create_directories(folder);
         const CliRun run = Cli(c.args, folder);
         EXPECT_EQ(run.code, 0) << run.err;
-        EXPECT_EQ(Entries(folder), std::vector{folder / proposed});
-        EXPECT_EQ(Read(folder / proposed), Read(window));
+        // The proposed name is UTF-8 text (a player's name may leave ASCII).
+        EXPECT_EQ(Entries(folder), std::vector{folder / PathFromUtf8(proposed)});
+        EXPECT_EQ(Read(folder / PathFromUtf8(proposed)), Read(window));
     }
     EXPECT_TRUE(fs::exists(CliOut() / "Print_roster" / "CGYrost.txt"));
 }

@@ -179,7 +179,7 @@ TEST_F(CliStats, TheReportIsTheFilePrintWrites) {
         const fs::path folder = dir.Path() / ("out" + std::to_string(c.team));
         fs::create_directories(folder);
         EXPECT_EQ(RunCli(folder, args).exitCode, 0);
-        EXPECT_EQ(ReadFile(folder / Windows1252ToUtf8(proposed)), ReadFile(printed));
+        EXPECT_EQ(ReadFile(folder / PathFromUtf8(Windows1252ToUtf8(proposed))), ReadFile(printed));
         args.insert(args.end(), {"-o", "named.txt"});
         EXPECT_EQ(RunCli(folder, args).exitCode, 0);
         EXPECT_EQ(ReadFile(folder / "named.txt"), ReadFile(printed));
