@@ -2,6 +2,7 @@
 
 #include "rinkwright/frame/records/path_text.h"
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -139,9 +140,24 @@ ProgramRun RunProgram(const std::filesystem::path& program, const std::vector<st
         startup.hStdInput = input;
         startup.hStdOutput = outWrite;
         startup.hStdError = errWrite;
-        const BOOL started = CreateProcessW(
-            exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-            nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+        // Under a busy parallel CTest run Wine 8 now and then loses a new process inside its
+        // own start-up: the process ends before it reports itself ready, which is before the
+        // program's entry point, and CreateProcessW says ERROR_INTERNAL_ERROR. Nothing of the
+        // program ran, so it is started again.
+        BOOL started = FALSE;
+        for (int attempt = 1; attempt <= 5; ++attempt) {
+            started = CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                     CREATE_UNICODE_ENVIRONMENT, nullptr,
+                                     folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+            if (started || GetLastError() != ERROR_INTERNAL_ERROR) {
+                break;
+            }
+            std::fprintf(stderr,
+                         "RunProgram: CreateProcessW failed with ERROR_INTERNAL_ERROR "
+                         "(attempt %d), starting it again\n",
+                         attempt);
+            Sleep(200);
+        }
         if (!started) {
             run.failure = SystemMessage("CreateProcessW");
         }
