@@ -10,9 +10,9 @@
 namespace rinkwright::testing {
 
 struct ProgramRun {
-    int exitCode = -1; // -1 when it did not start or did not end by itself (a signal)
-    std::string out;   // standard output and standard error, byte for byte
-    std::string err;
+    int exitCode = -1;   // -1 when it did not start or did not end by itself (a signal)
+    std::string out;     // what it wrote to standard output, byte for byte
+    std::string err;     // and to standard error
     std::string failure; // why it did not start or did not end by itself; empty otherwise
 };
 
