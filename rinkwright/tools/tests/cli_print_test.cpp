@@ -4,17 +4,17 @@
 
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/mainmenu.h"
+#include "rinkwright/frame/records/path_text.h"
 #include "rinkwright/testing/program_fixture.h"
+#include "rinkwright/testing/run_program.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace rinkwright::ui {
@@ -52,32 +52,17 @@ std::map<std::string, std::string> SetFilesIn(const fs::path& dir) {
     return files;
 }
 
-std::string Quoted(const std::string& word) {
-    std::string quoted = "'";
-    for (const char c : word) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
 struct CliRun {
     int code = -1;
     std::string err;
 };
 
 // Runs rinkwright-cli with `args` in folder `cwd`.
-CliRun Cli(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& scratch) {
-    std::string command = "cd " + Quoted(cwd.string()) + " && " + Quoted(RINKWRIGHT_CLI);
-    for (const std::string& a : args) {
-        command += " " + Quoted(a);
-    }
-    const fs::path err = scratch / "stderr.txt";
-    command += " >/dev/null 2>" + Quoted(err.string());
-    const int status = std::system(command.c_str());
-    CliRun run;
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = Read(err);
-    return run;
+CliRun Cli(const std::vector<std::string>& args, const fs::path& cwd) {
+    const rinkwright::testing::ProgramRun run =
+        rinkwright::testing::RunProgram(PathFromUtf8(RINKWRIGHT_CLI), args, cwd);
+    EXPECT_EQ(run.failure, "");
+    return {run.exitCode, run.err};
 }
 
 std::uint64_t PointerAt(const std::string& file, std::uint64_t position) {
@@ -138,7 +123,7 @@ protected:
         return world->dialogs.Records().empty() ? "" : world->dialogs.Records()[0].defaultAnswer;
     }
     CliRun Cli(const std::vector<std::string>& args, const fs::path& cwd) {
-        return rinkwright::ui::Cli(args, cwd, dir.Path());
+        return rinkwright::ui::Cli(args, cwd);
     }
 
     testing::TempDirectory dir;
@@ -200,8 +185,9 @@ TEST_F(CliAgainstWindow, WithoutAFileNameTheProposedNameIsUsed) {
         fs::create_directories(folder);
         const CliRun run = Cli(c.args, folder);
         EXPECT_EQ(run.code, 0) << run.err;
-        EXPECT_EQ(Entries(folder), std::vector{folder / proposed});
-        EXPECT_EQ(Read(folder / proposed), Read(window));
+        // The proposed name is UTF-8 text (a player's name may leave ASCII).
+        EXPECT_EQ(Entries(folder), std::vector{folder / PathFromUtf8(proposed)});
+        EXPECT_EQ(Read(folder / PathFromUtf8(proposed)), Read(window));
     }
     EXPECT_TRUE(fs::exists(CliOut() / "Print_roster" / "CGYrost.txt"));
 }

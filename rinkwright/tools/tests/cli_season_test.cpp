@@ -5,19 +5,19 @@
 #include "rinkwright/editing/fixed_tables.h"
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/frame/records/key_layout.h"
+#include "rinkwright/frame/records/path_text.h"
 #include "rinkwright/season/league_run.h"
 #include "rinkwright/season/lines_record.h"
 #include "rinkwright/testing/program_fixture.h"
+#include "rinkwright/testing/run_program.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 #include <set>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace rinkwright {
@@ -45,21 +45,18 @@ struct CliRun {
     std::string out;
 };
 
-CliRun Cli(const std::string& args, const fs::path& scratch) {
-    const fs::path out = scratch / "stdout.txt";
-    const std::string command =
-        std::string("'") + RINKWRIGHT_CLI + "' " + args + " >'" + out.string() + "' 2>/dev/null";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(out)};
+CliRun Cli(const std::vector<std::string>& args) {
+    const testing::ProgramRun run = testing::RunProgram(PathFromUtf8(RINKWRIGHT_CLI), args);
+    EXPECT_EQ(run.failure, "");
+    return {run.exitCode, testing::PrintedText(run.out)};
 }
 
 class CliSeason : public ::testing::Test {
 protected:
     void SetUp() override {
         league = dir.Path() / "a";
-        ASSERT_EQ(Cli("new-league '" + league.string() +
-                          "' --prefix SEASN --seed 8 --games-played 25 --human 4,17",
-                      dir.Path())
+        ASSERT_EQ(Cli({"new-league", league.string(), "--prefix", "SEASN", "--seed", "8",
+                       "--games-played", "25", "--human", "4,17"})
                       .code,
                   0);
         key = (league / "SEASNkey.db").string();
@@ -99,11 +96,9 @@ TEST_F(CliSeason, TheSameSeedGivesTheSameFiles) {
     const fs::path other = dir.Path() / "c";
     fs::copy(league, copy);
     fs::copy(league, other);
-    const CliRun a = Cli("league-run '" + key + "' --seed 12", dir.Path());
-    const CliRun b =
-        Cli("league-run '" + (copy / "SEASNkey.db").string() + "' --seed 12", dir.Path());
-    const CliRun c =
-        Cli("league-run '" + (other / "SEASNkey.db").string() + "' --seed 13", dir.Path());
+    const CliRun a = Cli({"league-run", key, "--seed", "12"});
+    const CliRun b = Cli({"league-run", (copy / "SEASNkey.db").string(), "--seed", "12"});
+    const CliRun c = Cli({"league-run", (other / "SEASNkey.db").string(), "--seed", "13"});
     ASSERT_EQ(a.code, 0);
     ASSERT_EQ(b.code, 0);
     ASSERT_EQ(c.code, 0);
@@ -115,7 +110,7 @@ TEST_F(CliSeason, TheSameSeedGivesTheSameFiles) {
 
 TEST_F(CliSeason, AfterALeagueRunEveryTeamKeepsItsPlayersAndHasAUsableLineUp) {
     const auto before = LoadAll(key);
-    ASSERT_EQ(Cli("league-run '" + key + "' --seed 3 --frequency 20", dir.Path()).code, 0);
+    ASSERT_EQ(Cli({"league-run", key, "--seed", "3", "--frequency", "20"}).code, 0);
     const auto after = LoadAll(key);
     DiskFiles disk;
     SetFiles set(disk, DatabasePathOf(key));
@@ -179,14 +174,14 @@ TEST_F(CliSeason, AfterALeagueRunEveryTeamKeepsItsPlayersAndHasAUsableLineUp) {
 }
 
 TEST_F(CliSeason, CalcInjuryOnALineSavesTheInjuryAndLinesShowsTheRecord) {
-    const CliRun hurt = Cli("calc-injury '" + key + "' --team 2 --line 5 --seed 1", dir.Path());
+    const CliRun hurt = Cli({"calc-injury", key, "--team", "2", "--line", "5", "--seed", "1"});
     ASSERT_EQ(hurt.code, 0);
     EXPECT_NE(hurt.out.find(" is out "), std::string::npos) << hurt.out;
     const auto teams = LoadAll(key);
     EXPECT_EQ(teams[2].squad[5], 0); // relegated to the farm
-    EXPECT_EQ(Cli("calc-injury '" + key + "' --team 2 --line 5", dir.Path()).code, 1);
+    EXPECT_EQ(Cli({"calc-injury", key, "--team", "2", "--line", "5"}).code, 1);
 
-    const CliRun lines = Cli("lines '" + key + "' --team 2", dir.Path());
+    const CliRun lines = Cli({"lines", key, "--team", "2"});
     ASSERT_EQ(lines.code, 0);
     EXPECT_EQ(std::count(lines.out.begin(), lines.out.end(), '\n'), 62);
     EXPECT_EQ(lines.out.rfind(" 1 ", 0), 0u) << lines.out;

@@ -5,18 +5,18 @@
 
 #include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/frame/records/cp1252.h"
+#include "rinkwright/frame/records/path_text.h"
 #include "rinkwright/stats/stats.h"
 #include "rinkwright/stats/stats_form.h"
 #include "rinkwright/stats/teamstat_form.h"
 #include "rinkwright/testing/program_fixture.h"
+#include "rinkwright/testing/run_program.h"
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace rinkwright::ui {
@@ -29,34 +29,14 @@ struct CliRun {
     std::string out;
 };
 
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
 // Runs rinkwright-cli in `folder` with the arguments, its standard output captured and its
-// messages left on the test's standard error.
+// messages passed on to the test's standard error.
 CliRun RunCli(const fs::path& folder, const std::vector<std::string>& args) {
-    std::string command = "cd " + Quoted(folder.string()) + " && " + Quoted(RINKWRIGHT_CLI);
-    for (const std::string& a : args) {
-        command += " " + Quoted(a);
-    }
-    CliRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    std::array<char, 4096> buffer{};
-    std::size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        run.out.append(buffer.data(), n);
-    }
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    const rinkwright::testing::ProgramRun run =
+        rinkwright::testing::RunProgram(PathFromUtf8(RINKWRIGHT_CLI), args, folder);
+    EXPECT_EQ(run.failure, "");
+    std::cerr << run.err;
+    return {run.exitCode, rinkwright::testing::PrintedText(run.out)};
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -199,7 +179,7 @@ TEST_F(CliStats, TheReportIsTheFilePrintWrites) {
         const fs::path folder = dir.Path() / ("out" + std::to_string(c.team));
         fs::create_directories(folder);
         EXPECT_EQ(RunCli(folder, args).exitCode, 0);
-        EXPECT_EQ(ReadFile(folder / Windows1252ToUtf8(proposed)), ReadFile(printed));
+        EXPECT_EQ(ReadFile(folder / PathFromUtf8(Windows1252ToUtf8(proposed))), ReadFile(printed));
         args.insert(args.end(), {"-o", "named.txt"});
         EXPECT_EQ(RunCli(folder, args).exitCode, 0);
         EXPECT_EQ(ReadFile(folder / "named.txt"), ReadFile(printed));
