@@ -759,6 +759,8 @@ private:
         }
         const int row = main_->State().CurrentRow;
         const int view = main_->State().StatsView;
+        // The all-star teams have no statistics of their own to edit: the item is hidden.
+        const bool reachable = main_->Reachable("Edit_Stats");
         const PlayerRow before = main_->Team().table[row];
         const bool goalie = before.IsGoalie();
         const StatsRun run = StatsRunOf(view == 2 ? 2 : 1, goalie);
@@ -804,7 +806,7 @@ private:
         Do(MenuCommand("Edit_Stats"));
 
         PlayerRow expected = before;
-        const bool editable = view == 1 || view == 2;
+        const bool editable = reachable && (view == 1 || view == 2);
         if (editable != dialogs_.statsAsked) {
             why = editable ? "the statistics prompt did not come"
                            : "the current season's statistics were offered for editing";
@@ -865,9 +867,18 @@ private:
             const int row = main_->State().CurrentRow;
             const PlayerRow& p = main_->Team().table[row];
             if (Title("Injury Status") == told) {
-                if (!random && p.fields != before.fields) {
-                    why = "no injury was reported, but the player changed";
-                    return false;
+                // Showing the player again may correct what the display corrects (a
+                // missing position, weight or height); the injury stays as it was.
+                const int kindField =
+                    field::kFirstAttribute + attribute_layout::kInjuryKindByte - 1;
+                for (int f : {static_cast<int>(field::kInjury), kindField}) {
+                    const auto i = static_cast<std::size_t>(f);
+                    if (!random && p.fields[i] != before.fields[i]) {
+                        why = "no injury was reported, but field " + std::to_string(f) +
+                              " of the player changed from " + std::to_string(before.fields[i]) +
+                              " to " + std::to_string(p.fields[i]);
+                        return false;
+                    }
                 }
                 return true;
             }
@@ -905,20 +916,17 @@ private:
             const int row = main_->State().CurrentRow;
             const PlayerRow& p = main_->Team().table[row];
             const int kindField = field::kFirstAttribute + attribute_layout::kInjuryKindByte - 1;
-            const int kind = p.fields[static_cast<std::size_t>(kindField)];
-            const std::string status = main_->Ctl("Label45").caption;
-            if (p.fields[field::kInjury] > main_->State().CurrentGame && kind >= 90 && kind <= 99 &&
-                !p.texts[text::kFirstName].empty()) {
-                // A suspension shows its reason like an injury.
-                const std::string reason = std::string(InjuryText(kind)) + ".";
-                if (status.size() < reason.size() ||
-                    status.compare(status.size() - reason.size(), reason.size(), reason) != 0) {
-                    why = "a suspended player shows \"" + status + "\"";
+            // Hidden for the all-star teams, whose players' injuries belong to their clubs.
+            const bool reachable = main_->Reachable("Reset_Injury");
+            const PlayerRow before = p;
+            Do(MenuCommand("Reset_Injury"));
+            if (!reachable) {
+                if (p != before) {
+                    why = "a hidden reset changed the player";
                     return false;
                 }
-                ++suspensionsShown;
+                return true;
             }
-            Do(MenuCommand("Reset_Injury"));
             if (row != kScratchRow && (p.fields[field::kInjury] != 0 ||
                                        p.fields[static_cast<std::size_t>(kindField)] != 0)) {
                 why = "the reset left the injury in the row";
@@ -1211,6 +1219,23 @@ private:
         if (!Windows().IsVisible(MAINMENU_NAME)) {
             why = "the main window is not up";
             return false;
+        }
+        // A suspended player shows the reason of his suspension as an injured one shows
+        // his injury.
+        if (main_->State().EditorMode) {
+            const PlayerRow& shown = main_->Team().table[main_->State().CurrentRow];
+            const int kind =
+                shown.fields[field::kFirstAttribute + attribute_layout::kInjuryKindByte - 1];
+            const std::string& status = main_->Ctl("Label45").caption;
+            if (shown.fields[field::kInjury] > main_->State().CurrentGame && kind >= 90 &&
+                kind <= 99 && !shown.texts[text::kFirstName].empty()) {
+                const std::string reason = std::string(InjuryText(kind)) + ".";
+                if (!status.ends_with(reason)) {
+                    why = "a suspended player shows \"" + status + "\"";
+                    return false;
+                }
+                ++suspensionsShown;
+            }
         }
         auto files = ReadTeamFiles(Set());
         if (!files) {
