@@ -351,7 +351,10 @@ public:
             trace_ += ' ';
             dialogs_.yes = Pick(10) != 0;
             ++stepsOf[static_cast<std::size_t>(op)];
-            if (!Step(op, why) || !Check(why)) {
+            const auto started = std::chrono::steady_clock::now();
+            const bool held = Step(op, why) && Check(why);
+            timeOf[static_cast<std::size_t>(op)] += std::chrono::steady_clock::now() - started;
+            if (!held) {
                 why = "seed " + std::to_string(seed_) + ", step " + std::to_string(ran + 1) + " (" +
                       kOpNames[static_cast<int>(op)] + "): " + why + "\n  steps: " + trace_;
                 return false;
@@ -365,6 +368,7 @@ public:
     int undos = 0;
     int trades = 0;
     std::array<int, static_cast<std::size_t>(Op::Count)> stepsOf{};
+    std::array<std::chrono::steady_clock::duration, static_cast<std::size_t>(Op::Count)> timeOf{};
     // What the new steps reached, for the figures.
     int statsEdits = 0;       // edits that changed the row as asked
     int statsOnDisk = 0;      // of them, found in the files after the save
@@ -1319,6 +1323,7 @@ TEST(Soak, RandomSessionsKeepEveryPlayerAndUndoRestoresTheOpeningFiles) {
     int undos = 0;
     int trades = 0;
     std::array<long, static_cast<std::size_t>(Op::Count)> stepsOf{};
+    std::array<std::chrono::steady_clock::duration, static_cast<std::size_t>(Op::Count)> timeOf{};
     std::map<std::string, int> reached;
     std::map<std::string, int> titles;
     for (unsigned seed = firstSeed;
@@ -1338,6 +1343,7 @@ TEST(Soak, RandomSessionsKeepEveryPlayerAndUndoRestoresTheOpeningFiles) {
         trades += episode.trades;
         for (std::size_t i = 0; i < stepsOf.size(); ++i) {
             stepsOf[i] += episode.stepsOf[i];
+            timeOf[i] += episode.timeOf[i];
         }
         reached["stats edits"] += episode.statsEdits;
         reached["stats edits found saved"] += episode.statsOnDisk;
@@ -1362,6 +1368,12 @@ TEST(Soak, RandomSessionsKeepEveryPlayerAndUndoRestoresTheOpeningFiles) {
     std::string kinds = "soak: steps by kind:";
     for (std::size_t i = 0; i < stepsOf.size(); ++i) {
         kinds += " " + std::string(kOpNames[i]) + " " + std::to_string(stepsOf[i]);
+        if (std::getenv("RINKWRIGHT_SOAK_TIMES") != nullptr) {
+            kinds += " (" +
+                     std::to_string(
+                         std::chrono::duration_cast<std::chrono::milliseconds>(timeOf[i]).count()) +
+                     " ms)";
+        }
     }
     std::printf("%s\n", kinds.c_str());
     std::string figures = "soak: reached:";
