@@ -14,6 +14,10 @@
 //   RINKWRIGHT_SOAK_STEPS    step budget (default 400; 0 = only the clock)
 //   RINKWRIGHT_SOAK_SEED     first episode's seed (default 1); a failure names the seed and
 //                            step, and the same seed replays the same episode.
+//   RINKWRIGHT_SOAK_TIMES    set: the count of each step kind comes with the time it took.
+// The undo check holds "the files at opening" to the files undo covers: a file without a
+// working copy that a step rewrites by design (the statistics window's saved totals) must
+// instead be left by undo as it was just before.
 
 #include "rinkwright/app/program/program.h"
 #include "rinkwright/editing/fixed_tables.h"
