@@ -1239,7 +1239,14 @@ private:
                 kind <= 99 && !shown.texts[text::kFirstName].empty()) {
                 const std::string reason = std::string(InjuryText(kind)) + ".";
                 if (!status.ends_with(reason)) {
-                    why = "a suspended player shows \"" + status + "\"";
+                    why = "a suspended player shows \"" + status + "\" (row " +
+                          std::to_string(main_->State().CurrentRow) + ", out to game " +
+                          std::to_string(shown.fields[field::kInjury]) + ", game " +
+                          std::to_string(main_->State().CurrentGame) + ", reason " +
+                          std::to_string(kind) + ", shown as " + main_->Ctl("Label47").caption +
+                          " " + main_->Ctl("Label48").caption + ", row holds " +
+                          shown.texts[text::kFirstName] + " " + shown.texts[text::kLastName] +
+                          ")";
                     return false;
                 }
                 ++suspensionsShown;
