@@ -1187,11 +1187,12 @@ private:
         const int asked = Title(std::string(kLeagueRunCaption).c_str());
         const bool enabledBefore = main_->Item("View_Injuries").enabled;
         Do(MenuCommand("Auto_Select"));
+        if (Title(std::string(kLeagueRunCaption).c_str()) == asked || !dialogs_.yes) {
+            return true; // declined: the shown team and its unsaved changes stay
+        }
+        // The run reloads the shown team from the files: unsaved changes are gone.
         pendingDeletes_.clear();
         pendingAdds_.clear();
-        if (Title(std::string(kLeagueRunCaption).c_str()) == asked || !dialogs_.yes) {
-            return true;
-        }
         ++leagueRuns;
         if (!Windows().IsVisible(INJURY_NAME) || !main_->Item("View_Injuries").enabled) {
             why = std::string("the league run did not show the injury report") +
@@ -1245,8 +1246,7 @@ private:
                           std::to_string(main_->State().CurrentGame) + ", reason " +
                           std::to_string(kind) + ", shown as " + main_->Ctl("Label47").caption +
                           " " + main_->Ctl("Label48").caption + ", row holds " +
-                          shown.texts[text::kFirstName] + " " + shown.texts[text::kLastName] +
-                          ")";
+                          shown.texts[text::kFirstName] + " " + shown.texts[text::kLastName] + ")";
                     return false;
                 }
                 ++suspensionsShown;
