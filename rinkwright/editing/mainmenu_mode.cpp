@@ -104,6 +104,10 @@ void MainMenuMode::Option_Editor_Click() {
     w_.state_.ActiveSide = Side::Own;
     ShowTradeView(false);
     w_.state_.EditorMode = true;
+    // The reload renumbers the rows: the player shown before trade mode (perhaps traded
+    // away, perhaps with edits the reload dropped) is no longer the current row, and the
+    // next edit would change a player nobody sees. The team is shown as a load shows it.
+    w_.SelectSquadLine1();
 }
 
 } // namespace rinkwright::ui

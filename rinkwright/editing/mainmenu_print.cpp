@@ -28,7 +28,8 @@ void MainMenuPrint::Edit_Stats_Click() {
 
 void MainMenuPrint::Print_player_Click() {
     // Without a set the shown row is the empty scratch row, which prints nothing.
-    PrintPlayer(w_.team_.table[w_.state_.CurrentRow], w_.services_.files, w_.services_.dialogs);
+    PrintPlayer(w_.team_.table[w_.state_.CurrentRow], w_.services_.files, w_.services_.dialogs,
+                w_.set_.Files());
 }
 
 void MainMenuPrint::Print_roster_Click() {
@@ -37,7 +38,8 @@ void MainMenuPrint::Print_roster_Click() {
         w_.services_.dialogs.Message(kNoSet, "Print Roster", MessageStyle::OkStop);
         return;
     }
-    PrintRoster(w_.team_, w_.state_.CurrentTeam, w_.services_.files, w_.services_.dialogs);
+    PrintRoster(w_.team_, w_.state_.CurrentTeam, w_.services_.files, w_.services_.dialogs,
+                w_.set_.Files());
 }
 
 } // namespace rinkwright::ui

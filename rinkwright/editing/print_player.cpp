@@ -123,12 +123,13 @@ std::string PlayerCardFileName(const PlayerRow& row) {
     return first.substr(0, 1) + "_" + last + ".txt";
 }
 
-PrintResult PrintPlayer(const PlayerRow& shown, FileAccess& files, ui::Dialogs& dialogs) {
+PrintResult PrintPlayer(const PlayerRow& shown, FileAccess& files, ui::Dialogs& dialogs,
+                        const SetFiles* openSet) {
     const std::optional<std::string> card = PlayerCard(shown);
     if (!card) {
         return {};
     }
-    return SaveReport(*card, "Print Player", PlayerCardFileName(shown), files, dialogs);
+    return SaveReport(*card, "Print Player", PlayerCardFileName(shown), files, dialogs, openSet);
 }
 
 } // namespace rinkwright

@@ -25,7 +25,9 @@ std::optional<std::string> PlayerCard(const PlayerRow& row);
 std::string PlayerCardFileName(const PlayerRow& row);
 
 // The "Player" command on the shown row: nothing at all for a row without names,
-// otherwise the file-name prompt and the card written to the file named.
-PrintResult PrintPlayer(const PlayerRow& shown, FileAccess& files, ui::Dialogs& dialogs);
+// otherwise the file-name prompt and the card written to the file named (never one of
+// `openSet`'s files).
+PrintResult PrintPlayer(const PlayerRow& shown, FileAccess& files, ui::Dialogs& dialogs,
+                        const SetFiles* openSet);
 
 } // namespace rinkwright

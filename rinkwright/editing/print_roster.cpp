@@ -110,9 +110,9 @@ std::string RosterFileName(int currentTeam) {
 }
 
 PrintResult PrintRoster(const LoadedTeam& team, int currentTeam, FileAccess& files,
-                        ui::Dialogs& dialogs) {
+                        ui::Dialogs& dialogs, const SetFiles* openSet) {
     return SaveReport(RosterSheet(team, currentTeam), "Print Roster", RosterFileName(currentTeam),
-                      files, dialogs);
+                      files, dialogs, openSet);
 }
 
 } // namespace rinkwright

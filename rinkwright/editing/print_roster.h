@@ -27,8 +27,9 @@ std::string RosterSheet(const LoadedTeam& team, int currentTeam);
 // and "rost.txt": BOSrost.txt.
 std::string RosterFileName(int currentTeam);
 
-// The "Roster" command: the file-name prompt and the sheet written to the file named.
+// The "Roster" command: the file-name prompt and the sheet written to the file named
+// (never one of `openSet`'s files).
 PrintResult PrintRoster(const LoadedTeam& team, int currentTeam, FileAccess& files,
-                        ui::Dialogs& dialogs);
+                        ui::Dialogs& dialogs, const SetFiles* openSet);
 
 } // namespace rinkwright

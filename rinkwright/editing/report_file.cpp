@@ -14,13 +14,21 @@ std::filesystem::path TypedPath(std::string_view utf8) {
 }
 
 PrintResult SaveReport(std::string_view text, std::string_view title, std::string_view proposedName,
-                       FileAccess& files, ui::Dialogs& dialogs) {
+                       FileAccess& files, ui::Dialogs& dialogs, const SetFiles* openSet) {
     const std::string caption(title);
     const auto reply = dialogs.Prompt("Input filename:", caption, Windows1252ToUtf8(proposedName));
     if (!reply) {
         return {PrintOutcome::Cancelled, {}};
     }
     PrintResult result{PrintOutcome::Written, TypedPath(*reply)};
+    if (openSet != nullptr && openSet->Owns(result.path)) {
+        dialogs.Message("The file " + *reply +
+                            " belongs to the open database, so nothing was printed. Choose "
+                            "another name.",
+                        caption, ui::MessageStyle::OkStop);
+        result.outcome = PrintOutcome::Refused;
+        return result;
+    }
     if (const Status written = files.CreateText(result.path, text); !written) {
         // Without this the command would end as if the report had been written.
         dialogs.Message("The file " + *reply +

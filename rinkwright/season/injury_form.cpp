@@ -1,5 +1,6 @@
 #include "rinkwright/season/injury_form.h"
 
+#include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/frame/toolkit/window_system.h"
 
 namespace rinkwright::ui {
@@ -80,7 +81,10 @@ void InjuryWindow::OnEvent(const Event& event) {
         return;
     }
     if (event.source == "Print_Injuries") {
-        model_.Print_Injuries(services_.dialogs, services_.files);
+        // The report is written beside the set the main window has open, never over it.
+        const MAINMENU* main = System().FindAs<MAINMENU>(MAINMENU_NAME);
+        model_.Print_Injuries(services_.dialogs, services_.files,
+                              main != nullptr ? main->Set().Files() : nullptr);
     } else if (event.source == "Latest_Injuries") {
         model_.Latest_Injuries();
     } else if (event.source == "All_Injuries") {

@@ -1,5 +1,7 @@
 #include "rinkwright/season/injury_window.h"
 
+#include "rinkwright/editing/report_file.h"
+
 #include <algorithm>
 
 namespace rinkwright {
@@ -84,18 +86,11 @@ std::string INJURY::ReportText() const {
     return t;
 }
 
-void INJURY::Print_Injuries(ui::Dialogs& dialogs, FileAccess& files) {
-    const std::string text = ReportText();
+void INJURY::Print_Injuries(ui::Dialogs& dialogs, FileAccess& files, const SetFiles* openSet) {
+    const std::string text = ReportText() + std::string(kCrLf);
     listIndex_ = items_.empty() ? -1 : 0;
-    const auto name = dialogs.Prompt("Input filename:", "Print Injuries",
-                                     latestChecked_ ? "inj_late.txt" : "inj_all.txt");
-    if (!name) {
-        return;
-    }
-    if (auto st = files.CreateText(*name, text + std::string(kCrLf)); !st) {
-        dialogs.Message("The injury report could not be written: " + st.error().message + ".",
-                        "Print Injuries", ui::MessageStyle::OkStop);
-    }
+    (void)SaveReport(text, "Print Injuries", latestChecked_ ? "inj_late.txt" : "inj_all.txt", files,
+                     dialogs, openSet);
 }
 
 } // namespace rinkwright

@@ -26,8 +26,9 @@ public:
     void Load() { Latest_Injuries(); }
     void Latest_Injuries();
     void All_Injuries();
-    // "&Print": asks for a file name and writes the shown list.
-    void Print_Injuries(ui::Dialogs& dialogs, FileAccess& files);
+    // "&Print": asks for a file name and writes the shown list (never over one of
+    // `openSet`'s files).
+    void Print_Injuries(ui::Dialogs& dialogs, FileAccess& files, const SetFiles* openSet);
     // "&Main Menu".
     void Main_Menu() { closed_ = true; }
 

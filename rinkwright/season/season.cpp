@@ -88,7 +88,7 @@ void Auto_Roster(SeasonTools& tools, Services& services, MAINMENU& main) {
     main.ReloadTeam(state.CurrentTeam);
 }
 
-void Auto_Select(SeasonTools& tools, Services& services, MAINMENU& main) {
+void Auto_Select(SeasonTools& tools, Services& services, WindowSystem& windows, MAINMENU& main) {
     const SetFiles* set = OpenSet(main);
     if (set == nullptr) {
         return;
@@ -106,6 +106,9 @@ void Auto_Select(SeasonTools& tools, Services& services, MAINMENU& main) {
     }
     MirrorChecks(tools, main);
     if (run->committed) {
+        // A report still open from an earlier run would stay as it was: this run's report
+        // is a new one, showing the latest list.
+        windows.Unload(INJURY_NAME);
         main.OpenOver(INJURY_NAME);
         main.Item("View_Injuries").enabled = true;
     }
@@ -150,8 +153,9 @@ void RegisterSeason(WindowSystem& windows, MenuHandlers& menus, Services& servic
     });
     menus.Register("Auto_Roster",
                    [tools, &services](MAINMENU& main) { Auto_Roster(*tools, services, main); });
-    menus.Register("Auto_Select",
-                   [tools, &services](MAINMENU& main) { Auto_Select(*tools, services, main); });
+    menus.Register("Auto_Select", [tools, &services, &windows](MAINMENU& main) {
+        Auto_Select(*tools, services, windows, main);
+    });
 }
 
 } // namespace rinkwright::ui

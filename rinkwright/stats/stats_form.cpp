@@ -159,8 +159,9 @@ void STATS::Print_stats_Click() {
     if (model_ == nullptr) {
         return;
     }
+    const SetFiles set = Set();
     SaveReport(StatsReportBytes(*model_), kPrintTitle, model_->DefaultPrintFileName(),
-               services_.files, services_.dialogs);
+               services_.files, services_.dialogs, &set);
 }
 
 void STATS::Sort_Click(std::string_view item) {

@@ -111,7 +111,8 @@ int Printed(const PrintResult& result) {
     if (result.outcome == PrintOutcome::Written) {
         std::cout << Utf8FromPath(result.path) << "\n";
     }
-    return result.outcome == PrintOutcome::Failed ? 1 : 0;
+    return result.outcome == PrintOutcome::Failed || result.outcome == PrintOutcome::Refused ? 1
+                                                                                             : 0;
 }
 
 int PrintPlayerCommand(const std::vector<std::string_view>& args) {
@@ -137,7 +138,7 @@ int PrintPlayerCommand(const std::vector<std::string_view>& args) {
                                 return 0;
                             }
                             DiskFiles files;
-                            return Printed(PrintPlayer(shown, files, dialogs));
+                            return Printed(PrintPlayer(shown, files, dialogs, &set));
                         });
 }
 
@@ -155,7 +156,8 @@ int PrintRosterCommand(const std::vector<std::string_view>& args) {
                                 return 1;
                             }
                             DiskFiles files;
-                            return Printed(PrintRoster(view->team, parsed.team, files, dialogs));
+                            return Printed(
+                                PrintRoster(view->team, parsed.team, files, dialogs, &set));
                         });
 }
 

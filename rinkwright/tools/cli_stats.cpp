@@ -171,6 +171,9 @@ int StatsReportCommand(const std::vector<std::string_view>& args) {
                 output != parsed.values.end()
                     ? TypedPath(output->second)
                     : TypedPath(Windows1252ToUtf8(model.DefaultPrintFileName()));
+            if (set.Owns(path)) {
+                return Failed("the report would replace a file of the set; nothing was written");
+            }
             if (const Status written = set.Files().CreateText(path, StatsReportBytes(model));
                 !written) {
                 return Failed(written.error().message);

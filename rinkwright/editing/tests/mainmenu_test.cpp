@@ -239,6 +239,22 @@ TEST_F(MainMenuTest, TradeModeAndBackChangeEveryControlAndMenu) {
     EXPECT_TRUE(main->Item("Option_Editor").checked);
 }
 
+TEST_F(MainMenuTest, LeavingTradeModeShowsThePlayerTheNextEditChanges) {
+    Do(ClickOn("List1", 2));
+    Do(SpinUp("Spin3"));
+    Do(SpinUp("Spin3")); // not saved: the reload on the way back drops it
+    Do(MenuCommand("Option_Trade"));
+    Do(MenuCommand("Option_Editor"));
+    const PlayerRow& current = main->Team().table[main->State().CurrentRow];
+    EXPECT_EQ(main->Ctl("Label47").caption, current.texts[text::kFirstName]);
+    EXPECT_EQ(main->Ctl("Label48").caption, current.texts[text::kLastName]);
+    const int weight = current.fields[field::kWeight];
+    EXPECT_EQ(main->Ctl("Label10").caption, std::to_string(weight));
+    Do(SpinUp("Spin3"));
+    EXPECT_EQ(main->Team().table[main->State().CurrentRow].fields[field::kWeight], weight + 1);
+    EXPECT_EQ(main->Ctl("Label10").caption, std::to_string(weight + 1));
+}
+
 TEST_F(MainMenuTest, TheLastLeagueTeamTradesWithTheFirst) {
     Do(ClickOn("Combo1", 25));
     Do(MenuCommand("Option_Trade"));

@@ -6,7 +6,9 @@
 #include "rinkwright/testing/scripted_dialogs.h"
 #include "rinkwright/testing/set_fixture.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace rinkwright {
 namespace {
@@ -146,7 +148,7 @@ TEST(PrintPlayer, WritesTheCardToTheNamedFile) {
                                'D');
     const std::string path = (dir / "card.txt").string();
     dialogs.QueueLine(path);
-    const PrintResult result = PrintPlayer(r, files, dialogs);
+    const PrintResult result = PrintPlayer(r, files, dialogs, nullptr);
     EXPECT_EQ(result.outcome, PrintOutcome::Written);
     ASSERT_EQ(dialogs.Records().size(), 1u);
     // The prompt offers the name in the characters the user sees.
@@ -165,7 +167,7 @@ TEST(PrintPlayer, TypedNameInUtf8NamesTheFile) {
     ScriptedDialogs dialogs;
     dialogs.QueueLine((dir.path() / "").string() + "\xC3\x96"
                                                    "berg.txt");
-    EXPECT_EQ(PrintPlayer(Player("Ola", "Berg", 'C'), files, dialogs).outcome,
+    EXPECT_EQ(PrintPlayer(Player("Ola", "Berg", 'C'), files, dialogs, nullptr).outcome,
               PrintOutcome::Written);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / std::filesystem::path(u8"\u00D6berg.txt")));
 }
@@ -175,13 +177,13 @@ TEST(PrintPlayer, EmptyLineAsksNothingAndCancelWritesNothing) {
     DiskFiles files;
     ScriptedDialogs dialogs;
     const PlayerRow nobody = Player("", "", 'C');
-    EXPECT_EQ(PrintPlayer(nobody, files, dialogs).outcome, PrintOutcome::NothingToPrint);
+    EXPECT_EQ(PrintPlayer(nobody, files, dialogs, nullptr).outcome, PrintOutcome::NothingToPrint);
     EXPECT_TRUE(dialogs.Records().empty());
 
     for (const std::optional<std::string>& reply :
          {std::optional<std::string>(), std::optional<std::string>("")}) {
         dialogs.QueueLine(reply);
-        EXPECT_EQ(PrintPlayer(Player("Ola", "Berg", 'C'), files, dialogs).outcome,
+        EXPECT_EQ(PrintPlayer(Player("Ola", "Berg", 'C'), files, dialogs, nullptr).outcome,
                   PrintOutcome::Cancelled);
     }
     EXPECT_EQ(dialogs.Records().size(), 2u);
@@ -194,7 +196,7 @@ TEST(PrintPlayer, FileThatCannotBeCreatedIsReported) {
     ScriptedDialogs dialogs;
     const std::string path = (dir / "missing" / "card.txt").string();
     dialogs.QueueLine(path);
-    EXPECT_EQ(PrintPlayer(Player("Ola", "Berg", 'C'), files, dialogs).outcome,
+    EXPECT_EQ(PrintPlayer(Player("Ola", "Berg", 'C'), files, dialogs, nullptr).outcome,
               PrintOutcome::Failed);
     ASSERT_EQ(dialogs.Records().size(), 2u);
     EXPECT_EQ(dialogs.Records()[1],
@@ -285,18 +287,71 @@ TEST(PrintRoster, AsksWithTheProposedNameAndWritesTheSheet) {
     ScriptedDialogs dialogs;
     const LoadedTeam t = TeamWithoutGoalies();
     dialogs.QueueLine((dir / "BOSrost.txt").string());
-    EXPECT_EQ(PrintRoster(t, 1, files, dialogs).outcome, PrintOutcome::Written);
+    EXPECT_EQ(PrintRoster(t, 1, files, dialogs, nullptr).outcome, PrintOutcome::Written);
     EXPECT_EQ(dialogs.Records(),
               std::vector{PromptRecord("Input filename:", "Print Roster", "BOSrost.txt")});
     EXPECT_EQ(Text(ReadBytes(dir / "BOSrost.txt")), RosterSheet(t, 1));
 
     dialogs.QueueLine(std::nullopt);
-    EXPECT_EQ(PrintRoster(t, 2, files, dialogs).outcome, PrintOutcome::Cancelled);
+    EXPECT_EQ(PrintRoster(t, 2, files, dialogs, nullptr).outcome, PrintOutcome::Cancelled);
     const std::string missing = (dir / "no" / "BUFrost.txt").string();
     dialogs.QueueLine(missing);
-    EXPECT_EQ(PrintRoster(t, 2, files, dialogs).outcome, PrintOutcome::Failed);
+    EXPECT_EQ(PrintRoster(t, 2, files, dialogs, nullptr).outcome, PrintOutcome::Failed);
     EXPECT_EQ(dialogs.Records().back().title, "Print Roster");
     EXPECT_EQ(dialogs.Records().back().style, MessageStyle::OkStop);
+}
+
+// The typed name is the user's to choose, but a report over one of the open set's files
+// would replace the league with text: every spelling of such a name is refused, the user
+// is told, and every file stays as it was.
+TEST(SaveReport, NeverReplacesAFileOfTheOpenSet) {
+    rinkwright::testing::GeneratedLeague league;
+    const SetFiles& set = *league.set;
+    const std::filesystem::path key = set.Path(SetFile::Key);
+    const std::filesystem::path folder = key.parent_path();
+    std::string upper = key.filename().string();
+    for (char& c : upper) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    const std::filesystem::path link = league.dir.path() / "elsewhere.db";
+    std::filesystem::create_symlink(set.Path(SetFile::Team), link);
+    const std::filesystem::path names[] = {
+        key,
+        set.Path(SetFile::Season, Copy::Working),
+        set.OwnPath(kJournalName),
+        folder / upper,
+        folder / ".." / folder.filename() / set.Path(SetFile::Farm).filename(),
+        link,
+    };
+    std::map<std::filesystem::path, Bytes> before;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        before[entry.path()] = ReadBytes(entry.path());
+    }
+    for (const std::filesystem::path& name : names) {
+        ScriptedDialogs dialogs;
+        dialogs.QueueLine(name.string());
+        const PrintResult result =
+            PrintPlayer(Player("Ola", "Berg", 'C'), league.files, dialogs, &set);
+        EXPECT_EQ(result.outcome, PrintOutcome::Refused) << name;
+        ASSERT_EQ(dialogs.Records().size(), 2u) << name;
+        EXPECT_EQ(dialogs.Records()[1],
+                  MessageRecord("The file " + name.string() +
+                                    " belongs to the open database, so nothing was printed. "
+                                    "Choose another name.",
+                                "Print Player", MessageStyle::OkStop));
+    }
+    std::map<std::filesystem::path, Bytes> after;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        after[entry.path()] = ReadBytes(entry.path());
+    }
+    EXPECT_EQ(after, before);
+
+    // A name of its own beside the set is written as usual.
+    ScriptedDialogs dialogs;
+    dialogs.QueueLine((folder / "card.txt").string());
+    EXPECT_EQ(PrintPlayer(Player("Ola", "Berg", 'C'), league.files, dialogs, &set).outcome,
+              PrintOutcome::Written);
+    EXPECT_EQ(Text(ReadBytes(folder / "card.txt")), *PlayerCard(Player("Ola", "Berg", 'C')));
 }
 
 // A generated team as the window holds it after the load: squad line 1 has been shown and
@@ -340,8 +395,9 @@ TEST(PrintFromLoadedTeam, ShownRowsCarryTheDisplaysCorrections) {
     ASSERT_TRUE(view.team.table[26].IsGoalie());
     TempDir dir;
     dialogs.QueueLine((dir / "goalie.txt").string());
-    EXPECT_EQ(PrintPlayer(view.team.table[view.state.currentRow], league.files, dialogs).outcome,
-              PrintOutcome::Written);
+    EXPECT_EQ(
+        PrintPlayer(view.team.table[view.state.currentRow], league.files, dialogs, nullptr).outcome,
+        PrintOutcome::Written);
     EXPECT_EQ(Text(ReadBytes(dir / "goalie.txt")), *PlayerCard(view.team.table[26]));
     EXPECT_FALSE(ClickLine(view, 93, dialogs));
     EXPECT_EQ(view.state.currentRow, 26);

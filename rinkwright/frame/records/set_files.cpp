@@ -697,6 +697,33 @@ fs::path SetFiles::OwnPath(std::string_view suffix) const {
     return state_->Own(suffix);
 }
 
+bool SetFiles::Owns(const fs::path& path) const {
+    std::vector<fs::path> own;
+    for (SetFile f : kAllSetFiles) {
+        own.push_back(Path(f));
+        if (HasWorkingCopy(f)) {
+            own.push_back(Path(f, Copy::Working));
+        }
+    }
+    own.push_back(OwnPath(kJournalName));
+    std::error_code ec;
+    const fs::path wanted = fs::absolute(path, ec).lexically_normal();
+    for (const fs::path& mine : own) {
+        // The same file under another name (a link, "..", a folder reached twice).
+        if (std::error_code same; fs::equivalent(path, mine, same)) {
+            return true;
+        }
+        // A name not on disk yet: the set would take it for its own.
+        std::error_code absolute;
+        const fs::path normal = fs::absolute(mine, absolute).lexically_normal();
+        if (!ec && !absolute && normal.parent_path() == wanted.parent_path() &&
+            SameIgnoringCase(normal.filename().string(), wanted.filename().string())) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string SetFiles::DisplayName(SetFile file, Copy copy) const {
     return Utf8FromPath(Path(file, copy).filename());
 }

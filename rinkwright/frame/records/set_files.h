@@ -207,6 +207,11 @@ public:
     std::filesystem::path Path(SetFile file, Copy copy = Copy::Set) const;
     // A file of the set's own that is not one of the game's, e.g. the journal.
     std::filesystem::path OwnPath(std::string_view suffix) const;
+    // Whether `path` names one of the set's own files (a file of the game's, a working
+    // copy, the journal) however it is spelled: relative, through a link, or in another
+    // case, as the set itself finds its files regardless of case. What the program writes
+    // for the user (a report) must never land on one of them.
+    bool Owns(const std::filesystem::path& path) const;
     // The file name for messages: prefix + suffix, e.g. "ABCDEkey.db".
     std::string DisplayName(SetFile file, Copy copy = Copy::Set) const;
     // Forgets the resolved names and the open files, after files were put in by others.

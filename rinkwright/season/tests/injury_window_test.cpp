@@ -1,5 +1,6 @@
-#include "rinkwright/testing/scripted_dialogs.h"
 #include "rinkwright/season/injury_window.h"
+#include "rinkwright/testing/generated_league.h"
+#include "rinkwright/testing/scripted_dialogs.h"
 #include "rinkwright/testing/set_fixture.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ TEST(INJURY, PrintWritesTheShownListUnderTheHeader) {
     ScriptedDialogs dialogs;
     const std::string path = (dir / "late.txt").string();
     dialogs.QueueLine(path);
-    window.Print_Injuries(dialogs, disk);
+    window.Print_Injuries(dialogs, disk, nullptr);
     ASSERT_EQ(dialogs.Records().size(), 1u);
     EXPECT_EQ(dialogs.Records()[0],
               PromptRecord("Input filename:", "Print Injuries", "inj_late.txt"));
@@ -89,7 +90,7 @@ TEST(INJURY, PrintWritesTheShownListUnderTheHeader) {
 
     window.All_Injuries();
     dialogs.QueueLine(std::nullopt);
-    window.Print_Injuries(dialogs, disk);
+    window.Print_Injuries(dialogs, disk, nullptr);
     EXPECT_EQ(dialogs.Records()[1],
               PromptRecord("Input filename:", "Print Injuries", "inj_all.txt"));
     EXPECT_NE(window.ReportText().find("All injuries"), std::string::npos);
@@ -102,10 +103,28 @@ TEST(INJURY, AReportThatCannotBeWrittenIsSaid) {
     DiskFiles disk;
     ScriptedDialogs dialogs;
     dialogs.QueueLine("/nonexistent-directory/inj_late.txt");
-    window.Print_Injuries(dialogs, disk);
+    window.Print_Injuries(dialogs, disk, nullptr);
     ASSERT_EQ(dialogs.Records().size(), 2u);
     EXPECT_EQ(dialogs.Records()[1].title, "Print Injuries");
     EXPECT_EQ(dialogs.Records()[1].style, ui::MessageStyle::OkStop);
+}
+
+TEST(INJURY, TheReportIsNeverWrittenOverAFileOfTheOpenSet) {
+    rinkwright::testing::GeneratedLeague league;
+    InjuryLists lists = ListsOf(3, 0);
+    INJURY window(lists);
+    window.Load();
+    for (SetFile file : {SetFile::Team, SetFile::Attribute}) {
+        const std::filesystem::path target = league.set->Path(file);
+        const Bytes before = testing::ReadBytes(target);
+        ScriptedDialogs dialogs;
+        dialogs.QueueLine(target.string());
+        window.Print_Injuries(dialogs, league.files, league.set.get());
+        ASSERT_EQ(dialogs.Records().size(), 2u);
+        EXPECT_EQ(dialogs.Records()[1].title, "Print Injuries");
+        EXPECT_EQ(dialogs.Records()[1].style, ui::MessageStyle::OkStop);
+        EXPECT_EQ(testing::ReadBytes(target), before);
+    }
 }
 
 TEST(INJURY, EntriesTheListsCouldNotKeepAreCounted) {

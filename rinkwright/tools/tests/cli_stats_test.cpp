@@ -11,6 +11,7 @@
 #include "rinkwright/stats/teamstat_form.h"
 #include "rinkwright/testing/program_fixture.h"
 #include "rinkwright/testing/run_program.h"
+#include "rinkwright/testing/set_fixture.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -237,13 +238,19 @@ TEST_F(CliStats, RefusalsAndMistakesEndWithTheirExitCodes) {
         {{"schedule", key, "--game", "1092"}, 2},
         {{"standings", (dir.Path() / "NONEXkey.db").string()}, 1},
         {{"standings"}, 2},
+        // A report named like a file of the set would replace it.
+        {{"stats-report", key, "--team", "3", "-o",
+          (cliKeyFile.parent_path() / "DEMO1tem.db").string()},
+         1},
     };
+    const Bytes teams = rinkwright::testing::ReadBytes(cliKeyFile.parent_path() / "DEMO1tem.db");
     for (const Case& c : cases) {
         const CliRun run = RunCli(dir.Path(), c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.args[0] << " " << c.args.back();
         EXPECT_EQ(run.out, "") << c.args[0];
     }
     EXPECT_FALSE(fs::exists(cliKeyFile.parent_path() / "DEMO1cur.db"));
+    EXPECT_EQ(rinkwright::testing::ReadBytes(cliKeyFile.parent_path() / "DEMO1tem.db"), teams);
 }
 
 } // namespace

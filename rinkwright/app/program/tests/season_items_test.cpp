@@ -208,5 +208,26 @@ TEST_F(SeasonItems, TheLeagueRunAsksThenShowsTheReportAndReloadsTheRememberedTea
     EXPECT_TRUE(Windows().IsVisible(INJURY_NAME));
 }
 
+TEST_F(SeasonItems, ALeagueRunShowsItsOwnReportEvenWithAnEarlierOneStillOpen) {
+    for (int i = 0; i < 40000; ++i) {
+        world.random.Queue({0.5}); // nobody is injured by either run
+    }
+    world.dialogs.QueueAnswer(Answer::Yes);
+    Menu("Auto_Select");
+    ASSERT_TRUE(Windows().IsVisible(INJURY_NAME));
+    // The user leaves the report open on the list of every injured player.
+    Windows().Dispatch(INJURY_NAME, MenuCommand("All_Injuries"));
+    const auto* report = Windows().FindAs<InjuryWindow>(INJURY_NAME);
+    ASSERT_NE(report->Ctl("List1").items, std::vector<std::string>{"No injuries to report"});
+
+    world.dialogs.QueueAnswer(Answer::Yes);
+    Menu("Auto_Select");
+    report = Windows().FindAs<InjuryWindow>(INJURY_NAME);
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->Item("Latest_Injuries").checked);
+    EXPECT_FALSE(report->Item("All_Injuries").checked);
+    EXPECT_EQ(report->Ctl("List1").items, std::vector<std::string>{"No injuries to report"});
+}
+
 } // namespace
 } // namespace rinkwright::ui
