@@ -160,7 +160,7 @@ private:
         if (it == icons_.end() || it->first != id) {
             return std::nullopt;
         }
-        std::vector<DirEntry> languages = ReadNode(it->second).value_or(std::vector<DirEntry>{});
+        std::vector<DirEntry>& languages = ReadSmallNode(it->second);
         std::erase_if(languages,
                       [](const DirEntry& e) { return (e.data & kResDataIsDirectory) != 0; });
         if (languages.empty()) {
@@ -323,6 +323,38 @@ private:
         return out;
     }
 
+    // An icon's language node, nearly always of one entry: read into a buffer reused
+    // from one lookup to the next, through the windows when it is small.
+    std::vector<DirEntry>& ReadSmallNode(std::uint32_t dirOffset) {
+        constexpr std::size_t kFew = 8;
+        languages_.clear();
+        const auto extent = Locate(std::uint64_t{rsrcRva_} + dirOffset);
+        std::array<std::uint8_t, kResDirHeaderSize + kFew * kResDirEntrySize> node{};
+        if (!extent || extent->available < kResDirHeaderSize ||
+            !source_->ReadAt(extent->offset, std::span(node).first(kResDirHeaderSize))) {
+            return languages_;
+        }
+        const std::uint64_t announced = std::uint64_t{FieldU16<kResDirNamedCount>(node)} +
+                                        std::uint64_t{FieldU16<kResDirIdCount>(node)};
+        const std::uint64_t count =
+            std::min(announced, (extent->available - kResDirHeaderSize) / kResDirEntrySize);
+        if (count > kFew) {
+            languages_ = ReadNode(dirOffset).value_or(std::vector<DirEntry>{});
+            return languages_;
+        }
+        const auto length = static_cast<std::size_t>(count * kResDirEntrySize);
+        if (!source_->ReadAt(extent->offset + kResDirHeaderSize,
+                             std::span(node).subspan(kResDirHeaderSize, length))) {
+            return languages_;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t at = kResDirHeaderSize + i * kResDirEntrySize;
+            languages_.push_back(
+                DirEntry{LoadU32(node, at).value_or(0), LoadU32(node, at + 4).value_or(0)});
+        }
+        return languages_;
+    }
+
     // The first entry of a node: a group's first language is all a lookup needs.
     std::optional<DirEntry> FirstEntry(std::uint32_t dirOffset) {
         const auto extent = Locate(std::uint64_t{rsrcRva_} + dirOffset);
@@ -386,7 +418,8 @@ private:
     std::vector<std::uint32_t> groupLanguageDirs_;
     std::unordered_map<std::uint16_t, std::size_t> groupIds_;
     std::unordered_map<std::u16string, std::size_t> groupNames_;
-    bool sortedGroups_ = false; // then the maps stay empty
+    std::vector<DirEntry> languages_; // ReadSmallNode's
+    bool sortedGroups_ = false;       // then the maps stay empty
     std::size_t lastGroup_ = 0;
     std::vector<std::pair<std::uint16_t, std::uint32_t>> icons_; // id, language directory
     struct LastIcon {
