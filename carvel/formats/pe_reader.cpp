@@ -154,12 +154,22 @@ private:
     // The data entry of icon resource `id`: the group's own language first, then
     // neutral, then any.
     std::optional<std::uint32_t> FindIcon(std::uint16_t id, const GroupKey& group) {
-        const auto it = std::lower_bound(icons_.begin(), icons_.end(), id,
-                                         [](const std::pair<std::uint16_t, std::uint32_t>& e,
-                                            std::uint16_t v) { return e.first < v; });
+        // Groups name their icons mostly in rising order, one after the other: the
+        // entry after the last one found is tried first (when it is the first of its id).
+        auto it = icons_.end();
+        const std::size_t near = nextIcon_;
+        if (near < icons_.size() && icons_[near].first == id &&
+            (near == 0 || icons_[near - 1].first != id)) {
+            it = icons_.begin() + static_cast<std::ptrdiff_t>(near);
+        } else {
+            it = std::lower_bound(icons_.begin(), icons_.end(), id,
+                                  [](const std::pair<std::uint16_t, std::uint32_t>& e,
+                                     std::uint16_t v) { return e.first < v; });
+        }
         if (it == icons_.end() || it->first != id) {
             return std::nullopt;
         }
+        nextIcon_ = static_cast<std::size_t>(it - icons_.begin()) + 1;
         std::vector<DirEntry>& languages = ReadSmallNode(it->second);
         std::erase_if(languages,
                       [](const DirEntry& e) { return (e.data & kResDataIsDirectory) != 0; });
@@ -419,6 +429,7 @@ private:
     std::unordered_map<std::uint16_t, std::size_t> groupIds_;
     std::unordered_map<std::u16string, std::size_t> groupNames_;
     std::vector<DirEntry> languages_; // ReadSmallNode's
+    std::size_t nextIcon_ = 0;        // after the icon entry last found
     bool sortedGroups_ = false;       // then the maps stay empty
     std::size_t lastGroup_ = 0;
     std::vector<std::pair<std::uint16_t, std::uint32_t>> icons_; // id, language directory

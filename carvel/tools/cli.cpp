@@ -14,9 +14,11 @@
 #include "carvel/formats/png_codec.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -47,25 +49,32 @@ int Usage() {
     return 2;
 }
 
-void AppendShape(std::string& images, std::uint32_t width, std::uint32_t height, std::uint32_t bits,
-                 bool png) {
-    if (!images.empty()) {
-        images += ' ';
-    }
-    images += std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(bits);
-    if (png) {
-        images += " png";
-    }
+void AppendNumber(std::string& out, std::uint32_t n) {
+    char digits[10];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), n).ptr;
+    out.append(digits, end);
 }
 
-std::string Describe(const std::optional<std::vector<IconImageShape>>& shapes) {
-    std::string images;
-    if (shapes) {
-        for (const auto& shape : *shapes) {
-            AppendShape(images, shape.width, shape.height, shape.colourBits, shape.png);
+// "WxHxBITS" of each image, separated by spaces, " png" after a PNG image.
+void AppendDescription(std::string& out, const std::optional<std::vector<IconImageShape>>& shapes) {
+    if (!shapes) {
+        return;
+    }
+    bool first = true;
+    for (const IconImageShape& shape : *shapes) {
+        if (!first) {
+            out += ' ';
+        }
+        first = false;
+        AppendNumber(out, shape.width);
+        out += 'x';
+        AppendNumber(out, shape.height);
+        out += 'x';
+        AppendNumber(out, shape.colourBits);
+        if (shape.png) {
+            out += " png";
         }
     }
-    return images;
 }
 
 // A group's id, its name, or the source file's own name, as a file name that every
@@ -322,18 +331,24 @@ int List(IconSource& source, const std::string& file, StderrMessages& messages) 
         // of jumping about in the list's text order.
         const std::vector<GroupKey>& groups = module->GroupIcons();
         ModuleBudget budget(*module);
-        std::vector<std::string> described;
-        described.reserve(groups.size());
+        // All the descriptions in one text, each group's end beside it.
+        std::string described;
+        std::vector<std::size_t> ends;
+        ends.reserve(groups.size());
         for (const GroupKey& key : groups) {
-            described.push_back(
-                Describe(DescribeModuleGroup(*module, file, key, messages, &budget)));
+            AppendDescription(described,
+                              DescribeModuleGroup(*module, file, key, messages, &budget));
+            ends.push_back(described.size());
         }
+        out.reserve(described.size() + static_cast<std::size_t>(source.Count()) * 24);
         for (int i = 0; i < source.Count(); ++i) {
             out += source.Item(i)->text;
             out += '\t';
             const int group = source.GroupIndex(i);
-            if (group >= 0 && static_cast<std::size_t>(group) < described.size()) {
-                out += described[static_cast<std::size_t>(group)];
+            if (group >= 0 && static_cast<std::size_t>(group) < ends.size()) {
+                const auto at = static_cast<std::size_t>(group);
+                const std::size_t begin = at == 0 ? 0 : ends[at - 1];
+                out.append(described, begin, ends[at] - begin);
             }
             out += '\n';
         }
@@ -341,7 +356,7 @@ int List(IconSource& source, const std::string& file, StderrMessages& messages) 
         for (const ListItem& item : source.Items()) {
             out += item.text;
             out += '\t';
-            out += Describe(source.DescribeItem(item, messages));
+            AppendDescription(out, source.DescribeItem(item, messages));
             out += '\n';
         }
     }
