@@ -16,6 +16,9 @@
 # times are medians of hyperfine runs after a warm-up. With CARVEL_BASELINE, each
 # listing's output is also compared byte for byte with the baseline's.
 #
+# A peer that runs longer than CARVEL_PEER_LIMIT seconds (60 by default) once is
+# stopped and reported as stopped, without the other measurements.
+#
 # Peers and what they are asked to do:
 #   module list:    wrestool -l -t 14 FILE | 7zz l FILE
 #   module extract: wrestool -x -t 14 -o DIR FILE | 7zz x -oDIR FILE -ir!*ICON*
@@ -26,9 +29,10 @@ set -euo pipefail
 cli=${1:?usage: measure_cli.sh CARVEL_CLI CARVEL_MODULE_DUMP [FILE...]}
 dump=${2:?usage: measure_cli.sh CARVEL_CLI CARVEL_MODULE_DUMP [FILE...]}
 shift 2
-for tool in hyperfine strace /usr/bin/time wrestool 7zz icotool python3 "$cli" "$dump"; do
+for tool in hyperfine strace /usr/bin/time timeout wrestool 7zz icotool python3 "$cli" "$dump"; do
     command -v "$tool" >/dev/null || { echo "measure_cli.sh: $tool is missing" >&2; exit 1; }
 done
+limit=${CARVEL_PEER_LIMIT:-60}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -104,9 +108,19 @@ for f in "$@"; do
         args=()
         : >"$work/extra"
         while IFS=$'\t' read -r name cmd; do
-            args+=(-n "$name" "$cmd")
             fresh
-            /usr/bin/time -f %M -o "$work/rss" sh -c "$cmd" >/dev/null 2>&1 || true
+            # A tool that takes longer than the limit once (wrestool's extraction grows
+            # with the square of the groups) is stopped and reported as such.
+            status=0
+            wait_for=$limit
+            case $name in carvel | before) wait_for=0 ;; esac # 0: no limit
+            timeout "$wait_for" /usr/bin/time -f %M -o "$work/rss" sh -c "$cmd" >/dev/null 2>&1 ||
+                status=$?
+            if [ "$status" -eq 124 ]; then
+                printf '%s\tTIMEOUT\n' "$name" >>"$work/extra"
+                continue
+            fi
+            args+=(-n "$name" "$cmd")
             fresh
             strace -f -c -o "$work/calls" sh -c "exec $cmd" >/dev/null 2>&1 || true
             calls=$(awk '$NF=="total"{print $4}' "$work/calls")
@@ -125,19 +139,24 @@ for f in "$@"; do
         done < <(commands "$f" $action)
         hyperfine -N -w 1 -m 5 -M 10 --style none --export-json "$work/t.json" \
             --prepare "sh -c 'rm -rf $work/x; mkdir $work/x'" "${args[@]}" >/dev/null 2>&1
-        python3 - "$work/t.json" "$work/extra" "$action" <<'PY'
+        python3 - "$work/t.json" "$work/extra" "$action" "$limit" <<'PY'
 import json, sys
-runs = json.load(open(sys.argv[1]))["results"]
-extra = {l.split('\t')[0]: l.split('\t')[1:] for l in open(sys.argv[2]).read().splitlines()}
-base = runs[0]["median"]
+runs = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+rows = [l.split('\t') for l in open(sys.argv[2]).read().splitlines()]
+base = runs["carvel"]["median"]
 print()
 print(f"{sys.argv[3]}:")
 print()
 print("| tool | median ms | mean ± σ ms | ÷ carvel | peak KiB | syscalls | bytes read | bytes mapped |")
 print("|---|--:|--:|--:|--:|--:|--:|--:|")
-for r in runs:
-    rss, calls, read, mapped = extra[r['command']]
-    print(f"| {r['command']} | {r['median']*1e3:.2f} | {r['mean']*1e3:.2f} ± {r['stddev']*1e3:.2f}"
+for row in rows:
+    name = row[0]
+    if row[1] == "TIMEOUT":
+        print(f"| {name} | stopped after {sys.argv[4]} s | | > {float(sys.argv[4]) / base:.0f} | | | | |")
+        continue
+    rss, calls, read, mapped = row[1:]
+    r = runs[name]
+    print(f"| {name} | {r['median']*1e3:.2f} | {r['mean']*1e3:.2f} ± {r['stddev']*1e3:.2f}"
           f" | {r['median']/base:.2f} | {rss} | {calls} | {int(read):,} | {int(mapped):,} |")
 PY
     done
