@@ -128,12 +128,12 @@ for f in "$@"; do
             strace -f -e trace=read,pread64,preadv,readv,mmap -o "$work/reads" sh -c "exec $cmd" \
                 >/dev/null 2>&1 || true
             bytes=$(grep -v 'mmap(' "$work/reads" | sed -nE 's/.*= ([0-9]+)$/\1/p' |
-                awk '{s+=$1} END{printf "%d\n", s}')
+                awk '{s+=$1} END{printf "%.0f\n", s}')
             # Files mapped for reading (not the program's libraries, which the loader
             # maps with other flags): their pages are read by touching them, which no
             # read call counts.
             mapped=$(sed -nE 's/.*mmap\(NULL, ([0-9]+), PROT_READ, MAP_PRIVATE, [0-9]+, .*/\1/p' \
-                "$work/reads" | awk '{s+=$1} END{printf "%d\n", s}')
+                "$work/reads" | awk '{s+=$1} END{printf "%.0f\n", s}')
             printf '%s\t%s\t%s\t%s\t%s\n' "$name" "$(cat "$work/rss")" "$calls" "$bytes" "$mapped" \
                 >>"$work/extra"
         done < <(commands "$f" $action)
