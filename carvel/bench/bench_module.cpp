@@ -169,8 +169,8 @@ void BM_ExtractShell32(benchmark::State& state) {
 // Time per group stays flat from 1,000 to 32,000 groups when listing is linear.
 BENCHMARK(BM_ListNumbered)->RangeMultiplier(2)->Range(1000, 32000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListNamed)->RangeMultiplier(2)->Range(1000, 32000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExtractNumbered)->Arg(1000)->Arg(32000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExtractNamed)->Arg(1000)->Arg(32000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractNumbered)->RangeMultiplier(2)->Range(1000, 32000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractNamed)->RangeMultiplier(2)->Range(1000, 32000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListLarge2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtractLarge2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListShell32)->Unit(benchmark::kMillisecond);

@@ -8,10 +8,16 @@
 # With CARVEL_BASELINE set to another carvel-cli (an earlier build), it runs beside
 # the first as "before", so that the two are compared in the same run.
 #
-# Without FILEs the modules are built here with carvel-module-dump (1,000, 8,000 and
-# 32,000 numbered and named groups, 2,000 groups of about 150 KB each), an .ico of 200
-# images of 192x192 is written, and Wine's shell32.dll is used (CARVEL_SHELL32 names
-# another copy). A missing input or tool stops the run with an error.
+# Without FILEs the modules are built here with carvel-module-dump (1,000, 2,000, 4,000,
+# 8,000, 16,000 and 32,000 numbered and named groups, or the counts CARVEL_GROUPS lists;
+# 2,000 groups of about 150 KB each), an .ico of 200 images of 192x192 is written, and
+# Wine's shell32.dll is used (CARVEL_SHELL32 names another copy). A missing input or tool
+# stops the run with an error. The output is a markdown table per file and action;
+# times are medians of hyperfine runs after a warm-up. With CARVEL_BASELINE, each
+# listing's output is also compared byte for byte with the baseline's.
+#
+# A peer that runs longer than CARVEL_PEER_LIMIT seconds (60 by default) once is
+# stopped and reported as stopped, without the other measurements.
 #
 # Peers and what they are asked to do:
 #   module list:    wrestool -l -t 14 FILE | 7zz l FILE
@@ -23,9 +29,10 @@ set -euo pipefail
 cli=${1:?usage: measure_cli.sh CARVEL_CLI CARVEL_MODULE_DUMP [FILE...]}
 dump=${2:?usage: measure_cli.sh CARVEL_CLI CARVEL_MODULE_DUMP [FILE...]}
 shift 2
-for tool in hyperfine strace /usr/bin/time wrestool 7zz icotool python3 "$cli" "$dump"; do
+for tool in hyperfine strace /usr/bin/time timeout wrestool 7zz icotool python3 "$cli" "$dump"; do
     command -v "$tool" >/dev/null || { echo "measure_cli.sh: $tool is missing" >&2; exit 1; }
 done
+limit=${CARVEL_PEER_LIMIT:-60}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -33,7 +40,7 @@ if [ $# -eq 0 ]; then
     shell32=${CARVEL_SHELL32:-/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/shell32.dll}
     [ -f "$shell32" ] || { echo "measure_cli.sh: no shell32.dll at $shell32" >&2; exit 1; }
     set -- "$shell32"
-    for n in 1000 8000 32000; do
+    for n in ${CARVEL_GROUPS:-1000 2000 4000 8000 16000 32000}; do
         "$dump" build-sample $n "$work/num-$n.dll" small
         "$dump" build-sample $n "$work/named-$n.dll" named
         set -- "$@" "$work/num-$n.dll" "$work/named-$n.dll"
@@ -86,36 +93,71 @@ commands() { # FILE ACTION
 fresh() { rm -rf "$work/x" && mkdir "$work/x"; }
 
 for f in "$@"; do
-    echo "== $(basename "$f") ($(stat -c %s "$f") bytes)"
+    echo
+    echo "### $(basename "$f") ($(stat -c %s "$f") bytes)"
+    if [ -n "${CARVEL_BASELINE:-}" ]; then
+        "$cli" list "$f" >"$work/after.txt" 2>&1 || true
+        "$CARVEL_BASELINE" list "$f" >"$work/before.txt" 2>&1 || true
+        if cmp -s "$work/after.txt" "$work/before.txt"; then
+            echo "list output identical to the baseline's ($(wc -l <"$work/after.txt") lines)"
+        else
+            echo "list output DIFFERS from the baseline's"
+        fi
+    fi
     for action in list extract; do
         args=()
         : >"$work/extra"
         while IFS=$'\t' read -r name cmd; do
-            args+=(-n "$name" "$cmd")
             fresh
-            /usr/bin/time -f %M -o "$work/rss" sh -c "$cmd" >/dev/null 2>&1 || true
+            # A tool that takes longer than the limit once (wrestool's extraction grows
+            # with the square of the groups) is stopped and reported as such.
+            status=0
+            wait_for=$limit
+            case $name in carvel | before) wait_for=0 ;; esac # 0: no limit
+            timeout "$wait_for" /usr/bin/time -f %M -o "$work/rss" sh -c "$cmd" >/dev/null 2>&1 ||
+                status=$?
+            if [ "$status" -eq 124 ]; then
+                printf '%s\tTIMEOUT\n' "$name" >>"$work/extra"
+                continue
+            fi
+            args+=(-n "$name" "$cmd")
             fresh
             strace -f -c -o "$work/calls" sh -c "exec $cmd" >/dev/null 2>&1 || true
             calls=$(awk '$NF=="total"{print $4}' "$work/calls")
             fresh
-            strace -f -e trace=read,pread64,preadv,readv -o "$work/reads" sh -c "exec $cmd" \
+            strace -f -e trace=read,pread64,preadv,readv,mmap -o "$work/reads" sh -c "exec $cmd" \
                 >/dev/null 2>&1 || true
-            bytes=$(sed -nE 's/.*= ([0-9]+)$/\1/p' "$work/reads" | awk '{s+=$1} END{print s+0}')
-            printf '%s\t%s\t%s\t%s\n' "$name" "$(cat "$work/rss")" "$calls" "$bytes" >>"$work/extra"
+            bytes=$(grep -v 'mmap(' "$work/reads" | sed -nE 's/.*= ([0-9]+)$/\1/p' |
+                awk '{s+=$1} END{printf "%.0f\n", s}')
+            # Files mapped for reading (not the program's libraries, which the loader
+            # maps with other flags): their pages are read by touching them, which no
+            # read call counts.
+            mapped=$(sed -nE 's/.*mmap\(NULL, ([0-9]+), PROT_READ, MAP_PRIVATE, [0-9]+, .*/\1/p' \
+                "$work/reads" | awk '{s+=$1} END{printf "%.0f\n", s}')
+            printf '%s\t%s\t%s\t%s\t%s\n' "$name" "$(cat "$work/rss")" "$calls" "$bytes" "$mapped" \
+                >>"$work/extra"
         done < <(commands "$f" $action)
-        hyperfine -N -w 1 -m 3 -M 10 --style none --export-json "$work/t.json" \
+        hyperfine -N -w 1 -m 5 -M 10 --style none --export-json "$work/t.json" \
             --prepare "sh -c 'rm -rf $work/x; mkdir $work/x'" "${args[@]}" >/dev/null 2>&1
-        python3 - "$work/t.json" "$work/extra" "$action" <<'PY'
+        python3 - "$work/t.json" "$work/extra" "$action" "$limit" <<'PY'
 import json, sys
-runs = json.load(open(sys.argv[1]))["results"]
-extra = {l.split('\t')[0]: l.split('\t')[1:] for l in open(sys.argv[2]).read().splitlines()}
-base = runs[0]["mean"]
-print(f"-- {sys.argv[3]}")
-print(f"  {'tool':<10}{'mean ms':>10}{'± ms':>8}{'÷ carvel':>10}{'peak KiB':>10}{'syscalls':>10}{'bytes read':>14}")
-for r in runs:
-    rss, calls, read = extra[r['command']]
-    print(f"  {r['command']:<10}{r['mean']*1e3:>10.2f}{r['stddev']*1e3:>8.2f}"
-          f"{r['mean']/base:>10.2f}{rss:>10}{calls:>10}{int(read):>14,}")
+runs = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+rows = [l.split('\t') for l in open(sys.argv[2]).read().splitlines()]
+base = runs["carvel"]["median"]
+print()
+print(f"{sys.argv[3]}:")
+print()
+print("| tool | median ms | mean ± σ ms | ÷ carvel | peak KiB | syscalls | bytes read | bytes mapped |")
+print("|---|--:|--:|--:|--:|--:|--:|--:|")
+for row in rows:
+    name = row[0]
+    if row[1] == "TIMEOUT":
+        print(f"| {name} | stopped after {sys.argv[4]} s | | > {float(sys.argv[4]) / base:.0f} | | | | |")
+        continue
+    rss, calls, read, mapped = row[1:]
+    r = runs[name]
+    print(f"| {name} | {r['median']*1e3:.2f} | {r['mean']*1e3:.2f} ± {r['stddev']*1e3:.2f}"
+          f" | {r['median']/base:.2f} | {rss} | {calls} | {int(read):,} | {int(mapped):,} |")
 PY
     done
 done

@@ -253,7 +253,83 @@ int CompareSpecials(std::string_view a, std::string_view b) {
     }
 }
 
+// One byte for each primary weight the ASCII and Latin-1 characters have (these make up
+// nearly every resource name), in the order of the weights; every other weight is an
+// escape byte above them all and the weight in three bytes, high first. The codes
+// start at 1, so the 0 that ends a part of the key sorts a shorter text first.
+constexpr std::uint8_t kEscape = 0xF0;
+
+void AppendPrimary(std::uint32_t w, std::string& key) {
+    int code = -1;
+    if (w >= kControlBand && w <= kControlBand + 0x20) {
+        code = 1 + static_cast<int>(w - kControlBand); // 1..33
+    } else if (w >= kSymbolBand && w < kSymbolBand + kSymbolOrder.size()) {
+        code = 34 + static_cast<int>(w - kSymbolBand); // 34..64
+    } else if (w >= kLatin1SymbolBand + 0x80 && w <= kLatin1SymbolBand + 0xF7) {
+        code = 65 + static_cast<int>(w - kLatin1SymbolBand - 0x80); // 65..184
+    } else if (w >= kDigitBand && w <= kDigitBand + 9) {
+        code = 185 + static_cast<int>(w - kDigitBand); // 185..194
+    } else if (w >= kLetterBand && w <= kThorn) {
+        code = 195 + static_cast<int>(w - kLetterBand); // 195..221
+    }
+    if (code >= 0) {
+        key.push_back(static_cast<char>(code));
+        return;
+    }
+    // Every weight outside the bands above is one of the later bands, all above thorn.
+    key.push_back(static_cast<char>(kEscape));
+    key.push_back(static_cast<char>((w >> 16) & 0xFF));
+    key.push_back(static_cast<char>((w >> 8) & 0xFF));
+    key.push_back(static_cast<char>(w & 0xFF));
+}
+
 } // namespace
+
+void AppendListSortKey(std::string_view text, std::string& key) {
+    // The primary weights, then the accents (each + 1, the last plain ones left out:
+    // with equal primary weights both texts have as many, and a missing one weighs as
+    // none), then each hyphen or apostrophe as (1, its place, its mark); a 0 ends each.
+    Elements it(text);
+    Element e;
+    bool anyAccent = false;
+    bool anySpecial = false;
+    while (it.Next(e)) {
+        if (e.primary == 0) {
+            anySpecial = true;
+            continue;
+        }
+        AppendPrimary(e.primary, key);
+        anyAccent = anyAccent || e.accent != 0;
+    }
+    key.push_back('\0');
+    if (anyAccent) {
+        const std::size_t from = key.size();
+        Elements again(text);
+        while (again.Next(e)) {
+            if (e.primary != 0) {
+                key.push_back(static_cast<char>(e.accent + 1));
+            }
+        }
+        while (key.size() > from && key.back() == '\1') {
+            key.pop_back();
+        }
+    }
+    key.push_back('\0');
+    if (anySpecial) {
+        Specials specials(text);
+        std::uint32_t position = 0;
+        char mark = 0;
+        while (specials.Next(position, mark)) {
+            key.push_back('\1');
+            key.push_back(static_cast<char>((position >> 24) & 0xFF));
+            key.push_back(static_cast<char>((position >> 16) & 0xFF));
+            key.push_back(static_cast<char>((position >> 8) & 0xFF));
+            key.push_back(static_cast<char>(position & 0xFF));
+            key.push_back(mark == '\'' ? '\1' : '\2');
+        }
+    }
+    key.push_back('\0');
+}
 
 int CompareListText(std::string_view a, std::string_view b) {
     if (const int primary = ComparePrimary(a, b); primary != 0) {

@@ -24,12 +24,20 @@
 // Digits compare one by one, as text: "Icon [1]" < "Icon [10]" < "Icon [2]".
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace carvel {
 
 // Negative, 0 or positive as a is before, equal to or after b.
 int CompareListText(std::string_view a, std::string_view b);
+
+// Appends to `key` a string of bytes that orders as the text does: for any two texts,
+// comparing their keys as unsigned bytes (shorter first when one is a prefix of the
+// other, as std::string compares) gives the sign CompareListText gives, equal keys
+// exactly for equal texts. Sorting many items by keys built once costs one pass over
+// each text instead of decoding both texts at every comparison.
+void AppendListSortKey(std::string_view text, std::string& key);
 
 // Strict weak order for sorting and binary search.
 inline bool ListTextBefore(std::string_view a, std::string_view b) {

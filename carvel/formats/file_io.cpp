@@ -9,7 +9,11 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <atomic>
+#include <csetjmp>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -109,7 +113,95 @@ std::size_t FileSource::ReadSpreadAt(std::uint64_t offset,
     return ByteSource::ReadSpreadAt(offset, parts);
 }
 
+std::unique_ptr<MappedRange> FileSource::Map(std::uint64_t, std::size_t) {
+    return nullptr; // the windowed reads are used
+}
+
+MappedRange::~MappedRange() = default;
+
+bool MappedRange::CopyOut(std::size_t, std::span<std::uint8_t>) const {
+    return false;
+}
+
 #else
+
+namespace {
+
+// Where a read from a mapping jumps back to when the file was shortened under it; set
+// only for the length of one copy, on the thread that copies.
+thread_local sigjmp_buf* t_busJump = nullptr;
+struct sigaction g_previousBus {};
+
+void OnBus(int signal, siginfo_t* info, void* context) {
+    if (t_busJump != nullptr) {
+        siglongjmp(*t_busJump, 1);
+    }
+    // Not a read of ours: what the process had before decides.
+    if ((g_previousBus.sa_flags & SA_SIGINFO) != 0 && g_previousBus.sa_sigaction != nullptr) {
+        g_previousBus.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (g_previousBus.sa_handler != SIG_DFL && g_previousBus.sa_handler != SIG_IGN &&
+        (g_previousBus.sa_flags & SA_SIGINFO) == 0) {
+        g_previousBus.sa_handler(signal);
+        return;
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+bool GuardMappedReads() {
+    static const bool installed = [] {
+        struct sigaction action {};
+        action.sa_sigaction = OnBus;
+        // SA_NODEFER: the jump out of the handler must not leave SIGBUS blocked.
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        return sigaction(SIGBUS, &action, &g_previousBus) == 0;
+    }();
+    return installed;
+}
+
+} // namespace
+
+MappedRange::~MappedRange() {
+    ::munmap(const_cast<std::uint8_t*>(data_), size_);
+}
+
+bool MappedRange::CopyOut(std::size_t at, std::span<std::uint8_t> out) const {
+    if (at > size_ || out.size() > size_ - at) {
+        return false;
+    }
+    if (out.empty()) {
+        return true;
+    }
+    sigjmp_buf jump;
+    if (sigsetjmp(jump, 0) != 0) {
+        t_busJump = nullptr;
+        return false;
+    }
+    t_busJump = &jump;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    std::memcpy(out.data(), data_ + at, out.size());
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    t_busJump = nullptr;
+    return true;
+}
+
+std::unique_ptr<MappedRange> FileSource::Map(std::uint64_t offset, std::size_t length) {
+    if (offset >= size_ || length == 0 ||
+        offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) ||
+        !GuardMappedReads()) {
+        return nullptr;
+    }
+    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset));
+    void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd_, static_cast<off_t>(offset));
+    if (at == MAP_FAILED) {
+        return nullptr;
+    }
+    return std::unique_ptr<MappedRange>(
+        new MappedRange(static_cast<const std::uint8_t*>(at), offset, size));
+}
 
 std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
     // O_NONBLOCK: opening a FIFO that nobody writes to would otherwise wait forever.

@@ -23,6 +23,8 @@ namespace carvel {
 std::filesystem::path PathFromUtf8(const std::string& utf8);
 std::string Utf8FromPath(const std::filesystem::path& path);
 
+class MappedRange;
+
 class ByteSource {
 public:
     virtual ~ByteSource() = default;
@@ -62,6 +64,10 @@ public:
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
     std::size_t ReadSpreadAt(std::uint64_t offset,
                              std::span<const std::span<std::uint8_t>> parts) override;
+    // `length` bytes from `offset` (a multiple of the page size), cut at the end of the
+    // file, mapped read-only; nothing where mapping is not available or fails, and the
+    // caller reads instead.
+    std::unique_ptr<MappedRange> Map(std::uint64_t offset, std::size_t length);
 
 private:
 #ifdef _WIN32
@@ -72,6 +78,31 @@ private:
     FileSource(Handle fd, std::uint64_t size) : fd_(fd), size_(size) {}
     Handle fd_;
     std::uint64_t size_;
+};
+
+// A stretch of a file mapped read-only, for reading many small records spread over it
+// without copying the bytes in between. The file is only ever read through CopyOut:
+// should another program shorten the file while it is mapped, the bytes past the new
+// end are gone, and CopyOut says so instead of the process dying of SIGBUS.
+class MappedRange {
+public:
+    ~MappedRange();
+    MappedRange(const MappedRange&) = delete;
+    MappedRange& operator=(const MappedRange&) = delete;
+
+    std::uint64_t Offset() const { return offset_; }
+    std::size_t Size() const { return size_; }
+    // Copies out.size() bytes from `at` (relative to Offset()); false when they are not
+    // all in the range or the file no longer holds them.
+    bool CopyOut(std::size_t at, std::span<std::uint8_t> out) const;
+
+private:
+    friend class FileSource;
+    MappedRange(const std::uint8_t* data, std::uint64_t offset, std::size_t size)
+        : data_(data), offset_(offset), size_(size) {}
+    const std::uint8_t* data_;
+    std::uint64_t offset_;
+    std::size_t size_;
 };
 
 class ByteSink {

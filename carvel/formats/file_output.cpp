@@ -28,6 +28,15 @@ std::string TemporaryNameFor(const std::string& name, std::uint32_t processId) {
     return "." + name.substr(0, 200) + "." + suffix + ".tmp";
 }
 
+// Bytes already whole, as pieces: one piece, so one write call.
+FilePieces OnePiece(std::span<const std::uint8_t> bytes) {
+    return [bytes, given = false](std::span<const std::uint8_t>& piece) mutable {
+        piece = given ? std::span<const std::uint8_t>() : bytes;
+        given = true;
+        return true;
+    };
+}
+
 } // namespace
 } // namespace carvel
 
@@ -98,11 +107,28 @@ bool WriteAll(HANDLE file, std::span<const std::uint8_t> bytes, DWORD& error) {
     return true;
 }
 
+bool WritePieces(HANDLE file, const FilePieces& pieces, DWORD& error, std::uint64_t& total) {
+    for (;;) {
+        std::span<const std::uint8_t> piece;
+        if (!pieces(piece)) {
+            error = ERROR_READ_FAULT;
+            return false;
+        }
+        if (piece.empty()) {
+            return true;
+        }
+        if (!WriteAll(file, piece, error)) {
+            return false;
+        }
+        total += piece.size();
+    }
+}
+
 enum class Commit { Replace, NoReplace };
 
-// Writes `bytes` into a new temporary file in `folder` and gives it `name`.
+// Writes the pieces into a new temporary file in `folder` and gives it `name`.
 WriteResult WriteIn(const std::filesystem::path& folder, const std::string& name,
-                    std::span<const std::uint8_t> bytes, bool durable, Commit commit,
+                    const FilePieces& pieces, bool durable, Commit commit,
                     const std::string& shownPath) {
     std::filesystem::path temporary;
     HANDLE file = INVALID_HANDLE_VALUE;
@@ -118,7 +144,8 @@ WriteResult WriteIn(const std::filesystem::path& folder, const std::string& name
     if (file == INVALID_HANDLE_VALUE) {
         return Fail(WriteError::CreateFailed, error, shownPath);
     }
-    bool written = WriteAll(file, bytes, error);
+    std::uint64_t total = 0;
+    bool written = WritePieces(file, pieces, error, total);
     if (written && durable && !FlushFileBuffers(file)) {
         error = GetLastError();
         written = false;
@@ -145,7 +172,7 @@ WriteResult WriteIn(const std::filesystem::path& folder, const std::string& name
                                                                 : WriteError::RenameFailed,
                     error, shownPath);
     }
-    return Written{bytes.size()};
+    return Written{total};
 }
 
 // Separators of both kinds, and no ':' (a name with one would write into an alternate
@@ -172,7 +199,7 @@ WriteResult WritePath(const std::string& path, std::span<const std::uint8_t> byt
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         return Fail(WriteError::CreateFailed, ERROR_DIRECTORY, path);
     }
-    return WriteIn(folder, name, bytes, true, commit, path);
+    return WriteIn(folder, name, OnePiece(bytes), true, commit, path);
 }
 
 } // namespace
@@ -210,6 +237,10 @@ OutputFolder::~OutputFolder() {
 }
 
 WriteResult OutputFolder::Write(const std::string& name, std::span<const std::uint8_t> bytes) {
+    return Write(name, OnePiece(bytes));
+}
+
+WriteResult OutputFolder::Write(const std::string& name, const FilePieces& pieces) {
     const std::string shown = path_ + "/" + name;
     if (fd_ == kNoFolder) {
         return Fail(WriteError::CreateFailed, ERROR_INVALID_HANDLE, shown);
@@ -228,10 +259,11 @@ WriteResult OutputFolder::Write(const std::string& name, std::span<const std::ui
         if (!Taken(error)) {
             return Fail(WriteError::CreateFailed, error, shown);
         }
-        return WriteIn(folder, name, bytes, false, Commit::Replace, shown);
+        return WriteIn(folder, name, pieces, false, Commit::Replace, shown);
     }
     DWORD error = 0;
-    if (!WriteAll(file, bytes, error)) {
+    std::uint64_t total = 0;
+    if (!WritePieces(file, pieces, error, total)) {
         CloseHandle(file);
         DeleteFileW(target.c_str());
         return Fail(WriteError::WriteFailed, error, shown);
@@ -241,7 +273,7 @@ WriteResult OutputFolder::Write(const std::string& name, std::span<const std::ui
         DeleteFileW(target.c_str());
         return Fail(WriteError::WriteFailed, error, shown);
     }
-    return Written{bytes.size()};
+    return Written{total};
 }
 
 } // namespace carvel
@@ -285,11 +317,28 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes, int& error) {
     return true;
 }
 
+bool WritePieces(int fd, const FilePieces& pieces, int& error, std::uint64_t& total) {
+    for (;;) {
+        std::span<const std::uint8_t> piece;
+        if (!pieces(piece)) {
+            error = EIO;
+            return false;
+        }
+        if (piece.empty()) {
+            return true;
+        }
+        if (!WriteAll(fd, piece, error)) {
+            return false;
+        }
+        total += piece.size();
+    }
+}
+
 enum class Commit { Replace, NoReplace };
 
-// Writes `bytes` into a new temporary file in the folder `dirFd` and gives it `name`.
-WriteResult WriteIn(int dirFd, const std::string& name, std::span<const std::uint8_t> bytes,
-                    bool durable, Commit commit, const std::string& shownPath) {
+// Writes the pieces into a new temporary file in the folder `dirFd` and gives it `name`.
+WriteResult WriteIn(int dirFd, const std::string& name, const FilePieces& pieces, bool durable,
+                    Commit commit, const std::string& shownPath) {
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
@@ -309,7 +358,8 @@ WriteResult WriteIn(int dirFd, const std::string& name, std::span<const std::uin
         return Fail(code, error, shownPath);
     };
     int error = 0;
-    if (!WriteAll(fd, bytes, error)) {
+    std::uint64_t total = 0;
+    if (!WritePieces(fd, pieces, error, total)) {
         return discard(WriteError::WriteFailed, error);
     }
     if (durable && ::fsync(fd) != 0) {
@@ -340,7 +390,7 @@ WriteResult WriteIn(int dirFd, const std::string& name, std::span<const std::uin
     if (durable) {
         ::fsync(dirFd); // the new name itself; the file's bytes are already safe
     }
-    return Written{bytes.size()};
+    return Written{total};
 }
 
 struct SplitPath {
@@ -369,7 +419,7 @@ WriteResult WritePath(const std::string& path, std::span<const std::uint8_t> byt
     if (dirFd < 0) {
         return Fail(WriteError::CreateFailed, errno, path);
     }
-    WriteResult result = WriteIn(dirFd, where.name, bytes, true, commit, path);
+    WriteResult result = WriteIn(dirFd, where.name, OnePiece(bytes), true, commit, path);
     ::close(dirFd);
     return result;
 }
@@ -394,6 +444,10 @@ OutputFolder::~OutputFolder() {
 }
 
 WriteResult OutputFolder::Write(const std::string& name, std::span<const std::uint8_t> bytes) {
+    return Write(name, OnePiece(bytes));
+}
+
+WriteResult OutputFolder::Write(const std::string& name, const FilePieces& pieces) {
     const std::string shown = path_ + "/" + name;
     if (fd_ < 0) {
         return Fail(WriteError::CreateFailed, EBADF, shown);
@@ -410,10 +464,11 @@ WriteResult OutputFolder::Write(const std::string& name, std::span<const std::ui
         if (errno != EEXIST) {
             return Fail(WriteError::CreateFailed, errno, shown);
         }
-        return WriteIn(fd_, name, bytes, false, Commit::Replace, shown);
+        return WriteIn(fd_, name, pieces, false, Commit::Replace, shown);
     }
     int error = 0;
-    if (!WriteAll(fd, bytes, error)) {
+    std::uint64_t total = 0;
+    if (!WritePieces(fd, pieces, error, total)) {
         ::close(fd);
         ::unlinkat(fd_, name.c_str(), 0);
         return Fail(WriteError::WriteFailed, error, shown);
@@ -423,7 +478,7 @@ WriteResult OutputFolder::Write(const std::string& name, std::span<const std::ui
         ::unlinkat(fd_, name.c_str(), 0);
         return Fail(WriteError::WriteFailed, error, shown);
     }
-    return Written{bytes.size()};
+    return Written{total};
 }
 
 } // namespace carvel

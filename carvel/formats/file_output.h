@@ -8,6 +8,7 @@
 #include "result.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -28,6 +29,12 @@ struct Written {
 // A failure's message is the system's text for the error (strerror, or FormatMessage on
 // Windows); its detail names the file.
 using WriteResult = Result<Written, WriteError>;
+
+// The bytes of a file handed over piece by piece, so that a large file is never held
+// whole: each call sets `piece` to the next bytes (valid until the next call) and
+// returns true, an empty piece at the end; false when the bytes cannot be had, which
+// fails the write as a failed write does.
+using FilePieces = std::function<bool(std::span<const std::uint8_t>& piece)>;
 
 // Replaces (or creates) `path` with exactly `bytes`: the new file has mode 0666 less
 // the umask, is flushed to the disk before it takes the name, and the directory is
@@ -60,6 +67,8 @@ public:
     // `name` is a plain file name (no '/', not "." or ".."); anything already there
     // under that name (a file, or a link, which is replaced and not followed) gives way.
     [[nodiscard]] WriteResult Write(const std::string& name, std::span<const std::uint8_t> bytes);
+    // The same, the file's bytes coming piece by piece (one write call per piece).
+    [[nodiscard]] WriteResult Write(const std::string& name, const FilePieces& pieces);
 
 private:
 #ifdef _WIN32

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace carvel {
@@ -75,7 +77,23 @@ struct IcoEntry {
 struct IcoLayout {
     std::vector<IcoEntry> entries;
     std::vector<IconImageShape> shapes; // one per entry, measured from its head
+    // One per entry: the planes and bit count a directory entry written for the image
+    // gives (those of its DIB header, or 1 and the colour depth).
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> depths;
 };
+
+std::pair<std::uint16_t, std::uint16_t> EntryDepth(ByteView block, bool png,
+                                                   std::uint32_t colourBits) {
+    std::uint16_t planes = 1;
+    auto bitCount = static_cast<std::uint16_t>(colourBits);
+    if (!png) {
+        if (const auto header = ParseDibHeader(block)) {
+            planes = header->planes;
+            bitCount = header->bitCount;
+        }
+    }
+    return {planes, bitCount};
+}
 
 Result<IcoLayout, IcoReadError> ReadIcoLayout(ByteSource& file, const IcoReadOptions& options,
                                               IconSet* set, const std::string& path) {
@@ -98,6 +116,7 @@ Result<IcoLayout, IcoReadError> ReadIcoLayout(ByteSource& file, const IcoReadOpt
     if (!TryAllocate(1, options.failAllocation, [&] {
             layout.entries.reserve(*count);
             layout.shapes.reserve(*count);
+            layout.depths.reserve(*count);
             if (set != nullptr) {
                 set->images.reserve(*count);
             }
@@ -158,6 +177,8 @@ Result<IcoLayout, IcoReadError> ReadIcoLayout(ByteSource& file, const IcoReadOpt
         }
         layout.entries.push_back(e);
         layout.shapes.push_back(*shape);
+        layout.depths.push_back(
+            EntryDepth(std::span(head).first(headBytes), shape->png, shape->colourBits));
     }
     return layout;
 }
@@ -307,29 +328,38 @@ std::array<std::uint8_t, kHeaderSize> HeaderBytes(std::uint16_t count) {
 
 // `offset` is ImageFileOffset(set, index), carried along by the caller: summing the
 // blocks before each image anew would make writing many images quadratic.
-std::array<std::uint8_t, kEntrySize> EntryBytes(const IconSet& set, std::size_t index,
-                                                std::uint32_t offset) {
-    const IconImage& image = set.images[index];
-    // A PNG stream has no header of its own to copy planes and depth from.
-    std::uint16_t planes = 1;
-    auto bitCount = static_cast<std::uint16_t>(image.colourBits);
-    if (!image.png) {
-        if (const auto header = ParseDibHeader(image.block)) {
-            planes = header->planes;
-            bitCount = header->bitCount;
-        }
-    }
-    const std::uint32_t depth = std::uint32_t{planes} * bitCount;
+std::array<std::uint8_t, kEntrySize> EntryBytesFor(std::uint32_t width, std::uint32_t height,
+                                                   std::pair<std::uint16_t, std::uint16_t> depth,
+                                                   std::uint64_t blockSize, std::uint32_t offset) {
+    const auto [planes, bitCount] = depth;
+    const std::uint32_t bits = std::uint32_t{planes} * bitCount;
     std::array<std::uint8_t, kEntrySize> out{};
-    out[kEntryWidth] = static_cast<std::uint8_t>(image.width & 0xFF);
-    out[kEntryHeight] = static_cast<std::uint8_t>(image.height & 0xFF);
-    out[kEntryColourCount] = depth < 8 ? static_cast<std::uint8_t>(1u << depth) : 0;
+    out[kEntryWidth] = static_cast<std::uint8_t>(width & 0xFF);
+    out[kEntryHeight] = static_cast<std::uint8_t>(height & 0xFF);
+    out[kEntryColourCount] = bits < 8 ? static_cast<std::uint8_t>(1u << bits) : 0;
     out[kEntryReserved] = 0;
     StoreU16(out, kEntryPlanes, planes);
     StoreU16(out, kEntryBitCount, bitCount);
-    StoreU32(out, kEntryBytesInRes, static_cast<std::uint32_t>(image.BlockSize()));
+    StoreU32(out, kEntryBytesInRes, static_cast<std::uint32_t>(blockSize));
     StoreU32(out, kEntryImageOffset, offset);
     return out;
+}
+
+// A DIB's planes and bit count come from its header; the image-size field of a written
+// DIB header is 0.
+std::array<std::uint8_t, kEntrySize> EntryBytes(const IconSet& set, std::size_t index,
+                                                std::uint32_t offset) {
+    const IconImage& image = set.images[index];
+    return EntryBytesFor(image.width, image.height,
+                         EntryDepth(image.block, image.png, image.colourBits), image.BlockSize(),
+                         offset);
+}
+
+// A block as a written file holds it.
+void ClearImageSize(std::span<std::uint8_t> block, bool png) {
+    if (!png && block.size() >= dibfmt::kImageSize + 4) {
+        StoreU32(block, dibfmt::kImageSize, 0);
+    }
 }
 
 } // namespace
@@ -356,11 +386,109 @@ Bytes SerializeIco(const IconSet& set) {
     for (const auto& image : set.images) {
         const std::size_t at = out.size();
         out.insert(out.end(), image.block.begin(), image.block.end());
-        if (!image.png && image.BlockSize() >= dibfmt::kImageSize + 4) {
-            StoreU32(std::span<std::uint8_t>(out).subspan(at), dibfmt::kImageSize, 0);
-        }
+        ClearImageSize(std::span<std::uint8_t>(out).subspan(at), image.png);
     }
     return out;
+}
+
+struct IcoImageStream::Layout {
+    IcoLayout ico;
+};
+
+IcoImageStream::IcoImageStream(ByteSource& file, std::unique_ptr<Layout> layout)
+    : file_(file), layout_(std::move(layout)) {}
+
+IcoImageStream::~IcoImageStream() = default;
+
+Result<std::unique_ptr<IcoImageStream>, IcoReadError> IcoImageStream::Open(ByteSource& file) {
+    auto layout = ReadIcoLayout(file, {}, nullptr, {});
+    if (!layout) {
+        return layout.error();
+    }
+    auto held = std::make_unique<Layout>(Layout{std::move(layout).value()});
+    return std::unique_ptr<IcoImageStream>(new IcoImageStream(file, std::move(held)));
+}
+
+std::size_t IcoImageStream::Count() const {
+    return layout_->ico.entries.size();
+}
+
+bool IcoImageStream::Writable() const {
+    std::uint64_t end = kHeaderSize + kEntrySize * std::uint64_t{Count()};
+    for (const IcoEntry& e : layout_->ico.entries) {
+        end += e.bytes;
+    }
+    return Count() <= kMaxImageCount && end <= 0xFFFFFFFFu;
+}
+
+FilePieces IcoImageStream::IcoPieces() {
+    // Pieces of up to 256 KiB (or one larger block) in one reused buffer: a small
+    // file is still written in one call, a large one never held whole.
+    constexpr std::size_t kPiece = 256 * 1024;
+    struct State {
+        Bytes buffer;
+        bool headerDone = false;
+        std::size_t next = 0; // the next image whose block is to be written
+    };
+    auto state = std::make_shared<State>();
+    return [this, state](std::span<const std::uint8_t>& piece) {
+        const IcoLayout& ico = layout_->ico;
+        Bytes& buffer = state->buffer;
+        buffer.clear();
+        if (!state->headerDone) {
+            const auto header = HeaderBytes(static_cast<std::uint16_t>(Count()));
+            buffer.insert(buffer.end(), header.begin(), header.end());
+            std::uint64_t offset = kHeaderSize + kEntrySize * std::uint64_t{Count()};
+            for (std::size_t i = 0; i < Count(); ++i) {
+                const auto entry =
+                    EntryBytesFor(ico.shapes[i].width, ico.shapes[i].height, ico.depths[i],
+                                  ico.entries[i].bytes, static_cast<std::uint32_t>(offset));
+                buffer.insert(buffer.end(), entry.begin(), entry.end());
+                offset += ico.entries[i].bytes;
+            }
+            state->headerDone = true;
+        }
+        while (state->next < Count()) {
+            const IcoEntry& e = ico.entries[state->next];
+            if (!buffer.empty() && buffer.size() + e.bytes > kPiece) {
+                break;
+            }
+            const std::size_t at = buffer.size();
+            try {
+                buffer.resize(at + e.bytes);
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
+            const std::span<std::uint8_t> block = std::span(buffer).subspan(at);
+            if (file_.ReadAt(e.offset, block) != block.size()) {
+                return false;
+            }
+            ClearImageSize(block, ico.shapes[state->next].png);
+            ++state->next;
+        }
+        piece = buffer;
+        return true;
+    };
+}
+
+Result<IconImage, IcoReadError> IcoImageStream::ReadImage(std::size_t index) {
+    const std::string which = "image " + std::to_string(index);
+    if (index >= Count()) {
+        return Fail(IcoReadError::ImageShort, which + ": there is no such image");
+    }
+    const IcoEntry& e = layout_->ico.entries[index];
+    IconImage image;
+    if (!TryAllocate(-1, 0, [&] { image.block.resize(e.bytes); })) {
+        return Fail(IcoReadError::BlockAllocFailed, which + ": no memory for the block");
+    }
+    if (file_.ReadAt(e.offset, image.block) != image.block.size()) {
+        return Fail(IcoReadError::ImageShort, "an image read came back short");
+    }
+    if (!LinkIconImage(image)) {
+        return Fail(IcoReadError::LinkFailed, which + ": not a well-formed icon image of " +
+                                                  std::to_string(e.bytes) + " bytes");
+    }
+    return image;
 }
 
 bool WriteIcoFile(const IconSet& set, const std::string& path, IMessageSink& messages) {

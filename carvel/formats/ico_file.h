@@ -2,6 +2,7 @@
 #pragma once
 
 #include "file_io.h"
+#include "file_output.h"
 #include "icon_set.h"
 #include "little_endian.h"
 #include "platform.h"
@@ -71,6 +72,33 @@ IcoReadResult ReadIcoPath(const std::string& path, const IcoReadOptions& options
 // caption and returns nothing.
 std::unique_ptr<IconSet> ReadIcoFile(const std::string& path, IMessageSink& messages,
                                      const IcoReadOptions& options = {});
+
+// An .ico taken out one image at a time, so that writing its images out holds one block
+// rather than the file: Open reads and checks the directory and every image's header as
+// ReadIco does (with the same failures), and a block is read only when it is written.
+// The source must outlive the stream.
+class IcoImageStream {
+public:
+    static Result<std::unique_ptr<IcoImageStream>, IcoReadError> Open(ByteSource& file);
+    IcoImageStream(const IcoImageStream&) = delete;
+    IcoImageStream& operator=(const IcoImageStream&) = delete;
+    ~IcoImageStream();
+
+    std::size_t Count() const;
+    // IsIcoWritable of the set ReadIco would give.
+    bool Writable() const;
+    // SerializeIco of that set, piece by piece: the header and the directory, then each
+    // block as it is read. Fails (returns false) when a block cannot be read.
+    FilePieces IcoPieces();
+    // Image `index` of that set, read and linked as ReadIco does.
+    Result<IconImage, IcoReadError> ReadImage(std::size_t index);
+
+private:
+    struct Layout;
+    IcoImageStream(ByteSource& file, std::unique_ptr<Layout> layout);
+    ByteSource& file_;
+    std::unique_ptr<Layout> layout_;
+};
 
 // Whether the set fits the format: at most 65535 images, and the file under 4 GiB.
 bool IsIcoWritable(const IconSet& set);

@@ -3,6 +3,8 @@
 #include "collation.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace carvel {
 
@@ -22,14 +24,24 @@ void SortedIconList::Assign(std::vector<ListItem> items) {
     for (ListItem& item : items) {
         items_.push_back(std::move(item));
     }
+    // Each text's sort key once, all in one buffer, then one sort comparing bytes.
+    std::string keys;
+    std::vector<std::size_t> ends;
+    ends.reserve(items_.size());
+    for (const ListItem& item : items_) {
+        AppendListSortKey(item.text, keys);
+        ends.push_back(keys.size());
+    }
+    const auto key = [&](int i) {
+        const auto at = static_cast<std::size_t>(i);
+        const std::size_t begin = at == 0 ? 0 : ends[at - 1];
+        return std::string_view(keys).substr(begin, ends[at] - begin);
+    };
     added_.reserve(items_.size());
     for (std::size_t i = 0; i < items_.size(); ++i) {
         added_.push_back(static_cast<int>(i));
     }
-    std::stable_sort(added_.begin(), added_.end(), [&](int a, int b) {
-        return ListTextBefore(items_[static_cast<std::size_t>(a)].text,
-                              items_[static_cast<std::size_t>(b)].text);
-    });
+    std::stable_sort(added_.begin(), added_.end(), [&](int a, int b) { return key(a) < key(b); });
     order_.reserve(items_.size());
     for (const int i : added_) {
         order_.push_back(&items_[static_cast<std::size_t>(i)]);

@@ -66,7 +66,7 @@ IconSource::OpenResult IconSource::Open(const std::string& path, const IconSet* 
     switch (SourceKindOf(LowerExtension(path))) {
     case SourceKind::IconFile: {
         std::unique_ptr<IconSource> source(new IconSource(IconSourceKind::IconFile, path));
-        if (use == SourceUse::Listing) {
+        if (use == SourceUse::Listing || use == SourceUse::Extraction) {
             auto shapes = DescribeIcoPath(path);
             if (shapes) {
                 source->fileShapes_ = std::move(shapes).value();

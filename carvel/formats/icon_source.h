@@ -42,7 +42,9 @@ enum class IconSourceError {
 // whole set, or a listing, which only describes what is there and so reads an icon
 // file's directory and image headers but none of its blocks (save for the one the
 // first-icon extraction draws).
-enum class SourceUse { Dialog, Listing };
+// An extraction of every image of an icon file opens it as a listing does and then
+// reads the images one by one itself (IcoImageStream), never holding the whole set.
+enum class SourceUse { Dialog, Listing, Extraction };
 
 class IconSource {
 public:

@@ -252,6 +252,16 @@ std::optional<ResourceHead> ModuleFile::ReadStoredHead(const StoredRange& range,
     return ResourceHead{std::move(*head), range.size};
 }
 
+std::optional<std::size_t> ModuleFile::ReadStoredHeadInto(const StoredRange& range,
+                                                          std::span<std::uint8_t> out) {
+    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(range.size, out.size()));
+    if (!source_->Contains(range.offset, size) ||
+        !source_->ReadHeadAt(range.offset, out.first(size), range.size)) {
+        return std::nullopt;
+    }
+    return size;
+}
+
 bool ModuleFile::ReadStoredRanges(std::span<const StoredRange> ranges, std::span<Bytes> buffers) {
     // Runs of ranges that follow one another, with at most a few bytes of padding
     // between them (linkers align resources to 8 bytes), go in one read.
@@ -439,12 +449,14 @@ std::optional<std::vector<IconImageShape>> DescribePlannedGroup(ModuleFile& modu
             continue;
         }
         previous = i;
-        const auto head = module.ReadStoredHead(plan.images[i], kIconImageHeadSize);
-        if (!head) {
+        std::array<std::uint8_t, kIconImageHeadSize> headBytes{};
+        const auto got = module.ReadStoredHeadInto(plan.images[i], headBytes);
+        if (!got) {
             return std::nullopt;
         }
+        const ByteView head(headBytes.data(), *got);
         // Measured against the resource's real size, as the set's block would be.
-        if (const auto shape = MeasureIconImage(head->head, ClampToSize(head->size))) {
+        if (const auto shape = MeasureIconImage(head, ClampToSize(plan.images[i].size))) {
             shapes[i] = *shape;
             measured[i] = true;
         }

@@ -82,6 +82,10 @@ public:
                                              std::size_t maxBytes);
     std::optional<Bytes> ReadStored(const StoredRange& range);
     std::optional<ResourceHead> ReadStoredHead(const StoredRange& range, std::size_t maxBytes);
+    // The same head into the caller's buffer: the first min(range.size, out.size()) bytes,
+    // how many is returned; nothing when they cannot be read.
+    std::optional<std::size_t> ReadStoredHeadInto(const StoredRange& range,
+                                                  std::span<std::uint8_t> out);
     // Fills each buffer with the bytes of its range (buffers sized as the ranges);
     // ranges that follow one another in the file are read together. False when any
     // read fails.

@@ -79,17 +79,22 @@ private:
 };
 
 // Directory walks make many small reads close together (a node, its entries, a name,
-// a data entry), and the group directories usually lie side by side. A few windows of
-// the file kept in memory turn those into a handful of real reads while keeping the
-// footprint fixed. Windows start on their own size's boundary, so that stepping
-// backwards through a file (as the resources of some modules lie) finds the bytes just
-// below in the window already read. Anything larger than a directory record, and the
-// heads of large images, which lie far apart, is read directly: exactly the bytes
-// asked for.
+// a data entry), the group directories usually lie side by side, and listing reads the
+// first few dozen bytes of every image. A few windows of the file kept at hand turn
+// those into a handful of real reads while keeping the footprint fixed. Where the
+// system maps files, a window is a read-only mapping of the file: only the pages that
+// hold what was asked for are touched, where copying whole windows would copy the
+// whole file (a module of small icons has an image head every kilobyte or two).
+// Elsewhere a window is a copy. Windows start on their own size's boundary, so that
+// stepping backwards through a file (as the resources of some modules lie) finds the
+// bytes just below in the window already there. Anything larger than a directory
+// record, and the heads of large images, which lie far apart, is read directly:
+// exactly the bytes asked for.
 class WindowedFileSource final : public ModuleSource {
 public:
     static constexpr std::size_t kWindow = 16 * 1024;
-    static constexpr std::size_t kWindows = 16;
+    static constexpr std::size_t kMappedWindow = 256 * 1024;
+    static constexpr std::size_t kWindows = 6;
     // Reads up to this size go through the windows.
     static constexpr std::size_t kSmallRead = 512;
 
@@ -105,31 +110,15 @@ public:
             return ReadDirect(offset, out);
         }
         if (Window* hit = Find(offset, out.size())) {
-            Copy(*hit, offset, out);
-            return true;
+            return Copy(*hit, offset, out);
         }
         Window& slot =
             *std::min_element(windows_.begin(), windows_.end(),
                               [](const Window& a, const Window& b) { return a.used < b.used; });
-        const std::uint64_t start = offset - offset % kWindow;
-        // A read that crosses the boundary gets the window that holds its start and
-        // reaches past its end.
-        const std::uint64_t end = std::min<std::uint64_t>(
-            size_, std::max<std::uint64_t>(start + kWindow, offset + out.size()));
-        const auto length = static_cast<std::size_t>(end - start);
-        if (!slot.bytes || slot.capacity < length) {
-            // Every byte of a window is read before it is looked at: no zeroing.
-            slot.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(length);
-            slot.capacity = length;
-        }
-        slot.length = 0;
-        if (!ReadDirect(start, std::span(slot.bytes.get(), length))) {
+        if (!Fill(slot, offset, out.size())) {
             return false;
         }
-        slot.start = start;
-        slot.length = length;
-        Copy(slot, offset, out);
-        return true;
+        return Copy(slot, offset, out);
     }
 
     // The head of an image. Small images lie close together, so the window that holds
@@ -144,8 +133,7 @@ public:
             return ReadAt(offset, out);
         }
         if (Window* hit = Find(offset, out.size())) {
-            Copy(*hit, offset, out);
-            return true;
+            return Copy(*hit, offset, out);
         }
         return ReadDirect(offset, out);
     }
@@ -158,27 +146,74 @@ public:
 private:
     struct Window {
         std::uint64_t start = 0;
-        std::size_t length = 0; // bytes of `bytes` that hold the file from `start`
+        std::size_t length = 0; // bytes of the window that hold the file from `start`
+        std::unique_ptr<MappedRange> mapped;
         std::size_t capacity = 0;
-        std::unique_ptr<std::uint8_t[]> bytes;
+        std::unique_ptr<std::uint8_t[]> bytes; // when not mapped
         std::uint64_t used = 0;
     };
+
+    // Makes `slot` the window that holds the `size` bytes at `offset`.
+    bool Fill(Window& slot, std::uint64_t offset, std::size_t size) {
+        slot.length = 0;
+        slot.mapped.reset();
+        const std::size_t window = map_ ? kMappedWindow : kWindow;
+        const std::uint64_t start = offset - offset % window;
+        // A read that crosses the boundary gets the window that holds its start and
+        // reaches past its end.
+        const std::uint64_t end =
+            std::min<std::uint64_t>(size_, std::max<std::uint64_t>(start + window, offset + size));
+        const auto length = static_cast<std::size_t>(end - start);
+        if (map_) {
+            slot.mapped = file_->Map(start, length);
+            if (slot.mapped && slot.mapped->Size() == length) {
+                slot.start = start;
+                slot.length = length;
+                return true;
+            }
+            // No mapping here: copies from now on.
+            slot.mapped.reset();
+            map_ = false;
+            return Fill(slot, offset, size);
+        }
+        if (!slot.bytes || slot.capacity < length) {
+            // Every byte of a window is read before it is looked at: no zeroing.
+            slot.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(length);
+            slot.capacity = length;
+        }
+        if (!ReadDirect(start, std::span(slot.bytes.get(), length))) {
+            return false;
+        }
+        slot.start = start;
+        slot.length = length;
+        return true;
+    }
 
     Window* Find(std::uint64_t offset, std::size_t size) {
         for (Window& w : windows_) {
             if (w.length != 0 && offset >= w.start && offset + size <= w.start + w.length) {
-                w.used = ++clock_;
                 return &w;
             }
         }
         return nullptr;
     }
 
-    void Copy(Window& w, std::uint64_t offset, std::span<std::uint8_t> out) {
+    bool Copy(Window& w, std::uint64_t offset, std::span<std::uint8_t> out) {
         w.used = ++clock_;
-        if (!out.empty()) {
-            std::memcpy(out.data(), w.bytes.get() + (offset - w.start), out.size());
+        const auto at = static_cast<std::size_t>(offset - w.start);
+        if (w.mapped) {
+            if (w.mapped->CopyOut(at, out)) {
+                return true;
+            }
+            // The file is shorter than it was: what it holds now is read instead.
+            w.length = 0;
+            w.mapped.reset();
+            return ReadDirect(offset, out);
         }
+        if (!out.empty()) {
+            std::memcpy(out.data(), w.bytes.get() + at, out.size());
+        }
+        return true;
     }
 
     bool ReadDirect(std::uint64_t offset, std::span<std::uint8_t> out) {
@@ -187,6 +222,7 @@ private:
 
     std::unique_ptr<FileSource> file_;
     std::uint64_t size_;
+    bool map_ = true;
     std::array<Window, kWindows> windows_{};
     std::uint64_t clock_ = 0;
 };

@@ -68,7 +68,14 @@ public:
         }
         const auto entry = FindIcon(id, group);
         const auto where = entry ? LocateData(*entry) : std::nullopt;
-        lastIcon_ = LastIcon{id, group, where};
+        if (!lastIcon_) {
+            lastIcon_.emplace(LastIcon{id, group, where});
+        } else {
+            // In place: the name's buffer is reused rather than allocated per image.
+            lastIcon_->id = id;
+            lastIcon_->group = group;
+            lastIcon_->where = where;
+        }
         return where;
     }
 
@@ -102,7 +109,12 @@ public:
             return sub == 0 || sub == groupDir || sub == iconDir;
         };
         if (groupDir) {
-            for (const DirEntry& e : ReadNode(*groupDir).value_or(std::vector<DirEntry>{})) {
+            std::vector<GroupKey> keys;
+            std::vector<std::uint32_t> dirs;
+            const auto entries = ReadNode(*groupDir).value_or(std::vector<DirEntry>{});
+            keys.reserve(entries.size());
+            dirs.reserve(entries.size());
+            for (const DirEntry& e : entries) {
                 if ((e.data & kResDataIsDirectory) == 0 || isAncestor(e.data & kResOffsetMask)) {
                     continue;
                 }
@@ -118,18 +130,10 @@ public:
                 } else {
                     continue;
                 }
-                if (FindGroup(key)) {
-                    continue; // a repeated name: the first one is the one lookups find
-                }
-                const std::size_t index = groups_.size();
-                if (key.IsId()) {
-                    groupIds_.emplace(std::get<std::uint16_t>(key.value), index);
-                } else {
-                    groupNames_.emplace(std::get<std::u16string>(key.value), index);
-                }
-                groups_.push_back(std::move(key));
-                groupLanguageDirs_.push_back(e.data & kResOffsetMask);
+                keys.push_back(std::move(key));
+                dirs.push_back(e.data & kResOffsetMask);
             }
+            IndexGroups(std::move(keys), std::move(dirs));
         }
         if (iconDir) {
             for (const DirEntry& e : ReadNode(*iconDir).value_or(std::vector<DirEntry>{})) {
@@ -150,13 +154,23 @@ private:
     // The data entry of icon resource `id`: the group's own language first, then
     // neutral, then any.
     std::optional<std::uint32_t> FindIcon(std::uint16_t id, const GroupKey& group) {
-        const auto it = std::lower_bound(icons_.begin(), icons_.end(), id,
-                                         [](const std::pair<std::uint16_t, std::uint32_t>& e,
-                                            std::uint16_t v) { return e.first < v; });
+        // Groups name their icons mostly in rising order, one after the other: the
+        // entry after the last one found is tried first (when it is the first of its id).
+        auto it = icons_.end();
+        const std::size_t near = nextIcon_;
+        if (near < icons_.size() && icons_[near].first == id &&
+            (near == 0 || icons_[near - 1].first != id)) {
+            it = icons_.begin() + static_cast<std::ptrdiff_t>(near);
+        } else {
+            it = std::lower_bound(icons_.begin(), icons_.end(), id,
+                                  [](const std::pair<std::uint16_t, std::uint32_t>& e,
+                                     std::uint16_t v) { return e.first < v; });
+        }
         if (it == icons_.end() || it->first != id) {
             return std::nullopt;
         }
-        std::vector<DirEntry> languages = ReadNode(it->second).value_or(std::vector<DirEntry>{});
+        nextIcon_ = static_cast<std::size_t>(it - icons_.begin()) + 1;
+        std::vector<DirEntry>& languages = ReadSmallNode(it->second);
         std::erase_if(languages,
                       [](const DirEntry& e) { return (e.data & kResDataIsDirectory) != 0; });
         if (languages.empty()) {
@@ -184,7 +198,61 @@ private:
         return chosen->data;
     }
 
-    std::optional<std::size_t> FindGroup(const GroupKey& key) const {
+    // A linker writes the names in rising order and then the ids in rising order, so the
+    // groups of a module are nearly always sorted, which also means no name repeats: they
+    // are then found by looking next to the last one found (the command line asks for
+    // them in order) or by halving. Other modules get an index by hash.
+    static bool KeyBefore(const GroupKey& a, const GroupKey& b) {
+        if (a.IsId() != b.IsId()) {
+            return !a.IsId();
+        }
+        if (a.IsId()) {
+            return std::get<std::uint16_t>(a.value) < std::get<std::uint16_t>(b.value);
+        }
+        return std::get<std::u16string>(a.value) < std::get<std::u16string>(b.value);
+    }
+
+    void IndexGroups(std::vector<GroupKey> keys, std::vector<std::uint32_t> dirs) {
+        bool rising = true;
+        for (std::size_t i = 1; i < keys.size() && rising; ++i) {
+            rising = KeyBefore(keys[i - 1], keys[i]);
+        }
+        if (rising) {
+            groups_ = std::move(keys);
+            groupLanguageDirs_ = std::move(dirs);
+            sortedGroups_ = true;
+            return;
+        }
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (FindGroup(keys[i])) {
+                continue; // a repeated name: the first one is the one lookups find
+            }
+            const std::size_t index = groups_.size();
+            if (keys[i].IsId()) {
+                groupIds_.emplace(std::get<std::uint16_t>(keys[i].value), index);
+            } else {
+                groupNames_.emplace(std::get<std::u16string>(keys[i].value), index);
+            }
+            groups_.push_back(std::move(keys[i]));
+            groupLanguageDirs_.push_back(dirs[i]);
+        }
+    }
+
+    std::optional<std::size_t> FindGroup(const GroupKey& key) {
+        if (sortedGroups_) {
+            for (const std::size_t near : {lastGroup_, lastGroup_ + 1}) {
+                if (near < groups_.size() && groups_[near] == key) {
+                    lastGroup_ = near;
+                    return near;
+                }
+            }
+            const auto it = std::lower_bound(groups_.begin(), groups_.end(), key, KeyBefore);
+            if (it == groups_.end() || !(*it == key)) {
+                return std::nullopt;
+            }
+            lastGroup_ = static_cast<std::size_t>(it - groups_.begin());
+            return lastGroup_;
+        }
         if (key.IsId()) {
             const auto it = groupIds_.find(std::get<std::uint16_t>(key.value));
             return it == groupIds_.end() ? std::nullopt : std::optional(it->second);
@@ -265,6 +333,38 @@ private:
         return out;
     }
 
+    // An icon's language node, nearly always of one entry: read into a buffer reused
+    // from one lookup to the next, through the windows when it is small.
+    std::vector<DirEntry>& ReadSmallNode(std::uint32_t dirOffset) {
+        constexpr std::size_t kFew = 8;
+        languages_.clear();
+        const auto extent = Locate(std::uint64_t{rsrcRva_} + dirOffset);
+        std::array<std::uint8_t, kResDirHeaderSize + kFew * kResDirEntrySize> node{};
+        if (!extent || extent->available < kResDirHeaderSize ||
+            !source_->ReadAt(extent->offset, std::span(node).first(kResDirHeaderSize))) {
+            return languages_;
+        }
+        const std::uint64_t announced = std::uint64_t{FieldU16<kResDirNamedCount>(node)} +
+                                        std::uint64_t{FieldU16<kResDirIdCount>(node)};
+        const std::uint64_t count =
+            std::min(announced, (extent->available - kResDirHeaderSize) / kResDirEntrySize);
+        if (count > kFew) {
+            languages_ = ReadNode(dirOffset).value_or(std::vector<DirEntry>{});
+            return languages_;
+        }
+        const auto length = static_cast<std::size_t>(count * kResDirEntrySize);
+        if (!source_->ReadAt(extent->offset + kResDirHeaderSize,
+                             std::span(node).subspan(kResDirHeaderSize, length))) {
+            return languages_;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t at = kResDirHeaderSize + i * kResDirEntrySize;
+            languages_.push_back(
+                DirEntry{LoadU32(node, at).value_or(0), LoadU32(node, at + 4).value_or(0)});
+        }
+        return languages_;
+    }
+
     // The first entry of a node: a group's first language is all a lookup needs.
     std::optional<DirEntry> FirstEntry(std::uint32_t dirOffset) {
         const auto extent = Locate(std::uint64_t{rsrcRva_} + dirOffset);
@@ -328,6 +428,10 @@ private:
     std::vector<std::uint32_t> groupLanguageDirs_;
     std::unordered_map<std::uint16_t, std::size_t> groupIds_;
     std::unordered_map<std::u16string, std::size_t> groupNames_;
+    std::vector<DirEntry> languages_; // ReadSmallNode's
+    std::size_t nextIcon_ = 0;        // after the icon entry last found
+    bool sortedGroups_ = false;       // then the maps stay empty
+    std::size_t lastGroup_ = 0;
     std::vector<std::pair<std::uint16_t, std::uint32_t>> icons_; // id, language directory
     struct LastIcon {
         std::uint16_t id;

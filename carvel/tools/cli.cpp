@@ -14,9 +14,11 @@
 #include "carvel/formats/png_codec.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -47,25 +49,32 @@ int Usage() {
     return 2;
 }
 
-void AppendShape(std::string& images, std::uint32_t width, std::uint32_t height, std::uint32_t bits,
-                 bool png) {
-    if (!images.empty()) {
-        images += ' ';
-    }
-    images += std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(bits);
-    if (png) {
-        images += " png";
-    }
+void AppendNumber(std::string& out, std::uint32_t n) {
+    char digits[10];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), n).ptr;
+    out.append(digits, end);
 }
 
-std::string Describe(const std::optional<std::vector<IconImageShape>>& shapes) {
-    std::string images;
-    if (shapes) {
-        for (const auto& shape : *shapes) {
-            AppendShape(images, shape.width, shape.height, shape.colourBits, shape.png);
+// "WxHxBITS" of each image, separated by spaces, " png" after a PNG image.
+void AppendDescription(std::string& out, const std::optional<std::vector<IconImageShape>>& shapes) {
+    if (!shapes) {
+        return;
+    }
+    bool first = true;
+    for (const IconImageShape& shape : *shapes) {
+        if (!first) {
+            out += ' ';
+        }
+        first = false;
+        AppendNumber(out, shape.width);
+        out += 'x';
+        AppendNumber(out, shape.height);
+        out += 'x';
+        AppendNumber(out, shape.colourBits);
+        if (shape.png) {
+            out += " png";
         }
     }
-    return images;
 }
 
 // A group's id, its name, or the source file's own name, as a file name that every
@@ -148,32 +157,72 @@ bool WriteInto(OutputFolder& folder, const std::string& name, ByteView bytes) {
     return true;
 }
 
+// Image `j` of a set as a PNG file named after the set's file.
+bool WritePng(OutputFolder& folder, const std::string& unique, const std::string& itemText,
+              std::size_t j, const IconImage& image) {
+    const std::string name = unique + "-" + std::to_string(j) + ".png";
+    if (image.png) {
+        // Already a PNG stream: kept byte for byte.
+        return WriteInto(folder, name, image.block);
+    }
+    const auto picture = MakeIconHandle(image, &Png());
+    if (!picture) {
+        std::cerr << "carvel-cli: " << itemText << ": image " << j << " cannot be drawn\n";
+        return false;
+    }
+    const auto encoded = EncodePngImage(*picture);
+    if (!encoded) {
+        std::cerr << "carvel-cli: " << itemText << ": image " << j << ": " << encoded.error().detail
+                  << '\n';
+        return false;
+    }
+    return WriteInto(folder, name, *encoded);
+}
+
 // The PNG files of one set's images, named after the set's file.
 bool WritePngs(OutputFolder& folder, const std::string& unique, const std::string& itemText,
                const IconSet& set) {
     bool ok = true;
     for (std::size_t j = 0; j < set.images.size(); ++j) {
-        const IconImage& image = set.images[j];
-        const std::string name = unique + "-" + std::to_string(j) + ".png";
-        if (image.png) {
-            // Already a PNG stream: kept byte for byte.
-            ok = WriteInto(folder, name, image.block) && ok;
-            continue;
-        }
-        const auto picture = MakeIconHandle(image, &Png());
-        if (!picture) {
-            std::cerr << "carvel-cli: " << itemText << ": image " << j << " cannot be drawn\n";
+        ok = WritePng(folder, unique, itemText, j, set.images[j]) && ok;
+    }
+    return ok;
+}
+
+// An icon file's images written as WriteSet writes its set, one image in memory at a
+// time: the copy of the file block by block, then each PNG from its block read anew, so
+// that memory follows the largest image and not the file.
+bool StreamIconFile(OutputFolder& folder, const std::string& unique, const ListItem& item,
+                    const std::string& path, bool png) {
+    const auto file = FileSource::Open(path);
+    auto stream = file ? IcoImageStream::Open(*file)
+                       : Result<std::unique_ptr<IcoImageStream>, IcoReadError>(
+                             Failure<IcoReadError>{IcoReadError::OpenFailed, "", ""});
+    if (!stream || stream.value()->Count() == 0) {
+        // Its message was shown when the file was opened.
+        std::cerr << "carvel-cli: " << item.text << ": 没有可保存的图标资源!\n";
+        return false;
+    }
+    IcoImageStream& images = *stream.value();
+    if (!images.Writable()) {
+        std::cerr << "carvel-cli: " << item.text << ": 写图标文件头时出错!\n";
+        return false;
+    }
+    const auto written = folder.Write(unique + ".ico", images.IcoPieces());
+    bool ok = true;
+    if (!written) {
+        std::cerr << "carvel-cli: cannot write " << written.error().detail << '\n';
+        ok = false;
+    }
+    for (std::size_t j = 0; png && j < images.Count(); ++j) {
+        const auto image = images.ReadImage(j);
+        if (!image) {
+            std::cerr << "carvel-cli: " << item.text << ": image " << j << ": "
+                      << image.error().message << '\n';
             ok = false;
             continue;
         }
-        const auto encoded = EncodePngImage(*picture);
-        if (!encoded) {
-            std::cerr << "carvel-cli: " << itemText << ": image " << j << ": "
-                      << encoded.error().detail << '\n';
-            ok = false;
-            continue;
-        }
-        ok = WriteInto(folder, name, *encoded) && ok;
+        ok = WritePng(folder, unique, item.text, j, image.value()) && ok;
     }
     return ok;
 }
@@ -282,18 +331,24 @@ int List(IconSource& source, const std::string& file, StderrMessages& messages) 
         // of jumping about in the list's text order.
         const std::vector<GroupKey>& groups = module->GroupIcons();
         ModuleBudget budget(*module);
-        std::vector<std::string> described;
-        described.reserve(groups.size());
+        // All the descriptions in one text, each group's end beside it.
+        std::string described;
+        std::vector<std::size_t> ends;
+        ends.reserve(groups.size());
         for (const GroupKey& key : groups) {
-            described.push_back(
-                Describe(DescribeModuleGroup(*module, file, key, messages, &budget)));
+            AppendDescription(described,
+                              DescribeModuleGroup(*module, file, key, messages, &budget));
+            ends.push_back(described.size());
         }
+        out.reserve(described.size() + static_cast<std::size_t>(source.Count()) * 24);
         for (int i = 0; i < source.Count(); ++i) {
             out += source.Item(i)->text;
             out += '\t';
             const int group = source.GroupIndex(i);
-            if (group >= 0 && static_cast<std::size_t>(group) < described.size()) {
-                out += described[static_cast<std::size_t>(group)];
+            if (group >= 0 && static_cast<std::size_t>(group) < ends.size()) {
+                const auto at = static_cast<std::size_t>(group);
+                const std::size_t begin = at == 0 ? 0 : ends[at - 1];
+                out.append(described, begin, ends[at] - begin);
             }
             out += '\n';
         }
@@ -301,7 +356,7 @@ int List(IconSource& source, const std::string& file, StderrMessages& messages) 
         for (const ListItem& item : source.Items()) {
             out += item.text;
             out += '\t';
-            out += Describe(source.DescribeItem(item, messages));
+            AppendDescription(out, source.DescribeItem(item, messages));
             out += '\n';
         }
     }
@@ -356,6 +411,12 @@ int ExtractAll(IconSource& source, const Arguments& args, StderrMessages& messag
     const ListItems items = source.Items();
     bool ok = true;
     ModuleFile* module = source.Module();
+    if (source.Kind() == IconSourceKind::IconFile && !items.empty()) {
+        return StreamIconFile(folder, names[0], items[0], args.file, args.png) &&
+                       messages.count == 0
+                   ? 0
+                   : 1;
+    }
     if (module == nullptr) {
         for (std::size_t i = 0; i < items.size(); ++i) {
             const auto set = source.ReadItemSet(items[i], messages);
@@ -414,7 +475,9 @@ int main(int argc, char** argv) {
     }
 
     StderrMessages messages;
-    const SourceUse use = args->command == "list" ? SourceUse::Listing : SourceUse::Dialog;
+    const SourceUse use = args->command == "list" ? SourceUse::Listing
+                          : args->all             ? SourceUse::Extraction
+                                                  : SourceUse::Dialog;
     auto opened = IconSource::Open(args->file, nullptr, messages, &Png(), use);
     if (!opened) {
         std::cerr << "carvel-cli: " << opened.error().message << '\n';

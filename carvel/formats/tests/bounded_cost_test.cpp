@@ -8,6 +8,7 @@
 #include "carvel/formats/icon_render.h"
 #include "carvel/formats/icon_source.h"
 #include "carvel/formats/module.h"
+#include "carvel/formats/module_source.h"
 #include "carvel/testing/allocation_counter.h"
 #include "carvel/testing/dialog_fakes.h"
 #include "carvel/testing/format_support.h"
@@ -15,6 +16,7 @@
 #include "carvel/testing/recording_messages.h"
 #include "carvel/testing/temp_dir.h"
 
+#include <array>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -301,6 +303,80 @@ TEST(BoundedCost, FifosDevicesAndFoldersAreRefusedAtOnceWithTheOpenMessage) {
         ASSERT_FALSE(opened) << name;
         EXPECT_EQ(opened.error().message, path + kModuleNotLoadable) << name;
     }
+}
+
+} // namespace
+} // namespace carvel
+
+namespace carvel {
+namespace {
+
+// Writing out every image of a large icon file holds about one image, not the file:
+// 60 images of 128 x 128 at 32 bits make a 3.9 MB file, of which the copy and every
+// image are written with a fraction of it in memory.
+TEST(BoundedCost, StreamingAnIconFileHoldsOneImageNotTheFile) {
+    const Bytes block = test::MakeIconBlock(128, 128, 32, 0x5A);
+    Bytes file = {0, 0, 1, 0, 60, 0};
+    const std::uint32_t first = 6 + 16 * 60;
+    for (std::uint32_t i = 0; i < 60; ++i) {
+        const Bytes entry = {128, 128, 0, 0, 1, 0, 32, 0};
+        file.insert(file.end(), entry.begin(), entry.end());
+        for (const std::uint32_t v : {static_cast<std::uint32_t>(block.size()),
+                                      first + i * static_cast<std::uint32_t>(block.size())}) {
+            for (int b = 0; b < 4; ++b) {
+                file.push_back(static_cast<std::uint8_t>(v >> (8 * b)));
+            }
+        }
+    }
+    for (int i = 0; i < 60; ++i) {
+        file.insert(file.end(), block.begin(), block.end());
+    }
+    test::TempDir dir;
+    const std::string path = dir.Write("many.ico", file);
+    auto source = FileSource::Open(path);
+    ASSERT_TRUE(source);
+
+    test::AllocationScope scope(64 * kMiB);
+    auto opened = IcoImageStream::Open(*source);
+    ASSERT_TRUE(opened);
+    IcoImageStream& stream = *opened.value();
+    const FilePieces pieces = stream.IcoPieces();
+    std::uint64_t written = 0;
+    for (std::span<const std::uint8_t> piece; pieces(piece) && !piece.empty();) {
+        written += piece.size();
+    }
+    for (std::size_t i = 0; i < stream.Count(); ++i) {
+        ASSERT_TRUE(stream.ReadImage(i));
+    }
+    EXPECT_FALSE(scope.Refused());
+    EXPECT_EQ(written, file.size());
+    EXPECT_LT(scope.PeakBytes(), file.size() / 8);
+}
+
+// A module is read through read-only mappings of its file; a file shortened by another
+// program while it is read must read as short (its bytes are gone), not end the process.
+TEST(BoundedCost, AModuleFileShortenedWhileMappedReadsAsShortInsteadOfCrashing) {
+    test::TempDir dir;
+    const std::string path = dir.Write("shrinking.dll", Bytes(1 << 20, 0x4D));
+    auto file = FileSource::Open(path);
+    ASSERT_TRUE(file);
+    const auto mapped = file->Map(0, 256 * 1024);
+    if (!mapped) {
+        GTEST_SKIP() << "no mappings here";
+    }
+    std::array<std::uint8_t, 16> out{};
+    ASSERT_TRUE(mapped->CopyOut(4096, out));
+    EXPECT_EQ(out[0], 0x4D);
+    ASSERT_EQ(truncate(path.c_str(), 0), 0);
+    EXPECT_FALSE(mapped->CopyOut(200 * 1024, out));
+    // Through the module source the listing uses: a read past what the file now holds
+    // fails as a short read does.
+    ASSERT_EQ(truncate(path.c_str(), 1 << 20), 0);
+    auto source = OpenFileSource(path);
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(source->ReadAt(300 * 1024, out));
+    ASSERT_EQ(truncate(path.c_str(), 0), 0);
+    EXPECT_FALSE(source->ReadAt(300 * 1024 + 64, out));
 }
 
 } // namespace

@@ -119,3 +119,109 @@ TEST(Collation, SortsAsAStrictWeakOrder) {
 
 } // namespace
 } // namespace carvel
+
+namespace carvel {
+namespace {
+
+std::string KeyOf(std::string_view text) {
+    std::string key;
+    AppendListSortKey(text, key);
+    return key;
+}
+
+int Sign(int v) {
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
+
+// A list is sorted by keys built once per item; every pair of texts must compare by
+// key exactly as it compares as text, or the list would come out in another order.
+TEST(Collation, SortKeysCompareAsTheirTextsDo) {
+    // Pieces from every band of weights: controls, symbols in their odd order, the
+    // marks without weight, digits, both cases, accented and expanding Latin-1 letters,
+    // the C1 controls and Latin-1 symbols, thorn, other scripts, bytes that are not UTF-8.
+    const std::vector<std::string> pieces = {"",
+                                             "\x01",
+                                             "\x1F",
+                                             "\x7F",
+                                             " ",
+                                             "!",
+                                             "+",
+                                             "<",
+                                             ">",
+                                             "~",
+                                             "[",
+                                             "]",
+                                             "_",
+                                             "-",
+                                             "'",
+                                             "0",
+                                             "1",
+                                             "9",
+                                             "a",
+                                             "A",
+                                             "e",
+                                             "z",
+                                             "Z",
+                                             "s",
+                                             "\xC3\x80",
+                                             "\xC3\xA1",
+                                             "\xC3\x87",
+                                             "\xC3\x9F",
+                                             "\xC3\x86",
+                                             "\xC3\xA6",
+                                             "\xC3\x9E",
+                                             "\xC3\xBF",
+                                             "\xC5\xB8",
+                                             "\xC2\x80",
+                                             "\xC2\x9F",
+                                             "\xC2\xA0",
+                                             "\xC2\xBF",
+                                             "\xC3\x97",
+                                             "\xC3\xB7",
+                                             "\xE4\xB8\xAD",
+                                             "\xF0\x9F\x98\x80",
+                                             "\xFF",
+                                             "\xC3",
+                                             "\xE0\x80\x80",
+                                             "\xED\xA0\x80"};
+    std::vector<std::string> texts = pieces;
+    for (const char* t : {"Icon [1]", "Icon [10]", "Icon [2]", "Icon [MAINICON]", "Icon [main]",
+                          "coop", "co-op", "co'op", "Co-Op", "cote", "côte", "coté", "côté", "ss",
+                          "\xC3\x9F", "ae", "\xC3\x86", "Icon [", "Icon [A-B]"}) {
+        texts.emplace_back(t);
+    }
+    // Random texts of up to six pieces, the same every run.
+    std::uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    for (int i = 0; i < 600; ++i) {
+        std::string text;
+        const std::uint32_t length = next() % 7;
+        for (std::uint32_t j = 0; j < length; ++j) {
+            text += pieces[next() % pieces.size()];
+        }
+        texts.push_back(std::move(text));
+    }
+    std::vector<std::string> keys;
+    keys.reserve(texts.size());
+    for (const std::string& t : texts) {
+        keys.push_back(KeyOf(t));
+    }
+    int mismatches = 0;
+    for (std::size_t i = 0; i < texts.size() && mismatches < 10; ++i) {
+        for (std::size_t j = 0; j < texts.size() && mismatches < 10; ++j) {
+            const int byText = Sign(CompareListText(texts[i], texts[j]));
+            const int byKey = Sign(keys[i].compare(keys[j]));
+            if (byText != byKey) {
+                ++mismatches;
+                ADD_FAILURE() << "\"" << texts[i] << "\" vs \"" << texts[j] << "\": text says "
+                              << byText << ", key says " << byKey;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace carvel

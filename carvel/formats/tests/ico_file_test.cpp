@@ -399,3 +399,124 @@ TEST(IcoWrite, SetTooLargeForTheFormatIsRefusedAtTheHeader) {
 
 } // namespace
 } // namespace carvel
+
+namespace carvel {
+namespace {
+
+Bytes Concatenated(const FilePieces& pieces, std::size_t& count) {
+    Bytes out;
+    count = 0;
+    for (;;) {
+        std::span<const std::uint8_t> piece;
+        if (!pieces(piece)) {
+            ADD_FAILURE() << "a piece could not be had";
+            return out;
+        }
+        if (piece.empty()) {
+            return out;
+        }
+        ++count;
+        out.insert(out.end(), piece.begin(), piece.end());
+    }
+}
+
+// An extraction that streams an icon file image by image must write what reading the
+// whole set and saving it writes, and give the images the set holds.
+TEST(IcoImageStream, WritesWhatSavingTheWholeSetWrites) {
+    struct Case {
+        const char* what;
+        Bytes file;
+        std::size_t pieces; // a small file is one piece, so one write call
+    };
+    Bytes shared = test::IcoFile({Block16x4(), Block32x8()});
+    // The second entry names the first one's block.
+    StoreU32(shared, 6 + 16 + 8, U32At(shared, 6 + 8));
+    StoreU32(shared, 6 + 16 + 12, U32At(shared, 6 + 12));
+    std::vector<Bytes> many(20, test::IconBlock(64, 64, 32, {}, [](int x, int y) {
+                                return 0xFF000000u | static_cast<std::uint32_t>((x * 4 << 8) | y);
+                            }));
+    const Bytes big = test::IconBlock(256, 256, 32, {}, [](int x, int y) {
+        return 0xFF000000u | static_cast<std::uint32_t>((x << 8) | y);
+    });
+    const Case cases[] = {
+        {"two DIBs", test::IcoFile({Block16x4(), Block32x8()}), 1},
+        {"a PNG among DIBs", test::IcoFile({Block16x4(), test::FakePng(256, 256)}), 1},
+        {"entries that share a block", shared, 1},
+        {"no image", test::IcoFile({}), 1},
+        {"more than a piece of small images", test::IcoFile(many), 2},
+        {"a block larger than a piece", test::IcoFile({Block16x4(), big}), 2},
+    };
+    for (const Case& c : cases) {
+        const IconSet set = ParseOrFail(c.file);
+        MemorySource source(c.file);
+        auto opened = IcoImageStream::Open(source);
+        ASSERT_TRUE(opened) << c.what;
+        IcoImageStream& stream = *opened.value();
+        ASSERT_EQ(stream.Count(), set.images.size()) << c.what;
+        EXPECT_EQ(stream.Writable(), IsIcoWritable(set)) << c.what;
+        std::size_t pieces = 0;
+        EXPECT_EQ(Concatenated(stream.IcoPieces(), pieces), SerializeIco(set)) << c.what;
+        EXPECT_EQ(pieces, c.pieces) << c.what;
+        for (std::size_t i = 0; i < set.images.size(); ++i) {
+            const auto image = stream.ReadImage(i);
+            ASSERT_TRUE(image) << c.what << " " << i;
+            EXPECT_EQ(image.value().block, set.images[i].block) << c.what << " " << i;
+            EXPECT_EQ(image.value().width, set.images[i].width) << c.what << " " << i;
+            EXPECT_EQ(image.value().height, set.images[i].height) << c.what << " " << i;
+            EXPECT_EQ(image.value().colourBits, set.images[i].colourBits) << c.what << " " << i;
+            EXPECT_EQ(image.value().png, set.images[i].png) << c.what << " " << i;
+        }
+        EXPECT_FALSE(stream.ReadImage(set.images.size())) << c.what;
+    }
+}
+
+// What the whole reader refuses, the stream refuses at open with the same failure.
+TEST(IcoImageStream, RefusesWhatTheReaderRefusesWithItsFailure) {
+    const Bytes good = test::IcoFile({Block16x4(), Block32x8()});
+    Bytes badHeader = good;
+    badHeader[2] = 2; // a cursor
+    Bytes pastTheEnd = good;
+    StoreU32(pastTheEnd, 6 + 16 + 12, static_cast<std::uint32_t>(good.size()));
+    Bytes notAnImage = good;
+    StoreU32(notAnImage, 6 + 16 + 16 + 0, 7); // the first block's header size
+    const Bytes cut(good.begin(), good.begin() + 20);
+    for (const Bytes& file : {badHeader, pastTheEnd, notAnImage, cut}) {
+        const auto whole = ParseIco(file, "x.ico");
+        ASSERT_FALSE(whole);
+        MemorySource source(file);
+        const auto stream = IcoImageStream::Open(source);
+        ASSERT_FALSE(stream);
+        EXPECT_EQ(stream.error().code, whole.error().code);
+        EXPECT_EQ(stream.error().message, whole.error().message);
+    }
+}
+
+// A block that cannot be read when its turn comes fails the write instead of writing
+// a short file.
+TEST(IcoImageStream, ABlockThatCannotBeReadFailsThePieces) {
+    const Bytes file = test::IcoFile({Block16x4(), Block32x8()});
+    class Shrinking final : public ByteSource {
+    public:
+        explicit Shrinking(ByteView data) : data_(data) {}
+        std::uint64_t Size() const override { return data_.size(); }
+        std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+            MemorySource whole(shrunk ? data_.first(200) : data_);
+            return whole.ReadAt(offset, out);
+        }
+        bool shrunk = false;
+
+    private:
+        ByteView data_;
+    };
+    Shrinking source(file);
+    auto stream = IcoImageStream::Open(source);
+    ASSERT_TRUE(stream);
+    source.shrunk = true;
+    const FilePieces pieces = stream.value()->IcoPieces();
+    std::span<const std::uint8_t> piece;
+    EXPECT_FALSE(pieces(piece));
+    EXPECT_FALSE(stream.value()->ReadImage(1));
+}
+
+} // namespace
+} // namespace carvel

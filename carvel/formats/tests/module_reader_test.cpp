@@ -282,3 +282,74 @@ TEST(DecodeWindows1252, MapsTheBytesWhereItDiffersFromLatin1) {
 
 } // namespace
 } // namespace carvel::test
+
+namespace carvel::test {
+namespace {
+
+// Groups are found by halving when the directory is sorted, as linkers write it, and by
+// hash otherwise; either way a repeated name finds its first entry and an unknown one
+// nothing, whatever order the lookups come in.
+TEST(PeGroupLookup, SortedAndUnsortedDirectoriesFindTheSameGroups) {
+    const std::vector<Bytes> groups = {
+        MakeGroupDirectory({{16, 16, 4, 100, 1}}),
+        MakeGroupDirectory({{16, 16, 4, 100, 1}, {32, 32, 8, 200, 2}}),
+        MakeGroupDirectory({{16, 16, 4, 100, 1}, {32, 32, 8, 200, 2}, {48, 48, 32, 300, 3}}),
+    };
+    const std::vector<PeResource> resources = {
+        {14, std::u16string(u"ALPHA"), 0, groups[0]},
+        {14, std::uint16_t{10}, 0, groups[1]},
+        {14, std::uint16_t{20}, 0, groups[2]},
+        {3, std::uint16_t{1}, 0, MakeIconBlock(16, 16, 4, 1)},
+    };
+    struct Case {
+        const char* what;
+        // The names the group directory's three entries are given (0: left as built).
+        std::uint32_t names[3];
+        std::vector<GroupKey> listed;
+        // Each listed group's directory, by index into `groups`.
+        std::vector<std::size_t> holds;
+    };
+    const GroupKey alpha{std::u16string(u"ALPHA")};
+    const Case cases[] = {
+        {"sorted as built",
+         {0, 0, 0},
+         {alpha, GroupKey{std::uint16_t{10}}, GroupKey{std::uint16_t{20}}},
+         {0, 1, 2}},
+        {"ids out of order",
+         {0, 20, 10},
+         {alpha, GroupKey{std::uint16_t{20}}, GroupKey{std::uint16_t{10}}},
+         {0, 1, 2}},
+        {"an id repeated", {0, 20, 20}, {alpha, GroupKey{std::uint16_t{20}}}, {0, 1}},
+        // An id where the name was: the two tens are one group, the first.
+        {"an id before the name",
+         {10, 0, 0},
+         {GroupKey{std::uint16_t{10}}, GroupKey{std::uint16_t{20}}},
+         {0, 2}},
+    };
+    for (const Case& c : cases) {
+        BuiltPe pe = BuildPe(resources, true);
+        // The group type's node follows the root and the icon type's node.
+        const std::size_t node = pe.typeNodes.at(2);
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (c.names[i] != 0) {
+                StoreU32(pe.bytes, node + 16 + 8 * i, c.names[i]);
+            }
+        }
+        auto opened = OpenModuleFromBytes(pe.bytes);
+        ASSERT_TRUE(opened) << c.what;
+        ModuleFile& module = *opened.value();
+        EXPECT_EQ(module.GroupIcons(), c.listed) << c.what;
+        // Backwards, then forwards: the lookups near the last one and the others.
+        for (std::size_t k = c.listed.size(); k-- > 0;) {
+            EXPECT_EQ(module.LoadGroupIcon(c.listed[k]), groups[c.holds[k]]) << c.what << " " << k;
+        }
+        for (std::size_t k = 0; k < c.listed.size(); ++k) {
+            EXPECT_EQ(module.LoadGroupIcon(c.listed[k]), groups[c.holds[k]]) << c.what << " " << k;
+        }
+        EXPECT_FALSE(module.LocateGroupIcon(GroupKey{std::uint16_t{15}})) << c.what;
+        EXPECT_FALSE(module.LocateGroupIcon(GroupKey{std::u16string(u"BETA")})) << c.what;
+    }
+}
+
+} // namespace
+} // namespace carvel::test
