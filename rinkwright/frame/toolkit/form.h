@@ -1,12 +1,11 @@
 #pragma once
 
 #include "rinkwright/frame/toolkit/controls.h"
+#include "rinkwright/frame/toolkit/name_map.h"
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace rinkwright::ui {
@@ -91,23 +90,13 @@ private:
     // text box's text), then the window's handler.
     void Deliver(const Event& event);
 
-    // Names are looked up for every control a display round trip touches, hundreds per
-    // player shown: by index, not by a scan of every control.
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const {
-            return std::hash<std::string_view>{}(name);
-        }
-    };
-    using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>>;
-
     WindowSystem& system_;
     std::string name_;
     bool visible_ = false;
     std::vector<Control> controls_;
     std::vector<MenuItem> menu_;
-    NameIndex controlIndex_; // the first control of each name
-    NameIndex menuIndex_;    // the first menu item of each name
+    NameMap<std::size_t> controlIndex_; // the first control of each name
+    NameMap<std::size_t> menuIndex_;    // the first menu item of each name
 };
 
 // A name that the window does not define is a programming error, not a user error.
