@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (clang, ASan + UBSan) and runs one of them for a while.
-#   bash scripts/fuzz.sh TARGET [SECONDS]
+# Builds the fuzz targets (clang, ASan + UBSan, optimised: -O2 with the sanitizers is the
+# usual campaign build and runs several times faster than -O0) and runs one of them for a
+# while, or until RUNS executions.
+#   bash scripts/fuzz.sh TARGET [SECONDS] [RUNS]
 # TARGET: fuzz_ico, fuzz_bmp, fuzz_bmp_decode, fuzz_module, or one of Rinkwright's:
 # fuzz_team_load, fuzz_team_names, fuzz_settings, fuzz_latest_games, fuzz_lines_block,
 # fuzz_schedule, fuzz_rollover, fuzz_editing_path. New inputs go to build/fuzz/TARGET-corpus;
@@ -10,9 +12,10 @@
 # the seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-target=${1:?usage: scripts/fuzz.sh TARGET [SECONDS]}
+target=${1:?usage: scripts/fuzz.sh TARGET [SECONDS] [RUNS]}
 seconds=${2:-600}
-CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_GUI=OFF \
+runs=${3:--1}
+CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_GUI=OFF \
   -DBUILD_TESTS=OFF -DBUILD_FUZZERS=ON -DENABLE_SANITIZERS=ON >/dev/null
 cmake --build build/fuzz --target "$target"
 binary=$(find build/fuzz -type f -name "$target" -perm -u+x | head -1)
@@ -28,5 +31,6 @@ case "$target" in
 esac
 mkdir -p "build/fuzz/$target-corpus"
 cd build/fuzz
-"../../$binary" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+"../../$binary" -max_total_time="$seconds" -runs="$runs" -rss_limit_mb=2048 \
+  -print_final_stats=1 \
   "$target-corpus" "../../$seeds"

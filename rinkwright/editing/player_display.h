@@ -3,9 +3,9 @@
 #include "rinkwright/editing/player_table.h"
 #include "rinkwright/frame/toolkit/controls.h"
 #include "rinkwright/frame/toolkit/dialogs.h"
+#include "rinkwright/frame/toolkit/name_map.h"
 
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -40,10 +40,11 @@ public:
     // throws std::out_of_range.
     PanelControl& operator[](std::string_view name);
     const PanelControl& operator[](std::string_view name) const;
-    const std::map<std::string, PanelControl, std::less<>>& Controls() const { return controls_; }
+    // In no particular order: each entry goes onto its own control.
+    const ui::NameMap<PanelControl>& Controls() const { return controls_; }
 
 private:
-    std::map<std::string, PanelControl, std::less<>> controls_;
+    ui::NameMap<PanelControl> controls_;
 };
 
 // The window state the display reads and corrects.

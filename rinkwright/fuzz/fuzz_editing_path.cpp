@@ -51,15 +51,15 @@ struct Baseline {
 };
 
 bool NamesRead(const SetFiles& set) {
-    auto bytes = set.ReadAll(SetFile::Team);
+    auto bytes = set.View(SetFile::Team);
     return bytes && ReadTeamNames(ByteReader(*bytes, "tem")).ok();
 }
 bool CoachesRead(const SetFiles& set) {
-    auto bytes = set.ReadAll(SetFile::Settings);
+    auto bytes = set.View(SetFile::Settings);
     return bytes && ReadCoaches(ByteReader(*bytes, "set")).ok();
 }
 bool ScheduleReads(const SetFiles& set) {
-    auto bytes = set.ReadAll(SetFile::Schedule);
+    auto bytes = set.View(SetFile::Schedule);
     return bytes && ReadSchedule(ByteReader(*bytes, "sch")).ok();
 }
 bool Loads(const SetFiles& set, int team) {
@@ -103,14 +103,13 @@ void CheckReadsBack(const MemoryFiles& files, const SetFiles& set, const Baselin
 
 Outcome RunTarget(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    std::map<SetFile, Bytes> league = League();
+    MemoryFiles& files = FreshLeagueFiles();
     for (SetFile kind : kAllSetFiles) {
         if (input.ConsumeBool()) {
-            Damage(input, league[kind]);
+            Damage(input, files.Change(SetKey(kind)));
         }
     }
-    MemoryFiles files;
-    const std::string databasePath = PutSet(files, league);
+    const std::string databasePath = SetDatabasePath();
     const SetFiles set(files, databasePath);
     const Baseline start = Measure(files, set);
 

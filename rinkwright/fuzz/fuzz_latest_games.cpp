@@ -37,8 +37,8 @@ const LoadedTeam& Loaded(int team) {
 Outcome RunTarget(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     const int team = input.ConsumeIntegralInRange(0, team_layout::kLeagueTeams - 1);
-    std::map<SetFile, Bytes> league = League();
-    Bytes& latest = league[SetFile::LatestGames];
+    MemoryFiles& files = FreshLeagueFiles();
+    Bytes& latest = files.Change(SetKey(SetFile::LatestGames));
     Damage(input, latest);
 
     Outcome outcome;
@@ -63,8 +63,7 @@ Outcome RunTarget(const std::uint8_t* data, std::size_t size) {
     }
     outcome.push_back({"latest games", slots ? Ok() : Status(slots.error())});
 
-    MemoryFiles files;
-    const SetFiles set(files, PutSet(files, league));
+    const SetFiles set(files, SetDatabasePath());
     auto stats = OpenStats(set, Loaded(team).table, team, 20);
     Require(stats.ok(), "the statistics window opens on the undamaged team file");
     const auto notice = stats->LastGames(set);

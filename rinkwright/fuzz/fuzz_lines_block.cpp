@@ -16,8 +16,8 @@ Outcome RunTarget(const std::uint8_t* data, std::size_t size) {
     using namespace team_layout;
     FuzzedDataProvider input(data, size);
     const int team = input.ConsumeIntegralInRange(0, kTeams - 1);
-    std::map<SetFile, Bytes> league = League();
-    Bytes& teamFile = league[SetFile::Team];
+    MemoryFiles& files = FreshLeagueFiles();
+    Bytes& teamFile = files.Change(SetKey(SetFile::Team));
     const auto lines = input.ConsumeBytes<std::uint8_t>(kLinesSize);
     std::copy(lines.begin(), lines.end(),
               teamFile.begin() + static_cast<std::ptrdiff_t>(BytePosition(team, kLinesByte) - 1));
@@ -25,8 +25,7 @@ Outcome RunTarget(const std::uint8_t* data, std::size_t size) {
         Damage(input, teamFile);
     }
 
-    MemoryFiles files;
-    const SetFiles set(files, PutSet(files, league));
+    const SetFiles set(files, SetDatabasePath());
     Outcome outcome;
     LoadedTeam loaded;
     const Status load = LoadTeam(set, team, loaded);
@@ -43,12 +42,12 @@ Outcome RunTarget(const std::uint8_t* data, std::size_t size) {
         return rows;
     };
     const std::vector<int> before = squadRows(loaded);
-    const Bytes teamBefore = files.files[MemoryFiles::Key(set.Path(SetFile::Team))];
+    const Bytes teamBefore = files.Change(MemoryFiles::Key(set.Path(SetFile::Team)));
 
     ui::testing::ScriptedDialogs dialogs;
     const SortResult sorted = SortByPosition(set, team, loaded, SaveSelection{}, dialogs);
     Require(squadRows(loaded) == before, "sorting keeps every squad player");
-    const Bytes& teamAfter = files.files[MemoryFiles::Key(set.Path(SetFile::Team))];
+    const Bytes& teamAfter = files.Change(MemoryFiles::Key(set.Path(SetFile::Team)));
     if (!sorted.saved) {
         outcome.push_back(
             {"sort", Fail(dialogs.Records().empty() ? std::string("not saved")

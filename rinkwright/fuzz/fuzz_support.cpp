@@ -92,8 +92,9 @@ namespace {
 // its next call, as the targets never do either.
 class MemoryOpenFile final : public OpenFile {
 public:
-    MemoryOpenFile(std::map<std::string, Bytes>& files, std::string key)
-        : files_(files), key_(std::move(key)) {}
+    MemoryOpenFile(std::map<std::string, Bytes>& files, std::set<std::string>& touched,
+                   std::string key)
+        : files_(files), touched_(touched), key_(std::move(key)) {}
 
     Result<std::uint64_t> Size() const override {
         const Bytes* bytes = Find();
@@ -117,6 +118,7 @@ public:
         if (file == nullptr || offset > file->size()) {
             return Fail(key_ + ": cannot write at offset " + std::to_string(offset));
         }
+        touched_.insert(key_);
         const auto at = static_cast<std::size_t>(offset);
         if (file->size() < at + bytes.size()) {
             file->resize(at + bytes.size());
@@ -129,6 +131,7 @@ public:
         if (file == nullptr) {
             return Fail(key_ + " is gone");
         }
+        touched_.insert(key_);
         file->resize(static_cast<std::size_t>(size));
         return Ok();
     }
@@ -141,6 +144,7 @@ private:
     }
 
     std::map<std::string, Bytes>& files_;
+    std::set<std::string>& touched_;
     std::string key_;
 };
 
@@ -152,11 +156,12 @@ Result<std::unique_ptr<OpenFile>> MemoryFiles::Open(const std::filesystem::path&
                                                     OpenMode mode) const {
     const std::string key = Key(path);
     if (mode == OpenMode::Create) {
+        touched.insert(key);
         files[key].clear();
     } else if (files.count(key) == 0) {
         return Fail(path.filename().string() + " cannot be opened for reading");
     }
-    return std::unique_ptr<OpenFile>(std::make_unique<MemoryOpenFile>(files, key));
+    return std::unique_ptr<OpenFile>(std::make_unique<MemoryOpenFile>(files, touched, key));
 }
 
 Status MemoryFiles::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -164,6 +169,8 @@ Status MemoryFiles::Rename(const std::filesystem::path& from, const std::filesys
     if (it == files.end()) {
         return Fail(from.filename().string() + " cannot be renamed: it is not there");
     }
+    touched.insert(it->first);
+    touched.insert(Key(to));
     Bytes bytes = std::move(it->second);
     files.erase(it);
     files[Key(to)] = std::move(bytes);
@@ -171,6 +178,7 @@ Status MemoryFiles::Rename(const std::filesystem::path& from, const std::filesys
 }
 
 Status MemoryFiles::Remove(const std::filesystem::path& path) {
+    touched.insert(Key(path));
     files.erase(Key(path));
     return Ok();
 }
@@ -183,8 +191,50 @@ Result<std::unique_ptr<FileLock>> MemoryFiles::Lock(const std::filesystem::path&
     return std::unique_ptr<FileLock>(std::make_unique<MemoryLock>());
 }
 
+Bytes& MemoryFiles::Change(const std::string& key) {
+    touched.insert(key);
+    return files[key];
+}
+
+void MemoryFiles::Restore(const std::map<std::string, Bytes>& pristine) {
+    for (const std::string& key : touched) {
+        const auto it = pristine.find(key);
+        if (it == pristine.end()) {
+            files.erase(key);
+        } else {
+            files[key] = it->second;
+        }
+    }
+    touched.clear();
+    // Nothing reaches the map but through the calls above; a name made any other way
+    // would carry one input's files into the next.
+    Require(files.size() == pristine.size(), "the set in memory is back to its start");
+}
+
+std::string SetDatabasePath() {
+    return std::string(kSetDirectory) + "/" + kSetPrefix;
+}
+
+std::string SetKey(SetFile kind) {
+    return SetDatabasePath() + SetFileName(kind);
+}
+
+MemoryFiles& FreshLeagueFiles() {
+    static MemoryFiles files;
+    static const std::map<std::string, Bytes> pristine = [] {
+        MemoryFiles start;
+        PutSet(start, League());
+        return start.files;
+    }();
+    if (files.files.empty()) {
+        files.files = pristine;
+    }
+    files.Restore(pristine);
+    return files;
+}
+
 std::string PutSet(MemoryFiles& files, const std::map<SetFile, Bytes>& set) {
-    const std::string databasePath = std::string(kSetDirectory) + "/" + kSetPrefix;
+    const std::string databasePath = SetDatabasePath();
     for (const auto& [kind, bytes] : set) {
         files.files[databasePath + SetFileName(kind)] = bytes;
     }

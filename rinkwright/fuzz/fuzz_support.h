@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,17 @@ public:
     // Open() hands out files that write into this map, so it changes under a const layer
     // as a disk does.
     mutable std::map<std::string, Bytes> files;
+    // Every name created, written, cut, renamed or removed since the last Restore(), so that
+    // one set can serve every input of a run without being copied whole for each.
+    mutable std::set<std::string> touched;
 
     static std::string Key(const std::filesystem::path& path);
+
+    // The file of `key`, marked as changed: what a target changes by hand goes through here.
+    Bytes& Change(const std::string& key);
+    // Puts back, from `pristine`, every file changed since the last call and forgets what
+    // was made since; afterwards the files are exactly `pristine`.
+    void Restore(const std::map<std::string, Bytes>& pristine);
 
     std::vector<std::string> List(const std::filesystem::path& directory) const override;
     bool Exists(const std::filesystem::path& path) const override;
@@ -68,5 +78,13 @@ inline constexpr const char* kSetDirectory = "/set";
 inline constexpr const char* kSetPrefix = "FUZZ1";
 // Puts `set` into `files` as the set's files; returns DatabasePath.
 std::string PutSet(MemoryFiles& files, const std::map<SetFile, Bytes>& set);
+// DatabasePath of the set PutSet puts in, and the key of one of its files.
+std::string SetDatabasePath();
+std::string SetKey(SetFile kind);
+
+// The undamaged league in memory under kSetDirectory, shared by the inputs of a run: each
+// call puts back what the previous input changed (see MemoryFiles::Restore), so a target
+// that damages one file copies that file, not the league.
+MemoryFiles& FreshLeagueFiles();
 
 } // namespace rinkwright::fuzz

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <set>
 #include <vector>
 
 namespace rinkwright {
@@ -28,7 +27,9 @@ public:
 private:
     using Starts = std::array<std::uint32_t, kKinds>;
     static constexpr std::uint32_t kNone = UINT32_MAX;
-    std::array<std::multiset<std::uint32_t>, kKinds> starts_;
+    // Each kind's starts, sorted, one entry per record (records may share a start). A set
+    // is built once per key file and changed a few records at a time after that.
+    std::array<std::vector<std::uint32_t>, kKinds> starts_;
     std::vector<Starts> records_; // each key record's three starts, kNone for an empty one
 };
 

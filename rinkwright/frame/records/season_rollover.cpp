@@ -5,9 +5,21 @@
 #include "rinkwright/frame/records/team_file.h"
 
 #include <algorithm>
+#include <array>
 
 namespace rinkwright {
 namespace {
+
+// The zeros every cleared block and record is written from: a roll-over clears a thousand
+// records, and none needs a buffer of its own.
+constexpr std::size_t kMostCleared =
+    std::max({team_layout::kSeasonBlockSize, team_layout::kSeasonDataSize,
+              statistics_layout::kRollOverSkaterBytes, statistics_layout::kRollOverGoalieBytes});
+constexpr std::array<std::uint8_t, kMostCleared> kZeros{};
+
+ByteView Zeros(std::size_t count) {
+    return ByteView(kZeros).first(count);
+}
 
 // Overwrites `count` bytes at a 1-based position inside `file`; refuses anything that
 // would not lie wholly inside it except a record that ends past the end of the file,
@@ -32,7 +44,8 @@ Status RollPlayer(RollOverScratch& s, const ByteReader& season, const Pointer& p
     if (!record) {
         return record.error();
     }
-    Bytes rewritten(record->begin(), record->end());
+    std::array<std::uint8_t, key_layout::kRecordSize> rewritten;
+    std::copy(record->begin(), record->end(), rewritten.begin());
     rewritten[key_layout::kInjuryByte - 1] = 0;
     const bool goalie = rewritten[key_layout::kPositionByte - 1] == key_layout::kGoalie;
     const Pointer career{{rewritten[40], rewritten[41], rewritten[42], 0}};
@@ -43,14 +56,13 @@ Status RollPlayer(RollOverScratch& s, const ByteReader& season, const Pointer& p
     if (!moved) {
         return moved.error();
     }
-    const Bytes zeros(n, 0);
     if (auto st = Put(s.key, "the key file", p.Position(), rewritten); !st) {
         return st;
     }
     if (auto st = Put(s.career, "the career file", career.Position(), *moved); !st) {
         return st;
     }
-    return Put(s.season, "the season file", current.Position(), zeros);
+    return Put(s.season, "the season file", current.Position(), Zeros(n));
 }
 
 } // namespace
@@ -68,14 +80,14 @@ Status RollSeasonOver(RollOverScratch& scratch, ByteView setFarm, ByteView setSe
         if (!block) {
             return block.error();
         }
-        const Bytes copied(block->begin(), block->end());
+        // The block is a view of the team copy, and the history copy is another vector.
         if (auto st = Put(s.teamHistory, "the team-history file",
-                          statistics_layout::team_history::RecordPosition(k), copied);
+                          statistics_layout::team_history::RecordPosition(k), *block);
             !st) {
             return st;
         }
         if (auto st = Put(s.team, "the team file", BytePosition(k, kSeasonBlockByte),
-                          Bytes(kSeasonBlockSize, 0));
+                          Zeros(kSeasonBlockSize));
             !st) {
             return st;
         }
@@ -85,7 +97,7 @@ Status RollSeasonOver(RollOverScratch& scratch, ByteView setFarm, ByteView setSe
             return data.error();
         }
         if (auto st = Put(s.team, "the team file", BytePosition(k, kSeasonDataByte),
-                          Bytes(kSeasonDataSize, 0));
+                          Zeros(kSeasonDataSize));
             !st) {
             return st;
         }

@@ -55,12 +55,11 @@ Form::Form(WindowSystem& system, std::string name, std::string caption_, Rect pl
     : caption(std::move(caption_)), place(place_), system_(system), name_(std::move(name)) {}
 
 Control& Form::Ctl(std::string_view name) {
-    auto it = std::find_if(controls_.begin(), controls_.end(),
-                           [&](const Control& c) { return c.name == name; });
-    if (it == controls_.end()) {
+    const auto it = controlIndex_.find(name);
+    if (it == controlIndex_.end()) {
         MissingName("control", name);
     }
-    return *it;
+    return controls_[it->second];
 }
 
 const Control& Form::Ctl(std::string_view name) const {
@@ -68,17 +67,15 @@ const Control& Form::Ctl(std::string_view name) const {
 }
 
 bool Form::HasControl(std::string_view name) const {
-    return std::any_of(controls_.begin(), controls_.end(),
-                       [&](const Control& c) { return c.name == name; });
+    return controlIndex_.find(name) != controlIndex_.end();
 }
 
 MenuItem& Form::Item(std::string_view name) {
-    auto it =
-        std::find_if(menu_.begin(), menu_.end(), [&](const MenuItem& m) { return m.name == name; });
-    if (it == menu_.end()) {
+    const auto it = menuIndex_.find(name);
+    if (it == menuIndex_.end()) {
         MissingName("menu item", name);
     }
-    return *it;
+    return menu_[it->second];
 }
 
 const MenuItem& Form::Item(std::string_view name) const {
@@ -86,6 +83,7 @@ const MenuItem& Form::Item(std::string_view name) const {
 }
 
 Control& Form::AddControl(Control control) {
+    controlIndex_.emplace(control.name, controls_.size());
     controls_.push_back(std::move(control));
     return controls_.back();
 }
@@ -95,6 +93,7 @@ MenuItem& Form::AddMenu(std::string name, std::string parent, std::string captio
     item.name = std::move(name);
     item.parent = std::move(parent);
     item.caption = std::move(caption_);
+    menuIndex_.emplace(item.name, menu_.size());
     menu_.push_back(std::move(item));
     return menu_.back();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "rinkwright/frame/toolkit/controls.h"
+#include "rinkwright/frame/toolkit/name_map.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +95,8 @@ private:
     bool visible_ = false;
     std::vector<Control> controls_;
     std::vector<MenuItem> menu_;
+    NameMap<std::size_t> controlIndex_; // the first control of each name
+    NameMap<std::size_t> menuIndex_;    // the first menu item of each name
 };
 
 // A name that the window does not define is a programming error, not a user error.
