@@ -4,24 +4,9 @@
 
 namespace carvel::test {
 
-namespace {
-
-void Initialise(Dialog& d) {
-    static const RgbaImage kStrip =
-        MakeStrip(55, 22, {0xC0C0C0, 0xA0A0A0, 0x808080, 0xE0E0E0, 0xFFFFFF});
-    d.bitmaps.strip = kStrip;
-    d.dlg.OnInitDialog();
-}
-
-} // namespace
-
 Dialog::Dialog(IPngDecoder* pngDecoder) : png(pngDecoder) {
-    Initialise(*this);
-}
-
-Dialog::Dialog(IPngDecoder* pngDecoder, const std::filesystem::path& folderParent)
-    : dir(folderParent), png(pngDecoder) {
-    Initialise(*this);
+    bitmaps.strip = MakeStrip(55, 22, {0xC0C0C0, 0xA0A0A0, 0x808080, 0xE0E0E0, 0xFFFFFF});
+    dlg.OnInitDialog();
 }
 
 std::string Dialog::Put(const std::string& name, const Bytes& bytes) {

@@ -9,7 +9,6 @@
 #include "carvel/testing/recording_messages.h"
 #include "carvel/testing/temp_dir.h"
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,8 +29,6 @@ struct Dialog {
     // Skins every button from a five-frame strip, then runs OnInitDialog. PNG images
     // go through `pngDecoder` (none by default).
     explicit Dialog(IPngDecoder* pngDecoder = nullptr);
-    // The same with the folder made under `folderParent`.
-    Dialog(IPngDecoder* pngDecoder, const std::filesystem::path& folderParent);
 
     // Writes a file into the folder and gives its path.
     std::string Put(const std::string& name, const Bytes& bytes);
