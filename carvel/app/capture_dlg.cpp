@@ -74,10 +74,18 @@ void CCaptureDlg::OnInitDialog() {
     systemMenu_ = {MenuItem{0, ""}, MenuItem{IDM_ABOUT, kAboutMenuText}};
 
     const std::optional<RgbaImage> strip = ports_.bitmaps.LoadBitmap(kDialogSkin.bitmapId);
+    // The buttons are mostly of one size, and a skin that loaded whole depends on nothing
+    // but the strip and the size: such a skin is rendered once and copied to the others.
+    const CSkinButton* rendered = nullptr;
     for (const int id : {IDOK, IDCANCEL, IDC_SAVE_ICON, IDC_ABOUT, IDC_COPY_ICON}) {
         const PixelRect size = DuToPixels(Template().Find(id)->rect, font_);
-        MutableButton(id).skin.LoadSkin(kDialogSkin, strip ? &*strip : nullptr, size.width,
-                                        size.height);
+        CSkinButton& skin = MutableButton(id).skin;
+        if (rendered != nullptr && rendered->ClientWidth() == size.width &&
+            rendered->ClientHeight() == size.height) {
+            skin = *rendered;
+        } else if (skin.LoadSkin(kDialogSkin, strip ? &*strip : nullptr, size.width, size.height)) {
+            rendered = &skin;
+        }
     }
     SetCommandsEnabled(false);
     current_ = std::make_unique<IconSet>(MakeUntitledSet());

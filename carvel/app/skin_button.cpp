@@ -1,6 +1,8 @@
 #include "carvel/app/skin_button.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 namespace carvel {
 
@@ -30,6 +32,27 @@ void StretchCopy(RgbaImage& target, PixelRect to, const RgbaImage& source, Pixel
     if (to.width <= 0 || to.height <= 0 || from.width <= 0 || from.height <= 0) {
         return;
     }
+    // Every row takes the same columns: which target column takes which source column
+    // is worked out once, and each row is then a run of plain copies.
+    struct Column {
+        std::size_t target;
+        std::size_t source;
+    };
+    std::vector<Column> columns;
+    columns.reserve(static_cast<std::size_t>(to.width));
+    for (int dx = 0; dx < to.width; ++dx) {
+        const int tx = to.x + dx;
+        const int sx =
+            from.x + static_cast<int>(static_cast<long long>(dx) * from.width / to.width);
+        if (tx >= 0 && tx < target.width && sx >= 0 && sx < source.width) {
+            columns.push_back({static_cast<std::size_t>(tx), static_cast<std::size_t>(sx)});
+        }
+    }
+    if (columns.empty()) {
+        return;
+    }
+    const auto targetWidth = static_cast<std::size_t>(target.width);
+    const auto sourceWidth = static_cast<std::size_t>(source.width);
     for (int dy = 0; dy < to.height; ++dy) {
         const int ty = to.y + dy;
         const int sy =
@@ -37,14 +60,10 @@ void StretchCopy(RgbaImage& target, PixelRect to, const RgbaImage& source, Pixel
         if (ty < 0 || ty >= target.height || sy < 0 || sy >= source.height) {
             continue;
         }
-        for (int dx = 0; dx < to.width; ++dx) {
-            const int tx = to.x + dx;
-            const int sx =
-                from.x + static_cast<int>(static_cast<long long>(dx) * from.width / to.width);
-            if (tx < 0 || tx >= target.width || sx < 0 || sx >= source.width) {
-                continue;
-            }
-            PixelAt(target, tx, ty) = source.At(sx, sy) | kOpaque;
+        std::uint32_t* out = target.pixels.data() + static_cast<std::size_t>(ty) * targetWidth;
+        const std::uint32_t* in = source.pixels.data() + static_cast<std::size_t>(sy) * sourceWidth;
+        for (const Column& column : columns) {
+            out[column.target] = in[column.source] | kOpaque;
         }
     }
 }

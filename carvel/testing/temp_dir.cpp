@@ -7,11 +7,12 @@
 
 namespace carvel::test {
 
-TempDir::TempDir() {
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+
+TempDir::TempDir(const std::filesystem::path& parent) {
     // The process id keeps test programs that run side by side (ctest -j) apart.
     static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("carvel-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    path_ = parent / ("carvel-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
 }

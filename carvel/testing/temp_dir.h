@@ -1,4 +1,5 @@
-// A fresh directory under the system's temporary directory, removed with the object.
+// A fresh directory under the system's temporary directory (or under `parent`), removed
+// with the object.
 #pragma once
 
 #include "carvel/formats/little_endian.h"
@@ -11,6 +12,7 @@ namespace carvel::test {
 class TempDir {
 public:
     TempDir();
+    explicit TempDir(const std::filesystem::path& parent);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

@@ -42,6 +42,16 @@ TEST(CaptureDlg, StartsEmptyWithSaveAndCopyDisabledAndEveryButtonSkinned) {
         // 45 x 15 dialog units at 6 x 12 pixels per character.
         EXPECT_EQ(skin.ClientWidth(), 68) << id;
         EXPECT_EQ(skin.ClientHeight(), 23) << id;
+        // Buttons of one size share one rendering: each must hold what loading its
+        // own skin gives.
+        CSkinButton alone;
+        ASSERT_TRUE(alone.LoadSkin(kDialogSkin, &*d.bitmaps.strip, 68, 23));
+        for (const SkinFace face :
+             {SkinFace::Normal, SkinFace::Pressed, SkinFace::Disabled, SkinFace::Focused}) {
+            ASSERT_TRUE(skin.Face(face).has_value()) << id;
+            EXPECT_EQ(skin.Face(face)->width, alone.Face(face)->width) << id;
+            EXPECT_EQ(skin.Face(face)->pixels, alone.Face(face)->pixels) << id;
+        }
     }
     EXPECT_EQ(d.dlg.Button(IDC_COPY_ICON).caption, "复制图标");
 }
