@@ -168,6 +168,10 @@ ModuleOpenResult OpenModuleFromBytes(Bytes file) {
     return OpenFromSource(MakeMemorySource(std::move(file)));
 }
 
+ModuleOpenResult OpenModuleFromSource(std::unique_ptr<ModuleSource> source) {
+    return OpenFromSource(std::move(source));
+}
+
 std::optional<std::vector<GroupEntry>> ParseGroupDirectory(ByteView group) {
     const auto count = LoadU16(group, kGroupCount);
     if (!count || (group.size() - kGroupHeaderSize) / kGroupEntrySize < *count) {

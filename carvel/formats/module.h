@@ -111,6 +111,8 @@ ModuleOpenResult::Error FailModule(ModuleError error, std::string detail);
 ModuleOpenResult OpenModule(const std::string& path);
 // The same over bytes in memory (tests and the fuzz target).
 ModuleOpenResult OpenModuleFromBytes(Bytes file);
+// The same over any source (tests that watch what the readers read).
+ModuleOpenResult OpenModuleFromSource(std::unique_ptr<ModuleSource> source);
 
 // One entry of a group icon directory (a type 14 resource).
 struct GroupEntry {

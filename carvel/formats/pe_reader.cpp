@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -170,7 +171,39 @@ private:
             return std::nullopt;
         }
         nextIcon_ = static_cast<std::size_t>(it - icons_.begin()) + 1;
-        std::vector<DirEntry>& languages = ReadSmallNode(it->second);
+        // A hostile module gives many ids one huge language node: reading it once per id
+        // would cost the group's entries times the node. Such a node's answer for a
+        // language is kept; the usual node of one entry is cheaper to read again.
+        const std::uint32_t node = it->second;
+        const auto keyOf = [&] {
+            const std::optional<std::uint16_t> language = GroupLanguage(group);
+            return (std::uint64_t{node} << 17) | (language ? *language : 0x10000U);
+        };
+        std::optional<std::uint64_t> choiceKey;
+        if (largeLanguageNodes_.contains(node)) {
+            choiceKey = keyOf();
+            if (const auto known = largeNodeChoices_.find(*choiceKey);
+                known != largeNodeChoices_.end()) {
+                return known->second;
+            }
+        }
+        std::vector<DirEntry>& languages = ReadSmallNode(node);
+        const bool large = languages.size() > kFewLanguages;
+        const auto chosen = ChooseLanguage(languages, group);
+        if (large && !choiceKey) {
+            largeLanguageNodes_.insert(node);
+            choiceKey = keyOf();
+        }
+        if (choiceKey) {
+            largeNodeChoices_.emplace(*choiceKey, chosen);
+        }
+        return chosen;
+    }
+
+    // Of an icon's language entries, the one for `group`: its own language, then
+    // neutral, then the first.
+    std::optional<std::uint32_t> ChooseLanguage(std::vector<DirEntry>& languages,
+                                                const GroupKey& group) {
         std::erase_if(languages,
                       [](const DirEntry& e) { return (e.data & kResDataIsDirectory) != 0; });
         if (languages.empty()) {
@@ -335,8 +368,9 @@ private:
 
     // An icon's language node, nearly always of one entry: read into a buffer reused
     // from one lookup to the next, through the windows when it is small.
+    static constexpr std::size_t kFewLanguages = 8;
     std::vector<DirEntry>& ReadSmallNode(std::uint32_t dirOffset) {
-        constexpr std::size_t kFew = 8;
+        constexpr std::size_t kFew = kFewLanguages;
         languages_.clear();
         const auto extent = Locate(std::uint64_t{rsrcRva_} + dirOffset);
         std::array<std::uint8_t, kResDirHeaderSize + kFew * kResDirEntrySize> node{};
@@ -439,6 +473,9 @@ private:
         std::optional<StoredRange> where;
     };
     std::optional<LastIcon> lastIcon_;
+    // Language nodes of more than a few entries, and their answer per group language.
+    std::unordered_set<std::uint32_t> largeLanguageNodes_;
+    std::unordered_map<std::uint64_t, std::optional<std::uint32_t>> largeNodeChoices_;
 };
 
 } // namespace

@@ -305,6 +305,64 @@ TEST(BoundedCost, FifosDevicesAndFoldersAreRefusedAtOnceWithTheOpenMessage) {
     }
 }
 
+// Counts every byte a module reader asks of its source.
+class CountingSource final : public ModuleSource {
+public:
+    CountingSource(std::unique_ptr<ModuleSource> inner, std::uint64_t& read)
+        : inner_(std::move(inner)), read_(read) {}
+    std::uint64_t Size() const override { return inner_->Size(); }
+    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+        read_ += out.size();
+        return inner_->ReadAt(offset, out);
+    }
+
+private:
+    std::unique_ptr<ModuleSource> inner_;
+    std::uint64_t& read_;
+};
+
+// 1,024 icon ids whose name entries all lead to one language node of 2,000 entries,
+// and one group naming every id: each new id would read the whole node again, 16 MB
+// from a module of a few hundred KB.
+TEST(BoundedCost, IconsThatShareOneHugeLanguageNodeReadItOnce) {
+    constexpr std::uint16_t kIds = 1024;
+    constexpr std::uint16_t kLanguages = 2000;
+    const Bytes icon = test::MakeIconBlock(1, 1, 1, 0);
+    std::vector<test::PeResource> resources;
+    for (std::uint16_t lang = 0; lang < kLanguages; ++lang) {
+        resources.push_back({3, std::uint16_t{1}, lang, icon});
+    }
+    std::vector<test::GroupEntrySpec> spec;
+    for (std::uint16_t id = 2; id < kIds + 2; ++id) {
+        resources.push_back({3, id, 0, icon});
+        spec.push_back({1, 1, 1, static_cast<std::uint32_t>(icon.size()), id});
+    }
+    resources.push_back({14, std::uint16_t{1}, 0, test::MakeGroupDirectory(spec)});
+    test::BuiltPe pe = test::BuildPe(resources, true);
+    // typeNodes: the root, then the icon type's name level (type 3 comes first).
+    const std::size_t names = pe.typeNodes.at(1);
+    for (std::size_t i = 1; i < kIds + 1u; ++i) {
+        std::copy_n(pe.bytes.begin() + static_cast<std::ptrdiff_t>(names + 16 + 4), 4,
+                    pe.bytes.begin() + static_cast<std::ptrdiff_t>(names + 16 + 8 * i + 4));
+    }
+    const std::size_t fileSize = pe.bytes.size();
+
+    std::uint64_t read = 0;
+    auto opened = OpenModuleFromSource(
+        std::make_unique<CountingSource>(MakeMemorySource(std::move(pe.bytes)), read));
+    ASSERT_TRUE(opened);
+    ModuleFile& module = *opened.value();
+    const std::uint64_t afterOpen = read;
+    RecordingMessages log;
+    const GroupKey key = Id(1);
+    const auto shapes = DescribeModuleGroup(module, "shared-languages.dll", key, log);
+    ASSERT_TRUE(shapes);
+    EXPECT_EQ(shapes->size(), std::size_t{kIds});
+    EXPECT_TRUE(log.shown.empty());
+    // The node once (16 KB) plus a few dozen bytes per image, not the node per image.
+    EXPECT_LT(read - afterOpen, fileSize);
+}
+
 } // namespace
 } // namespace carvel
 
