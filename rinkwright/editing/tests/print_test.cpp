@@ -9,6 +9,8 @@
 #include <cctype>
 #include <gtest/gtest.h>
 #include <map>
+#include <system_error>
+#include <vector>
 
 namespace rinkwright {
 namespace {
@@ -313,16 +315,20 @@ TEST(SaveReport, NeverReplacesAFileOfTheOpenSet) {
     for (char& c : upper) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    const std::filesystem::path link = league.dir.path() / "elsewhere.db";
-    std::filesystem::create_symlink(set.Path(SetFile::Team), link);
-    const std::filesystem::path names[] = {
+    std::vector<std::filesystem::path> names = {
         key,
         set.Path(SetFile::Season, Copy::Working),
         set.OwnPath(kJournalName),
         folder / upper,
         folder / ".." / folder.filename() / set.Path(SetFile::Farm).filename(),
-        link,
     };
+    // A link to a file of the set, where links can be made (Windows wants a privilege).
+    const std::filesystem::path link = league.dir.path() / "elsewhere.db";
+    std::error_code linked;
+    std::filesystem::create_symlink(set.Path(SetFile::Team), link, linked);
+    if (!linked) {
+        names.push_back(link);
+    }
     std::map<std::filesystem::path, Bytes> before;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         before[entry.path()] = ReadBytes(entry.path());
