@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need on Debian 12 (run as root).
+# Installs what building, running and testing need on Debian 12 (run as root): the
+# packages, and libspng's source from Debian's source archive.
 set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
@@ -21,3 +22,7 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+
+# libspng's source, compiled in by the Windows build and by a Linux build that links
+# carvel-cli as one static program (without it that build uses the shared library).
+bash "$(dirname "$0")/fetch-spng-source.sh"
