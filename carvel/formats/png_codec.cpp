@@ -1,5 +1,9 @@
 #include "carvel/formats/png_codec.h"
 
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -35,10 +39,6 @@ struct ContextDeleter {
     void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
 };
 using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
-
-struct BufferDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
 
 std::string Why(const char* step, int err) {
     return std::string(step) + ": " + spng_strerror(err);
@@ -123,6 +123,94 @@ PictureResult DecodePngImage(ByteView png, const PngLimits& limits) {
     return picture;
 }
 
+namespace {
+
+// libspng's adaptive filtering scores every filter on every row with a scalar loop and a
+// switch per byte, five times, and then filters the row once more: most of an icon's
+// encoding time. The same choice is made here in loops the compiler can vectorise, and
+// libspng is given only that one filter for the row (it takes a single allowed filter as
+// it is, and filters once). The heuristic and its ties are libspng's own (get_best_filter
+// in spng.c), so the streams are byte for byte those of SPNG_FILTER_CHOICE_ALL.
+constexpr std::size_t kPixelBytes = 4; // 8-bit RGBA
+constexpr unsigned kFilterCount = 5;   // None, Sub, Up, Average, Paeth
+
+// What a filter predicts a byte from: its left neighbour `a`, the one above `b` and the
+// one above left `c` (zero before the first pixel and above the first row).
+struct PredictNone {
+    static int Of(int, int, int) { return 0; }
+};
+struct PredictSub {
+    static int Of(int a, int, int) { return a; }
+};
+struct PredictUp {
+    static int Of(int, int b, int) { return b; }
+};
+struct PredictAverage {
+    static int Of(int a, int b, int) { return (a + b) >> 1; }
+};
+struct PredictPaeth {
+    static int Of(int a, int b, int c) {
+        const int pa = std::abs(b - c);
+        const int pb = std::abs(a - c);
+        const int pc = std::abs(a + b - 2 * c);
+        return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+    }
+};
+
+// The row's cost under one filter: the sum of 128 - |x - 128| over its filtered bytes x,
+// which is min(x, 256 - x). `row` and `prev` have kPixelBytes zero bytes before them.
+template <typename Predict>
+std::uint32_t FilterCost(const std::uint8_t* row, const std::uint8_t* prev, std::size_t n) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<std::uint8_t>(
+            row[i] - Predict::Of(row[i - kPixelBytes], prev[i], prev[i - kPixelBytes]));
+        sum += std::min(x, static_cast<std::uint8_t>(-x));
+    }
+    return sum;
+}
+
+// The filter libspng's adaptive choice gives this row (of `n` bytes; `prev` is all zeros
+// for the first row): the lowest cost, the earlier filter on a tie.
+unsigned ChooseFilter(const std::uint8_t* row, const std::uint8_t* prev, std::size_t n) {
+    // Where libspng's sums would overflow it scores every filter alike, so keeps None.
+    if (n > static_cast<std::size_t>(INT32_MAX / 128)) {
+        return SPNG_FILTER_NONE;
+    }
+    const std::array<std::uint32_t, kFilterCount> costs = {
+        FilterCost<PredictNone>(row, prev, n), FilterCost<PredictSub>(row, prev, n),
+        FilterCost<PredictUp>(row, prev, n), FilterCost<PredictAverage>(row, prev, n),
+        FilterCost<PredictPaeth>(row, prev, n)};
+    unsigned best = SPNG_FILTER_NONE;
+    std::uint32_t bestCost = INT32_MAX;
+    for (unsigned f = 0; f < kFilterCount; ++f) {
+        if (costs[f] < bestCost) {
+            bestCost = costs[f];
+            best = f;
+        }
+    }
+    return best;
+}
+
+// SPNG_FILTER_CHOICE_NONE .. SPNG_FILTER_CHOICE_PAETH are 8 << filter.
+int OnlyFilter(unsigned filter) {
+    return SPNG_FILTER_CHOICE_NONE << filter;
+}
+
+// The stream as libspng hands it over, appended to the result.
+int AppendOutput(spng_ctx*, void* user, void* data, std::size_t length) {
+    auto& out = *static_cast<Bytes*>(user);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    try {
+        out.insert(out.end(), bytes, bytes + length);
+    } catch (const std::bad_alloc&) {
+        return SPNG_IO_ERROR;
+    }
+    return 0;
+}
+
+} // namespace
+
 StreamResult EncodePngImage(const RgbaImage& picture) {
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.pixels.size() !=
@@ -131,53 +219,73 @@ StreamResult EncodePngImage(const RgbaImage& picture) {
                                                std::to_string(picture.height) + " with " +
                                                std::to_string(picture.pixels.size()) + " pixels");
     }
-    Bytes rgba;
+    const auto width = static_cast<std::size_t>(picture.width);
+    const std::size_t rowBytes = width * kPixelBytes;
+    // Two rows, this one and the one above, each behind kPixelBytes zeros; the row
+    // above starts as zeros.
+    Bytes rows;
     try {
-        rgba.resize(picture.pixels.size() * 4);
+        rows.assign(2 * (kPixelBytes + rowBytes), 0);
     } catch (const std::bad_alloc&) {
         return Fault(PngError::EncodeFailed, "no memory for the rows");
     }
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-        const std::uint32_t v = picture.pixels[i];
-        rgba[4 * i] = static_cast<std::uint8_t>(v >> 16);
-        rgba[4 * i + 1] = static_cast<std::uint8_t>(v >> 8);
-        rgba[4 * i + 2] = static_cast<std::uint8_t>(v);
-        rgba[4 * i + 3] = static_cast<std::uint8_t>(v >> 24);
-    }
+    std::uint8_t* row = rows.data() + kPixelBytes;
+    std::uint8_t* prev = row + rowBytes + kPixelBytes;
 
     Context ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!ctx) {
         return Fault(PngError::EncodeFailed, "no memory for an encoder");
     }
+    Bytes out;
     spng_ihdr ihdr{};
     ihdr.width = static_cast<std::uint32_t>(picture.width);
     ihdr.height = static_cast<std::uint32_t>(picture.height);
     ihdr.bit_depth = 8;
     ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-    int err = spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+    int err = spng_set_png_stream(ctx.get(), AppendOutput, &out);
     if (err == 0) {
         err = spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, kBestCompression);
     }
     if (err == 0) {
+        // Every filter allowed when the encoding starts: libspng then keeps filtering
+        // on (and its zlib strategy for filtered rows) and sets aside the filtered row.
         err = spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_ALL);
     }
     if (err == 0) {
         err = spng_set_ihdr(ctx.get(), &ihdr);
     }
     if (err == 0) {
-        err = spng_encode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_PNG,
-                                SPNG_ENCODE_FINALIZE);
+        err = spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG,
+                                SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
+    }
+    const std::uint32_t* pixels = picture.pixels.data();
+    for (int y = 0; err == 0 && y < picture.height; ++y, pixels += width) {
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint32_t v = pixels[x];
+            row[kPixelBytes * x] = static_cast<std::uint8_t>(v >> 16);
+            row[kPixelBytes * x + 1] = static_cast<std::uint8_t>(v >> 8);
+            row[kPixelBytes * x + 2] = static_cast<std::uint8_t>(v);
+            row[kPixelBytes * x + 3] = static_cast<std::uint8_t>(v >> 24);
+        }
+        // libspng reads the choice anew for every row, and clears its row above before
+        // the first one when the filter needs it, as ours is clear.
+        err = spng_set_option(ctx.get(), SPNG_FILTER_CHOICE,
+                              OnlyFilter(ChooseFilter(row, prev, rowBytes)));
+        if (err == 0) {
+            err = spng_encode_row(ctx.get(), row, rowBytes);
+            // The last row ends the image (and, finalizing, writes IEND).
+            if (err == SPNG_EOI && y + 1 == picture.height) {
+                err = 0;
+            } else if (err == 0 && y + 1 == picture.height) {
+                err = SPNG_EINTERNAL;
+            }
+        }
+        std::swap(row, prev);
     }
     if (err != 0) {
         return Fault(PngError::EncodeFailed, Why("encode", err));
     }
-    std::size_t length = 0;
-    std::unique_ptr<void, BufferDeleter> buffer(spng_get_png_buffer(ctx.get(), &length, &err));
-    if (!buffer || err != 0) {
-        return Fault(PngError::EncodeFailed, Why("output", err));
-    }
-    const auto* bytes = static_cast<const std::uint8_t*>(buffer.get());
-    return Bytes(bytes, bytes + length);
+    return out;
 }
 
 std::optional<RgbaImage> SpngDecoder::DecodePng(ByteView png) {
