@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <span>
 #include <spng.h>
 #include <string>
 
@@ -197,7 +198,7 @@ int OnlyFilter(unsigned filter) {
     return SPNG_FILTER_CHOICE_NONE << filter;
 }
 
-// The stream as libspng hands it over, appended to the result.
+// The stream as libspng hands it over, gathered for the next piece.
 int AppendOutput(spng_ctx*, void* user, void* data, std::size_t length) {
     auto& out = *static_cast<Bytes*>(user);
     const auto* bytes = static_cast<const std::uint8_t*>(data);
@@ -209,40 +210,62 @@ int AppendOutput(spng_ctx*, void* user, void* data, std::size_t length) {
     return 0;
 }
 
+// Rows are encoded until a piece has this much of the stream (or the stream ends), so
+// that a large stream is written in few calls and never held whole.
+constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
+
 } // namespace
 
-StreamResult EncodePngImage(const RgbaImage& picture) {
+struct PngEncoder::State {
+    explicit State(const RgbaImage& p) : picture(p) {}
+
+    const RgbaImage& picture;
+    Context ctx;
+    // This row and the one above, each behind kPixelBytes zeros; the row above starts
+    // as zeros.
+    Bytes rows;
+    std::uint8_t* row = nullptr;
+    std::uint8_t* prev = nullptr;
+    std::size_t rowBytes = 0;
+    int y = 0;
+    bool finished = false;
+    Bytes pending;
+    bool handedOver = false;
+    std::optional<Failure<PngError>> failure;
+
+    void Start();
+    int EncodeRow();
+};
+
+void PngEncoder::State::Start() {
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.pixels.size() !=
             static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
-        return Fault(PngError::BadPicture, std::to_string(picture.width) + " x " +
-                                               std::to_string(picture.height) + " with " +
-                                               std::to_string(picture.pixels.size()) + " pixels");
+        failure = Fault(PngError::BadPicture,
+                        std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+                            " with " + std::to_string(picture.pixels.size()) + " pixels");
+        return;
     }
-    const auto width = static_cast<std::size_t>(picture.width);
-    const std::size_t rowBytes = width * kPixelBytes;
-    // Two rows, this one and the one above, each behind kPixelBytes zeros; the row
-    // above starts as zeros.
-    Bytes rows;
+    rowBytes = static_cast<std::size_t>(picture.width) * kPixelBytes;
     try {
         rows.assign(2 * (kPixelBytes + rowBytes), 0);
     } catch (const std::bad_alloc&) {
-        return Fault(PngError::EncodeFailed, "no memory for the rows");
+        failure = Fault(PngError::EncodeFailed, "no memory for the rows");
+        return;
     }
-    std::uint8_t* row = rows.data() + kPixelBytes;
-    std::uint8_t* prev = row + rowBytes + kPixelBytes;
-
-    Context ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+    row = rows.data() + kPixelBytes;
+    prev = row + rowBytes + kPixelBytes;
+    ctx.reset(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!ctx) {
-        return Fault(PngError::EncodeFailed, "no memory for an encoder");
+        failure = Fault(PngError::EncodeFailed, "no memory for an encoder");
+        return;
     }
-    Bytes out;
     spng_ihdr ihdr{};
     ihdr.width = static_cast<std::uint32_t>(picture.width);
     ihdr.height = static_cast<std::uint32_t>(picture.height);
     ihdr.bit_depth = 8;
     ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-    int err = spng_set_png_stream(ctx.get(), AppendOutput, &out);
+    int err = spng_set_png_stream(ctx.get(), AppendOutput, &pending);
     if (err == 0) {
         err = spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, kBestCompression);
     }
@@ -255,35 +278,90 @@ StreamResult EncodePngImage(const RgbaImage& picture) {
         err = spng_set_ihdr(ctx.get(), &ihdr);
     }
     if (err == 0) {
+        // The signature and the header go to the first piece.
         err = spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG,
                                 SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
     }
-    const std::uint32_t* pixels = picture.pixels.data();
-    for (int y = 0; err == 0 && y < picture.height; ++y, pixels += width) {
-        for (std::size_t x = 0; x < width; ++x) {
-            const std::uint32_t v = pixels[x];
-            row[kPixelBytes * x] = static_cast<std::uint8_t>(v >> 16);
-            row[kPixelBytes * x + 1] = static_cast<std::uint8_t>(v >> 8);
-            row[kPixelBytes * x + 2] = static_cast<std::uint8_t>(v);
-            row[kPixelBytes * x + 3] = static_cast<std::uint8_t>(v >> 24);
-        }
-        // libspng reads the choice anew for every row, and clears its row above before
-        // the first one when the filter needs it, as ours is clear.
-        err = spng_set_option(ctx.get(), SPNG_FILTER_CHOICE,
-                              OnlyFilter(ChooseFilter(row, prev, rowBytes)));
-        if (err == 0) {
-            err = spng_encode_row(ctx.get(), row, rowBytes);
-            // The last row ends the image (and, finalizing, writes IEND).
-            if (err == SPNG_EOI && y + 1 == picture.height) {
-                err = 0;
-            } else if (err == 0 && y + 1 == picture.height) {
-                err = SPNG_EINTERNAL;
-            }
-        }
-        std::swap(row, prev);
-    }
     if (err != 0) {
-        return Fault(PngError::EncodeFailed, Why("encode", err));
+        failure = Fault(PngError::EncodeFailed, Why("encode", err));
+    }
+}
+
+int PngEncoder::State::EncodeRow() {
+    const std::uint32_t* pixels =
+        picture.pixels.data() +
+        static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
+    for (std::size_t x = 0; x < rowBytes / kPixelBytes; ++x) {
+        const std::uint32_t v = pixels[x];
+        row[kPixelBytes * x] = static_cast<std::uint8_t>(v >> 16);
+        row[kPixelBytes * x + 1] = static_cast<std::uint8_t>(v >> 8);
+        row[kPixelBytes * x + 2] = static_cast<std::uint8_t>(v);
+        row[kPixelBytes * x + 3] = static_cast<std::uint8_t>(v >> 24);
+    }
+    // libspng reads the choice anew for every row, and clears its row above before the
+    // first one when the filter needs it, as ours is clear.
+    int err = spng_set_option(ctx.get(), SPNG_FILTER_CHOICE,
+                              OnlyFilter(ChooseFilter(row, prev, rowBytes)));
+    if (err == 0) {
+        err = spng_encode_row(ctx.get(), row, rowBytes);
+    }
+    std::swap(row, prev);
+    ++y;
+    // The last row ends the image (and, finalizing, writes IEND); no other row may.
+    if (y == picture.height) {
+        if (err == SPNG_EOI) {
+            finished = true;
+            return 0;
+        }
+        return err == 0 ? SPNG_EINTERNAL : err;
+    }
+    return err;
+}
+
+PngEncoder::PngEncoder(const RgbaImage& picture) : state_(std::make_unique<State>(picture)) {
+    state_->Start();
+}
+
+PngEncoder::~PngEncoder() = default;
+PngEncoder::PngEncoder(PngEncoder&&) noexcept = default;
+
+const std::optional<Failure<PngError>>& PngEncoder::failure() const {
+    return state_->failure;
+}
+
+bool PngEncoder::Next(std::span<const std::uint8_t>& piece) {
+    State& s = *state_;
+    if (s.failure) {
+        return false;
+    }
+    // The first piece begins with what Start wrote.
+    if (s.handedOver) {
+        s.pending.clear();
+    }
+    s.handedOver = true;
+    while (!s.finished && s.pending.size() < kPieceBytes) {
+        if (const int err = s.EncodeRow(); err != 0) {
+            s.failure = Fault(PngError::EncodeFailed, Why("encode", err));
+            return false;
+        }
+    }
+    piece = s.pending;
+    return true;
+}
+
+StreamResult EncodePngImage(const RgbaImage& picture) {
+    PngEncoder encoder(picture);
+    Bytes out;
+    std::span<const std::uint8_t> piece;
+    while (encoder.Next(piece) && !piece.empty()) {
+        try {
+            out.insert(out.end(), piece.begin(), piece.end());
+        } catch (const std::bad_alloc&) {
+            return Fault(PngError::EncodeFailed, "no memory for the stream");
+        }
+    }
+    if (encoder.failure()) {
+        return *encoder.failure();
     }
     return out;
 }

@@ -157,20 +157,33 @@ bool WriteInto(OutputFolder& folder, const std::string& name, ByteView bytes) {
     return true;
 }
 
-// A picture drawn from image `j` of a set, written as a PNG file.
+// A picture drawn from image `j` of a set, written as a PNG file as it is encoded.
 bool WriteEncoded(OutputFolder& folder, const std::string& name, const std::string& itemText,
                   std::size_t j, const std::optional<RgbaImage>& picture) {
     if (!picture) {
         std::cerr << "carvel-cli: " << itemText << ": image " << j << " cannot be drawn\n";
         return false;
     }
-    const auto encoded = EncodePngImage(*picture);
-    if (!encoded) {
-        std::cerr << "carvel-cli: " << itemText << ": image " << j << ": " << encoded.error().detail
-                  << '\n';
+    PngEncoder encoder(*picture);
+    const auto encodingFailed = [&] {
+        std::cerr << "carvel-cli: " << itemText << ": image " << j << ": "
+                  << encoder.failure()->detail << '\n';
+        return false;
+    };
+    if (encoder.failure()) {
+        return encodingFailed(); // nothing is created for a picture that cannot be encoded
+    }
+    // A failure half-way fails the write, which then leaves nothing behind.
+    const auto written = folder.Write(
+        name, [&encoder](std::span<const std::uint8_t>& piece) { return encoder.Next(piece); });
+    if (encoder.failure()) {
+        return encodingFailed();
+    }
+    if (!written) {
+        std::cerr << "carvel-cli: cannot write " << written.error().detail << '\n';
         return false;
     }
-    return WriteInto(folder, name, *encoded);
+    return true;
 }
 
 std::string PngName(const std::string& unique, std::size_t j) {
