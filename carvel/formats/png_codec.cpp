@@ -149,12 +149,18 @@ struct PredictUp {
 struct PredictAverage {
     static int Of(int a, int b, int) { return (a + b) >> 1; }
 };
+// In 16-bit values, which the vectoriser keeps to twice as many lanes as int; the same
+// ties as libspng's paeth() (a before b before c).
 struct PredictPaeth {
-    static int Of(int a, int b, int c) {
-        const int pa = std::abs(b - c);
-        const int pb = std::abs(a - c);
-        const int pc = std::abs(a + b - 2 * c);
-        return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+    static std::int16_t Of(std::int16_t a, std::int16_t b, std::int16_t c) {
+        const auto pa = std::max<std::int16_t>(static_cast<std::int16_t>(b - c),
+                                               static_cast<std::int16_t>(c - b));
+        const auto pb = std::max<std::int16_t>(static_cast<std::int16_t>(a - c),
+                                               static_cast<std::int16_t>(c - a));
+        const auto p = static_cast<std::int16_t>(a + b - 2 * c);
+        const auto pc = std::max<std::int16_t>(p, static_cast<std::int16_t>(-p));
+        const std::int16_t bOrC = pb <= pc ? b : c;
+        return (pa <= pb) & (pa <= pc) ? a : bOrC;
     }
 };
 
@@ -291,12 +297,16 @@ int PngEncoder::State::EncodeRow() {
     const std::uint32_t* pixels =
         picture.pixels.data() +
         static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
-    for (std::size_t x = 0; x < rowBytes / kPixelBytes; ++x) {
+    // Through locals: a byte store could otherwise change the members for all the
+    // compiler knows, and the loop would not be vectorised.
+    std::uint8_t* const out = row;
+    const std::size_t width = rowBytes / kPixelBytes;
+    for (std::size_t x = 0; x < width; ++x) {
         const std::uint32_t v = pixels[x];
-        row[kPixelBytes * x] = static_cast<std::uint8_t>(v >> 16);
-        row[kPixelBytes * x + 1] = static_cast<std::uint8_t>(v >> 8);
-        row[kPixelBytes * x + 2] = static_cast<std::uint8_t>(v);
-        row[kPixelBytes * x + 3] = static_cast<std::uint8_t>(v >> 24);
+        out[kPixelBytes * x] = static_cast<std::uint8_t>(v >> 16);
+        out[kPixelBytes * x + 1] = static_cast<std::uint8_t>(v >> 8);
+        out[kPixelBytes * x + 2] = static_cast<std::uint8_t>(v);
+        out[kPixelBytes * x + 3] = static_cast<std::uint8_t>(v >> 24);
     }
     // libspng reads the choice anew for every row, and clears its row above before the
     // first one when the filter needs it, as ours is clear.
