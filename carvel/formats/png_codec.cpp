@@ -168,10 +168,13 @@ struct PredictPaeth {
 // which is min(x, 256 - x). `row` and `prev` have kPixelBytes zero bytes before them.
 template <typename Predict>
 std::uint32_t FilterCost(const std::uint8_t* row, const std::uint8_t* prev, std::size_t n) {
+    // The neighbours one pixel to the left, the zeros before the rows included.
+    const std::uint8_t* left = row - kPixelBytes;
+    const std::uint8_t* aboveLeft = prev - kPixelBytes;
     std::uint32_t sum = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const auto x = static_cast<std::uint8_t>(
-            row[i] - Predict::Of(row[i - kPixelBytes], prev[i], prev[i - kPixelBytes]));
+        const auto x =
+            static_cast<std::uint8_t>(row[i] - Predict::Of(left[i], prev[i], aboveLeft[i]));
         sum += std::min(x, static_cast<std::uint8_t>(-x));
     }
     return sum;
