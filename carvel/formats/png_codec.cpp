@@ -160,7 +160,9 @@ struct PredictPaeth {
         const auto p = static_cast<std::int16_t>(a + b - 2 * c);
         const auto pc = std::max<std::int16_t>(p, static_cast<std::int16_t>(-p));
         const std::int16_t bOrC = pb <= pc ? b : c;
-        return (pa <= pb) & (pa <= pc) ? a : bOrC;
+        // Both tests taken (no short cut), so that the choice stays a vector select.
+        const bool aWins = (pa <= pb) & (pa <= pc);
+        return aWins ? a : bOrC;
     }
 };
 

@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <optional>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
