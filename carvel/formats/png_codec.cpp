@@ -173,11 +173,25 @@ std::uint32_t FilterCost(const std::uint8_t* row, const std::uint8_t* prev, std:
     // The neighbours one pixel to the left, the zeros before the rows included.
     const std::uint8_t* left = row - kPixelBytes;
     const std::uint8_t* aboveLeft = prev - kPixelBytes;
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    const auto cost = [&](std::size_t i) -> std::uint32_t {
         const auto x =
             static_cast<std::uint8_t>(row[i] - Predict::Of(left[i], prev[i], aboveLeft[i]));
-        sum += std::min(x, static_cast<std::uint8_t>(-x));
+        return std::min(x, static_cast<std::uint8_t>(-x));
+    };
+    // Blocks of a fixed length, which GCC vectorises even at -O2 (where it will not
+    // vectorise a loop that needs a remainder loop after it).
+    constexpr std::size_t kBlock = 64;
+    std::uint32_t sum = 0;
+    std::size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        std::uint32_t block = 0;
+        for (std::size_t k = i; k < i + kBlock; ++k) {
+            block += cost(k);
+        }
+        sum += block;
+    }
+    for (; i < n; ++i) {
+        sum += cost(i);
     }
     return sum;
 }
