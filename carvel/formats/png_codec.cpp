@@ -352,7 +352,6 @@ PngEncoder::PngEncoder(const RgbaImage& picture) : state_(std::make_unique<State
 }
 
 PngEncoder::~PngEncoder() = default;
-PngEncoder::PngEncoder(PngEncoder&&) noexcept = default;
 
 const std::optional<Failure<PngError>>& PngEncoder::failure() const {
     return state_->failure;

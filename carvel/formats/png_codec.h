@@ -55,7 +55,6 @@ public:
     // Checks the picture and starts the stream; failure() says when it could not.
     explicit PngEncoder(const RgbaImage& picture);
     ~PngEncoder();
-    PngEncoder(PngEncoder&&) noexcept;
     PngEncoder(const PngEncoder&) = delete;
     PngEncoder& operator=(const PngEncoder&) = delete;
 
