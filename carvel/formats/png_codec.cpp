@@ -35,6 +35,8 @@ using PictureResult = Result<RgbaImage, PngError>;
 using StreamResult = Result<Bytes, PngError>;
 
 constexpr int kBestCompression = 9;
+// At level 0 libspng turns filtering off, which the per-row filter choice cannot follow.
+static_assert(kBestCompression != 0);
 
 struct ContextDeleter {
     void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
@@ -297,6 +299,8 @@ void PngEncoder::State::Start() {
     if (err == 0) {
         // Every filter allowed when the encoding starts: libspng then keeps filtering
         // on (and its zlib strategy for filtered rows) and sets aside the filtered row.
+        // It would turn filtering off for palette images, depths below 8 and level 0,
+        // and then have no room for a filtered row: none of them is written here.
         err = spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_ALL);
     }
     if (err == 0) {
