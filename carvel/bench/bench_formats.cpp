@@ -1,14 +1,20 @@
 // Speed of the icon reader and writer and of the DIB conversion, each beside a
 // baseline that moves the same bytes without understanding them (memcpy, or a
-// plain read or write of the whole file), so figures compare as ratios.
+// plain read or write of the whole file), so figures compare as ratios. The PNG encoder
+// runs beside libspng's own adaptive filtering at the same level, which writes the same
+// bytes.
 #include "carvel/formats/dib.h"
 #include "carvel/formats/ico_file.h"
+#include "carvel/formats/png_codec.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+// Debian installs it in /usr/include; libspng itself comes with carvel_formats.
+#include <spng.h>
 #include <string>
 #include <variant>
 
@@ -241,6 +247,73 @@ void BM_ConvertDib256To32(benchmark::State& state) {
     Processed(state, in.size());
 }
 BENCHMARK(BM_ConvertDib256To32)->Arg(4)->Arg(8)->Arg(24)->Arg(32);
+
+// Pictures as carvel-cli draws them from icons before it writes their PNG files: 0 the
+// 192 x 192 of one colour that measure_cli.sh extracts, 1 a 256 x 256 gradient with a
+// disc of noise in it.
+carvel::RgbaImage PngPicture(std::int64_t kind) {
+    carvel::RgbaImage p;
+    p.width = p.height = kind == 0 ? 192 : 256;
+    std::uint32_t noise = 1;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int dx = x - 128, dy = y - 128;
+            const auto ux = static_cast<std::uint32_t>(x), uy = static_cast<std::uint32_t>(y);
+            p.pixels.push_back(kind == 0                     ? 0xFFC08040u
+                               : dx * dx + dy * dy < 80 * 80 ? noise | 0xFF000000u
+                                                             : 0xFF000000u | ux << 16 | uy << 8);
+        }
+    }
+    return p;
+}
+
+void BM_Baseline_SpngAdaptivePng(benchmark::State& state) {
+    const carvel::RgbaImage picture = PngPicture(state.range(0));
+    Bytes rgba;
+    for (const std::uint32_t v : picture.pixels) {
+        rgba.insert(rgba.end(),
+                    {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+                     static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 24)});
+    }
+    for (auto _ : state) {
+        const std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(SPNG_CTX_ENCODER),
+                                                                 spng_ctx_free);
+        spng_ihdr ihdr{};
+        ihdr.width = ihdr.height = static_cast<std::uint32_t>(picture.width);
+        ihdr.bit_depth = 8;
+        ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+        spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+        spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 9);
+        spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_ALL);
+        spng_set_ihdr(ctx.get(), &ihdr);
+        if (spng_encode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_PNG,
+                              SPNG_ENCODE_FINALIZE) != 0) {
+            state.SkipWithError("libspng failed");
+            break;
+        }
+        std::size_t length = 0;
+        int err = 0;
+        std::free(spng_get_png_buffer(ctx.get(), &length, &err));
+        benchmark::DoNotOptimize(length);
+    }
+    Processed(state, rgba.size());
+}
+BENCHMARK(BM_Baseline_SpngAdaptivePng)->Arg(0)->Arg(1);
+
+void BM_EncodePng(benchmark::State& state) {
+    const carvel::RgbaImage picture = PngPicture(state.range(0));
+    for (auto _ : state) {
+        auto png = carvel::EncodePngImage(picture);
+        if (!png) {
+            state.SkipWithError("encoding failed");
+            break;
+        }
+        benchmark::DoNotOptimize(png.value().data());
+    }
+    Processed(state, picture.pixels.size() * 4);
+}
+BENCHMARK(BM_EncodePng)->Arg(0)->Arg(1);
 
 } // namespace
 

@@ -12,7 +12,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 
 namespace carvel {
 
@@ -45,6 +47,26 @@ struct PngLimits {
 // Encodes a picture as an 8-bit RGBA PNG with zlib's best compression and adaptive
 // filtering.
 [[nodiscard]] Result<Bytes, PngError> EncodePngImage(const RgbaImage& picture);
+
+// The same stream handed over piece by piece as it is made (for a file written piece by
+// piece), so that it is never held whole; the picture must outlive the encoder.
+class PngEncoder {
+public:
+    // Checks the picture and starts the stream; failure() says when it could not.
+    explicit PngEncoder(const RgbaImage& picture);
+    ~PngEncoder();
+    PngEncoder(const PngEncoder&) = delete;
+    PngEncoder& operator=(const PngEncoder&) = delete;
+
+    // The next bytes of the stream in `piece` (valid until the next call), an empty
+    // piece once it is complete; false when the encoding failed (failure() says why).
+    [[nodiscard]] bool Next(std::span<const std::uint8_t>& piece);
+    const std::optional<Failure<PngError>>& failure() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // The decoder as the formats ask for it.
 class SpngDecoder final : public IPngDecoder {

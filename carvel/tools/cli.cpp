@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <optional>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -157,26 +159,60 @@ bool WriteInto(OutputFolder& folder, const std::string& name, ByteView bytes) {
     return true;
 }
 
-// Image `j` of a set as a PNG file named after the set's file.
-bool WritePng(OutputFolder& folder, const std::string& unique, const std::string& itemText,
-              std::size_t j, const IconImage& image) {
-    const std::string name = unique + "-" + std::to_string(j) + ".png";
-    if (image.png) {
-        // Already a PNG stream: kept byte for byte.
-        return WriteInto(folder, name, image.block);
-    }
-    const auto picture = MakeIconHandle(image, &Png());
+// A picture drawn from image `j` of a set, written as a PNG file as it is encoded.
+bool WriteEncoded(OutputFolder& folder, const std::string& name, const std::string& itemText,
+                  std::size_t j, const std::optional<RgbaImage>& picture) {
     if (!picture) {
         std::cerr << "carvel-cli: " << itemText << ": image " << j << " cannot be drawn\n";
         return false;
     }
-    const auto encoded = EncodePngImage(*picture);
-    if (!encoded) {
-        std::cerr << "carvel-cli: " << itemText << ": image " << j << ": " << encoded.error().detail
-                  << '\n';
+    PngEncoder encoder(*picture);
+    const auto encodingFailed = [&] {
+        std::cerr << "carvel-cli: " << itemText << ": image " << j << ": "
+                  << encoder.failure()->detail << '\n';
+        return false;
+    };
+    if (encoder.failure()) {
+        return encodingFailed(); // nothing is created for a picture that cannot be encoded
+    }
+    // A failure half-way fails the write, which then leaves nothing behind.
+    const auto written = folder.Write(
+        name, [&encoder](std::span<const std::uint8_t>& piece) { return encoder.Next(piece); });
+    if (encoder.failure()) {
+        return encodingFailed();
+    }
+    if (!written) {
+        std::cerr << "carvel-cli: cannot write " << written.error().detail << '\n';
         return false;
     }
-    return WriteInto(folder, name, *encoded);
+    return true;
+}
+
+std::string PngName(const std::string& unique, std::size_t j) {
+    return unique + "-" + std::to_string(j) + ".png";
+}
+
+// Image `j` of a set as a PNG file named after the set's file.
+bool WritePng(OutputFolder& folder, const std::string& unique, const std::string& itemText,
+              std::size_t j, const IconImage& image) {
+    const std::string name = PngName(unique, j);
+    if (image.png) {
+        // Already a PNG stream: kept byte for byte.
+        return WriteInto(folder, name, image.block);
+    }
+    return WriteEncoded(folder, name, itemText, j, MakeIconHandle(image, &Png()));
+}
+
+// The same for an image of its own, whose block is given up once it is drawn: the
+// encoder's memory then takes its place rather than adding to it.
+bool WritePng(OutputFolder& folder, const std::string& unique, const std::string& itemText,
+              std::size_t j, IconImage&& image) {
+    if (image.png) {
+        return WritePng(folder, unique, itemText, j, image);
+    }
+    const auto picture = MakeIconHandle(image, &Png());
+    Bytes().swap(image.block);
+    return WriteEncoded(folder, PngName(unique, j), itemText, j, picture);
 }
 
 // The PNG files of one set's images, named after the set's file.
@@ -215,14 +251,14 @@ bool StreamIconFile(OutputFolder& folder, const std::string& unique, const ListI
         ok = false;
     }
     for (std::size_t j = 0; png && j < images.Count(); ++j) {
-        const auto image = images.ReadImage(j);
+        auto image = images.ReadImage(j);
         if (!image) {
             std::cerr << "carvel-cli: " << item.text << ": image " << j << ": "
                       << image.error().message << '\n';
             ok = false;
             continue;
         }
-        ok = WritePng(folder, unique, item.text, j, image.value()) && ok;
+        ok = WritePng(folder, unique, item.text, j, std::move(image).value()) && ok;
     }
     return ok;
 }

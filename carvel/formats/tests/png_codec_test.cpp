@@ -5,7 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <spng.h>
 #include <string>
 #include <vector>
 #include <zlib.h>
@@ -333,6 +337,163 @@ TEST(PngEncode, CompressesWellBelowStoredDeflate) {
     EXPECT_LT(encoded.value().size() * 20, storedPng.size())
         << encoded.value().size() << " bytes against " << storedPng.size() << " stored";
     EXPECT_EQ(DecodePngImage(encoded.value()).value().pixels, picture.pixels);
+}
+
+// The stream plain libspng writes for the picture with every filter allowed at the
+// same level: what the encoder gave before it chose the filters itself.
+Bytes ReferenceEncode(const RgbaImage& picture) {
+    Bytes rgba;
+    for (const std::uint32_t v : picture.pixels) {
+        rgba.insert(rgba.end(),
+                    {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+                     static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 24)});
+    }
+    const std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(SPNG_CTX_ENCODER),
+                                                             spng_ctx_free);
+    spng_ihdr ihdr{};
+    ihdr.width = static_cast<std::uint32_t>(picture.width);
+    ihdr.height = static_cast<std::uint32_t>(picture.height);
+    ihdr.bit_depth = 8;
+    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    EXPECT_EQ(spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1), 0);
+    EXPECT_EQ(spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 9), 0);
+    EXPECT_EQ(spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_ALL), 0);
+    EXPECT_EQ(spng_set_ihdr(ctx.get(), &ihdr), 0);
+    EXPECT_EQ(
+        spng_encode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE),
+        0);
+    std::size_t length = 0;
+    int err = 0;
+    const std::unique_ptr<void, void (*)(void*)> buffer(
+        spng_get_png_buffer(ctx.get(), &length, &err), std::free);
+    EXPECT_EQ(err, 0);
+    if (!buffer) {
+        return {};
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer.get());
+    return Bytes(bytes, bytes + length);
+}
+
+// The filter byte of every row of an RGBA stream, read from its inflated IDAT data.
+std::vector<int> RowFilters(const Bytes& png, int width, int height) {
+    Bytes idat;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::uint32_t length = BeAt(png, at);
+        if (std::string(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                        png.begin() + static_cast<std::ptrdiff_t>(at + 8)) == "IDAT") {
+            idat.insert(idat.end(), png.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                        png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+        }
+        at += 12 + std::size_t{length};
+    }
+    const std::size_t stride = 1 + 4 * static_cast<std::size_t>(width);
+    Bytes raw(stride * static_cast<std::size_t>(height));
+    uLongf rawLength = static_cast<uLongf>(raw.size());
+    EXPECT_EQ(uncompress(raw.data(), &rawLength, idat.data(), static_cast<uLong>(idat.size())),
+              Z_OK);
+    EXPECT_EQ(rawLength, raw.size());
+    std::vector<int> filters;
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+        filters.push_back(raw[y * stride]);
+    }
+    return filters;
+}
+
+RgbaImage Picture(int w, int h, const std::function<std::uint32_t(int, int)>& argb) {
+    RgbaImage p;
+    p.width = w;
+    p.height = h;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            p.pixels.push_back(argb(x, y));
+        }
+    }
+    return p;
+}
+
+// A fixed sequence of pseudo-random values (the same on every run and platform).
+std::function<std::uint32_t(int, int)> Noise(std::uint32_t seed, std::uint32_t alphaMask) {
+    auto state = std::make_shared<std::uint32_t>(seed);
+    return [state, alphaMask](int, int) {
+        *state = *state * 1664525u + 1013904223u;
+        return (*state & 0x00FFFFFFu) | ((*state >> 8) & alphaMask) << 24 |
+               (alphaMask == 0 ? 0xFF000000u : 0u);
+    };
+}
+
+TEST(PngEncode, WritesTheSameBytesAsLibspngsOwnAdaptiveFiltering) {
+    const struct {
+        const char* what;
+        RgbaImage picture;
+    } cases[] = {
+        {"one pixel", Picture(1, 1, [](int, int) { return 0x80C04020u; })},
+        {"one column", Picture(1, 37,
+                               [](int, int y) {
+                                   return 0xFF000000u | 0x010305u * static_cast<std::uint32_t>(y);
+                               })},
+        {"one row", Picture(53, 1,
+                            [](int x, int) {
+                                return 0x40000000u | 0x070B0Du * static_cast<std::uint32_t>(x);
+                            })},
+        {"opaque gradient", Picture(48, 48,
+                                    [](int x, int y) {
+                                        return 0xFF000000u |
+                                               static_cast<std::uint32_t>(x * 5) << 16 |
+                                               static_cast<std::uint32_t>(y * 5) << 8 |
+                                               static_cast<std::uint32_t>(x + y);
+                                    })},
+        {"gradient with alpha", Gradient(37, 19)},
+        {"opaque noise", Picture(64, 64, Noise(1, 0))},
+        {"noise with alpha", Picture(33, 47, Noise(7, 0xFF))},
+        {"small noise on grey",
+         Picture(40, 40,
+                 [n = Noise(3, 0)](int x, int y) { return 0xFF808080u + (n(x, y) & 0x030303u); })},
+        // Every filter costs nothing on every row: None stays.
+        {"all clear", Picture(16, 16, [](int, int) { return 0u; })},
+        // Rows each of one colour: Sub, Up, Average and Paeth tie on most rows.
+        {"one colour per row", Picture(24, 24,
+                                       [](int, int y) {
+                                           return 0xFF000000u |
+                                                  0x0A0B0Cu * static_cast<std::uint32_t>(y % 7);
+                                       })},
+        {"one colour", Picture(192, 192, [](int, int) { return 0xFFC08040u; })},
+        {"vertical stripes",
+         Picture(30, 20, [](int x, int) { return x % 2 != 0 ? 0xFFFFFFFFu : 0xFF000000u; })},
+        {"checkerboard",
+         Picture(31, 17,
+                 [](int x, int y) { return (x + y) % 2 != 0 ? 0x80FF0000u : 0x800000FFu; })},
+        // Each pixel half its left neighbour: Average wins the first row, whose row
+        // above is zeros.
+        {"halving", Picture(8, 6,
+                            [](int x, int y) {
+                                const std::uint32_t v = (200u >> x) + static_cast<std::uint32_t>(y);
+                                return v << 24 | v << 16 | v << 8 | v;
+                            })},
+        {"large icon", Picture(256, 256,
+                               [n = Noise(11, 0)](int x, int y) {
+                                   const int dx = x - 128, dy = y - 128;
+                                   return dx * dx + dy * dy < 100 * 100 ? n(x, y) : 0u;
+                               })},
+    };
+    std::set<int> used;
+    for (const auto& c : cases) {
+        const auto encoded = EncodePngImage(c.picture);
+        ASSERT_TRUE(encoded.ok()) << c.what << ": " << encoded.error().detail;
+        const Bytes reference = ReferenceEncode(c.picture);
+        ASSERT_FALSE(reference.empty()) << c.what;
+        EXPECT_TRUE(encoded.value() == reference)
+            << c.what << ": " << encoded.value().size() << " bytes against " << reference.size();
+        const auto filters = RowFilters(reference, c.picture.width, c.picture.height);
+        used.insert(filters.begin(), filters.end());
+        if (std::string(c.what) == "halving") {
+            EXPECT_EQ(filters.front(), 3) << "the first row is not Average-filtered";
+        }
+        const auto back = DecodePngImage(encoded.value());
+        ASSERT_TRUE(back.ok()) << c.what << ": " << back.error().detail;
+        EXPECT_EQ(back.value().pixels, c.picture.pixels) << c.what;
+    }
+    // The cases reach every filter, so that each one's choice is compared.
+    EXPECT_EQ(used, (std::set<int>{0, 1, 2, 3, 4}));
 }
 
 TEST(PngEncode, RefusesAPictureWhoseSizeAndPixelsDisagree) {

@@ -194,6 +194,32 @@ TEST(CarvelCli, PngExportIsCompressedAndDecodesToTheSamePixels) {
     EXPECT_EQ(decoded->pixels, drawn->pixels);
 }
 
+// A large picture's stream goes to its file piece by piece as it is encoded: the file
+// is the encoder's whole stream, byte for byte.
+TEST(CarvelCli, PngExportOfALargeImageIsTheEncodersStream) {
+    test::TempDir dir;
+    const std::string ico = (dir / "noisy.ico").string();
+    Bytes noisy = test::MakeIconImageBlock(256, 256, 0xFF000000u);
+    std::uint32_t state = 5;
+    for (std::size_t i = 40; i < 40 + 256 * 256 * 4; ++i) {
+        state = state * 1664525u + 1013904223u;
+        noisy[i] = static_cast<std::uint8_t>(state >> 24);
+    }
+    test::WriteWholeFile(ico, test::MakeIcoFile({noisy}));
+    const auto out = dir / "all";
+    ASSERT_EQ(RunCli("extract " + ico + " --all --png -o " + out.string()).status, 0);
+    IconImage image;
+    image.block = noisy;
+    ASSERT_TRUE(LinkIconImage(image));
+    const auto drawn = MakeIconHandle(image, nullptr);
+    ASSERT_TRUE(drawn);
+    const auto encoded = EncodePngImage(*drawn);
+    ASSERT_TRUE(encoded.ok()) << encoded.error().detail;
+    // More than one piece of the stream.
+    ASSERT_GT(encoded->size(), std::size_t{128} << 10);
+    EXPECT_TRUE(test::ReadWholeFile(out / "noisy-0.png") == *encoded);
+}
+
 TEST(CarvelCli, ExtractingIntoAFolderNeverWritesThroughALinkInIt) {
     Files f;
     test::TempDir outside;
