@@ -34,9 +34,8 @@ namespace {
 using PictureResult = Result<RgbaImage, PngError>;
 using StreamResult = Result<Bytes, PngError>;
 
-constexpr int kBestCompression = 9;
 // At level 0 libspng turns filtering off, which the per-row filter choice cannot follow.
-static_assert(kBestCompression != 0);
+static_assert(kPngCompressionLevel != 0);
 
 struct ContextDeleter {
     void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
@@ -294,7 +293,7 @@ void PngEncoder::State::Start() {
     ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
     int err = spng_set_png_stream(ctx.get(), AppendOutput, &pending);
     if (err == 0) {
-        err = spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, kBestCompression);
+        err = spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, kPngCompressionLevel);
     }
     if (err == 0) {
         // Every filter allowed when the encoding starts: libspng then keeps filtering

@@ -44,8 +44,12 @@ struct PngLimits {
 [[nodiscard]] Result<RgbaImage, PngError> DecodePngImage(ByteView png,
                                                          const PngLimits& limits = {});
 
-// Encodes a picture as an 8-bit RGBA PNG with zlib's best compression and adaptive
-// filtering.
+// zlib's level for the exported streams: its default, as libpng writes. Level 9 saved
+// 1 to 15 % of the bytes on icons of gradients and noise, at two to four times the time.
+inline constexpr int kPngCompressionLevel = 6;
+
+// Encodes a picture as an 8-bit RGBA PNG at kPngCompressionLevel with adaptive filtering
+// (each row takes the filter libspng's own heuristic would choose).
 [[nodiscard]] Result<Bytes, PngError> EncodePngImage(const RgbaImage& picture);
 
 // The same stream handed over piece by piece as it is made (for a file written piece by

@@ -356,7 +356,7 @@ Bytes ReferenceEncode(const RgbaImage& picture) {
     ihdr.bit_depth = 8;
     ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
     EXPECT_EQ(spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1), 0);
-    EXPECT_EQ(spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 9), 0);
+    EXPECT_EQ(spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, kPngCompressionLevel), 0);
     EXPECT_EQ(spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_ALL), 0);
     EXPECT_EQ(spng_set_ihdr(ctx.get(), &ihdr), 0);
     EXPECT_EQ(
