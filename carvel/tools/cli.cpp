@@ -14,12 +14,14 @@
 #include "carvel/formats/png_codec.h"
 
 #include <algorithm>
-#include <charconv>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -49,31 +51,55 @@ int Usage() {
     return 2;
 }
 
-void AppendNumber(std::string& out, std::uint32_t n) {
+// `n` in decimal at `at`, which has room for ten digits; returns the end.
+char* PutNumber(char* at, std::uint32_t n) {
     char digits[10];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), n).ptr;
-    out.append(digits, end);
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    while (count > 0) {
+        *at++ = digits[--count];
+    }
+    return at;
 }
 
-// "WxHxBITS" of each image, separated by spaces, " png" after a PNG image.
-void AppendDescription(std::string& out, const std::optional<std::vector<IconImageShape>>& shapes) {
-    if (!shapes) {
-        return;
-    }
+// "WxHxBITS" of each image, separated by spaces, " png" after a PNG image. A listing
+// of many groups spends much of its time here: each group's text is put together in a
+// buffer on the stack and appended in one go.
+void AppendShapes(std::string& out, std::span<const IconImageShape> shapes) {
+    // Three numbers of at most ten digits, two 'x', " png" and a space.
+    constexpr std::size_t kMostPerImage = 3 * 10 + 2 + 4 + 1;
+    std::array<char, 32 * kMostPerImage> text;
+    std::size_t used = 0;
     bool first = true;
-    for (const IconImageShape& shape : *shapes) {
+    for (const IconImageShape& shape : shapes) {
+        if (text.size() - used < kMostPerImage) {
+            out.append(text.data(), used);
+            used = 0;
+        }
+        char* at = text.data() + used;
         if (!first) {
-            out += ' ';
+            *at++ = ' ';
         }
         first = false;
-        AppendNumber(out, shape.width);
-        out += 'x';
-        AppendNumber(out, shape.height);
-        out += 'x';
-        AppendNumber(out, shape.colourBits);
+        at = PutNumber(at, shape.width);
+        *at++ = 'x';
+        at = PutNumber(at, shape.height);
+        *at++ = 'x';
+        at = PutNumber(at, shape.colourBits);
         if (shape.png) {
-            out += " png";
+            at = std::copy_n(" png", 4, at);
         }
+        used = static_cast<std::size_t>(at - text.data());
+    }
+    out.append(text.data(), used);
+}
+
+void AppendDescription(std::string& out, const std::optional<std::vector<IconImageShape>>& shapes) {
+    if (shapes) {
+        AppendShapes(out, *shapes);
     }
 }
 
@@ -335,9 +361,12 @@ int List(IconSource& source, const std::string& file, StderrMessages& messages) 
         std::string described;
         std::vector<std::size_t> ends;
         ends.reserve(groups.size());
+        GroupScratch scratch;
+        std::vector<IconImageShape> shapes;
         for (const GroupKey& key : groups) {
-            AppendDescription(described,
-                              DescribeModuleGroup(*module, file, key, messages, &budget));
+            if (DescribeModuleGroupInto(*module, file, key, messages, &budget, scratch, shapes)) {
+                AppendShapes(described, shapes);
+            }
             ends.push_back(described.size());
         }
         out.reserve(described.size() + static_cast<std::size_t>(source.Count()) * 24);
