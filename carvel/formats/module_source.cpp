@@ -90,6 +90,11 @@ private:
 // bytes just below in the window already there. Anything larger than a directory
 // record, and the heads of large images, which lie far apart, is read directly:
 // exactly the bytes asked for.
+//
+// Where the address space is large (64 bits), the whole file is mapped once instead:
+// a listing reads a few bytes here and there all through the file, and remapping
+// windows as it moves costs more than the reads. The windows remain for 32-bit
+// systems, for systems without mappings and for a file whose mapping fails.
 class WindowedFileSource final : public ModuleSource {
 public:
     static constexpr std::size_t kWindow = 16 * 1024;
@@ -98,13 +103,26 @@ public:
     // Reads up to this size go through the windows.
     static constexpr std::size_t kSmallRead = 512;
 
-    explicit WindowedFileSource(std::unique_ptr<FileSource> file)
-        : file_(std::move(file)), size_(file_->Size()) {}
+    // `mapWhole`: map the whole file where the address space allows it (tests turn it
+    // off to watch the windows).
+    WindowedFileSource(std::unique_ptr<FileSource> file, bool mapWhole)
+        : file_(std::move(file)), size_(file_->Size()) {
+        if (mapWhole && sizeof(void*) >= 8 && size_ != 0 &&
+            size_ <= std::numeric_limits<std::size_t>::max()) {
+            whole_ = file_->Map(0, static_cast<std::size_t>(size_));
+            if (whole_ && whole_->Size() != size_) {
+                whole_.reset();
+            }
+        }
+    }
     std::uint64_t Size() const override { return size_; }
 
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
         if (!Contains(offset, out.size())) {
             return false;
+        }
+        if (whole_) {
+            return CopyWhole(offset, out);
         }
         if (out.size() > kSmallRead) {
             return ReadDirect(offset, out);
@@ -128,6 +146,9 @@ public:
                     std::uint64_t extent) override {
         if (!Contains(offset, out.size())) {
             return false;
+        }
+        if (whole_) {
+            return CopyWhole(offset, out);
         }
         if (extent <= kWindow / 4) {
             return ReadAt(offset, out);
@@ -220,8 +241,20 @@ private:
         return file_->ReadAt(offset, out) == out.size();
     }
 
+    bool CopyWhole(std::uint64_t offset, std::span<std::uint8_t> out) {
+        if (whole_->CopyOut(static_cast<std::size_t>(offset), out)) {
+            return true;
+        }
+        // The file is shorter than it was: from now on every read asks the file itself
+        // what it holds.
+        whole_.reset();
+        map_ = false;
+        return ReadDirect(offset, out);
+    }
+
     std::unique_ptr<FileSource> file_;
     std::uint64_t size_;
+    std::unique_ptr<MappedRange> whole_;
     bool map_ = true;
     std::array<Window, kWindows> windows_{};
     std::uint64_t clock_ = 0;
@@ -234,7 +267,7 @@ std::unique_ptr<ModuleSource> OpenFileSource(const std::string& path) {
     if (!file) {
         return nullptr;
     }
-    return std::make_unique<WindowedFileSource>(std::move(file));
+    return std::make_unique<WindowedFileSource>(std::move(file), true);
 }
 
 std::unique_ptr<ModuleSource> MakeMemorySource(Bytes bytes) {

@@ -144,9 +144,12 @@ public:
                 }
                 icons_.emplace_back(static_cast<std::uint16_t>(e.name), e.data & kResOffsetMask);
             }
-            // Stable, so that of two entries with one id the first is found.
-            std::stable_sort(icons_.begin(), icons_.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            // Stable, so that of two entries with one id the first is found. A linker
+            // writes them sorted already.
+            const auto byId = [](const auto& a, const auto& b) { return a.first < b.first; };
+            if (!std::is_sorted(icons_.begin(), icons_.end(), byId)) {
+                std::stable_sort(icons_.begin(), icons_.end(), byId);
+            }
         }
         return true;
     }
