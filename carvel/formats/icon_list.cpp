@@ -44,6 +44,11 @@ void SortedIconList::Assign(std::vector<ListItem> items) {
     std::string keys;
     std::vector<std::size_t> ends;
     ends.reserve(assigned_.size());
+    std::size_t plainSize = 0; // the size of the keys when every text is plain ASCII
+    for (const ListItem& item : assigned_) {
+        plainSize += item.text.size() + 3;
+    }
+    keys.reserve(plainSize);
     for (const ListItem& item : assigned_) {
         AppendListSortKey(item.text, keys);
         ends.push_back(keys.size());

@@ -347,6 +347,10 @@ bool ModuleFile::ReadStoredInto(const StoredRange& range, std::span<std::uint8_t
            source_->ReadAt(range.offset, out);
 }
 
+void ModuleFile::PrefetchStored(const StoredRange& range) {
+    source_->Prefetch(range.offset);
+}
+
 bool ModuleFile::ReadStoredRanges(std::span<const StoredRange> ranges, std::span<Bytes> buffers) {
     // Runs of ranges that follow one another, with at most a few bytes of padding
     // between them (linkers align resources to 8 bytes), go in one read.
@@ -433,6 +437,9 @@ bool PlanModuleGroupInto(ModuleFile& module, const std::string& modulePath, cons
         if (!where) {
             return false;
         }
+        // The heads lie all over the file, each mostly in memory no cache holds yet:
+        // fetching it now overlaps the wait with finding the next image.
+        module.PrefetchStored(*where);
         plan.images.push_back(*where);
         plan.bytes += where->size; // at most 1024 sizes below 2^32: no overflow
         cost += std::max(where->size, kMinImageCost);

@@ -89,6 +89,8 @@ public:
     // out.size() bytes from the start of `range` (at most range.size) into the caller's
     // buffer; false when they cannot be read.
     bool ReadStoredInto(const StoredRange& range, std::span<std::uint8_t> out);
+    // A hint that the head of `range` will be read soon (see ModuleSource::Prefetch).
+    void PrefetchStored(const StoredRange& range);
     // Fills each buffer with the bytes of its range (buffers sized as the ranges);
     // ranges that follow one another in the file are read together. False when any
     // read fails.

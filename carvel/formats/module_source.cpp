@@ -164,6 +164,12 @@ public:
         return Contains(offset, total) && file_->ReadSpreadAt(offset, parts) == total;
     }
 
+    void Prefetch(std::uint64_t offset) override {
+        if (whole_ && offset < size_) {
+            whole_->Prefetch(static_cast<std::size_t>(offset));
+        }
+    }
+
 private:
     struct Window {
         std::uint64_t start = 0;

@@ -25,6 +25,8 @@ public:
                             std::uint64_t /*extent*/) {
         return ReadAt(offset, out);
     }
+    // A hint that the bytes at `offset` will be read soon; reads nothing itself.
+    virtual void Prefetch(std::uint64_t /*offset*/) {}
     // Fills the buffers one after the other from `offset`, `total` bytes in all (their
     // sizes together); false unless every byte arrived.
     virtual bool ReadSpreadAt(std::uint64_t offset, std::span<const std::span<std::uint8_t>> parts,

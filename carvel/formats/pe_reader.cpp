@@ -183,7 +183,7 @@ private:
             return (std::uint64_t{node} << 17) | (language ? *language : 0x10000U);
         };
         std::optional<std::uint64_t> choiceKey;
-        if (largeLanguageNodes_.contains(node)) {
+        if (!largeLanguageNodes_.empty() && largeLanguageNodes_.contains(node)) {
             choiceKey = keyOf();
             if (const auto known = largeNodeChoices_.find(*choiceKey);
                 known != largeNodeChoices_.end()) {
@@ -377,8 +377,14 @@ private:
         languages_.clear();
         const auto extent = Locate(std::uint64_t{rsrcRva_} + dirOffset);
         std::array<std::uint8_t, kResDirHeaderSize + kFew * kResDirEntrySize> node{};
+        // The header and the first entry in one read, where the file holds both: that
+        // is the whole of the usual node.
+        const std::size_t firstRead =
+            extent && extent->available >= kResDirHeaderSize + kResDirEntrySize
+                ? kResDirHeaderSize + kResDirEntrySize
+                : kResDirHeaderSize;
         if (!extent || extent->available < kResDirHeaderSize ||
-            !source_->ReadAt(extent->offset, std::span(node).first(kResDirHeaderSize))) {
+            !source_->ReadAt(extent->offset, std::span(node).first(firstRead))) {
             return languages_;
         }
         const std::uint64_t announced = std::uint64_t{FieldU16<kResDirNamedCount>(node)} +
@@ -390,8 +396,10 @@ private:
             return languages_;
         }
         const auto length = static_cast<std::size_t>(count * kResDirEntrySize);
-        if (!source_->ReadAt(extent->offset + kResDirHeaderSize,
-                             std::span(node).subspan(kResDirHeaderSize, length))) {
+        if (kResDirHeaderSize + length > firstRead &&
+            !source_->ReadAt(
+                extent->offset + firstRead,
+                std::span(node).subspan(firstRead, kResDirHeaderSize + length - firstRead))) {
             return languages_;
         }
         for (std::size_t i = 0; i < count; ++i) {

@@ -361,6 +361,9 @@ int List(IconSource& source, const std::string& file, StderrMessages& messages) 
         std::string described;
         std::vector<std::size_t> ends;
         ends.reserve(groups.size());
+        // Room for the usual few images per group at once: growing the text step by
+        // step would copy it and touch fresh memory at every step.
+        described.reserve(groups.size() * 32);
         GroupScratch scratch;
         std::vector<IconImageShape> shapes;
         for (const GroupKey& key : groups) {
