@@ -317,17 +317,17 @@ const std::array<std::uint8_t, 0x80>& AsciiKeyBytes() {
 // accents, no hyphens or apostrophes). False, with nothing appended, for other text.
 bool AppendAsciiSortKey(std::string_view text, std::string& key) {
     const std::array<std::uint8_t, 0x80>& bytes = AsciiKeyBytes();
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x80 || bytes[u] == 0) {
-            return false;
-        }
-    }
     const std::size_t from = key.size();
     key.resize(from + text.size() + 3);
     char* out = key.data() + from;
     for (const char c : text) {
-        *out++ = static_cast<char>(bytes[static_cast<unsigned char>(c)]);
+        const auto u = static_cast<unsigned char>(c);
+        const std::uint8_t code = u < 0x80 ? bytes[u] : 0;
+        if (code == 0) {
+            key.resize(from);
+            return false;
+        }
+        *out++ = static_cast<char>(code);
     }
     out[0] = out[1] = out[2] = '\0';
     return true;

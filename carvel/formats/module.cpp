@@ -207,7 +207,22 @@ ModuleOpenResult::Error FailModule(ModuleError error, std::string detail) {
 
 std::string GroupItemText(const GroupKey& key) {
     if (key.IsId()) {
-        return "Icon [" + std::to_string(std::get<std::uint16_t>(key.value)) + "]";
+        // "Icon [" and at most five digits and "]": within the string's own buffer.
+        char text[12] = {'I', 'c', 'o', 'n', ' ', '['};
+        char* at = text + 6;
+        char digits[5];
+        int count = 0;
+        for (unsigned n = std::get<std::uint16_t>(key.value);; n /= 10) {
+            digits[count++] = static_cast<char>('0' + n % 10);
+            if (n < 10) {
+                break;
+            }
+        }
+        while (count > 0) {
+            *at++ = digits[--count];
+        }
+        *at++ = ']';
+        return std::string(text, static_cast<std::size_t>(at - text));
     }
     // The item buffer holds 255 characters and its terminator; a longer name is cut so
     // that the closing bracket still shows where the name ends.

@@ -44,7 +44,23 @@ public:
     PeModule(ModuleKind kind, std::unique_ptr<ModuleSource> source, std::vector<Section> sections,
              std::uint32_t sizeOfHeaders)
         : ModuleFile(std::move(source)), kind_(kind), source_(&Source()),
-          sections_(std::move(sections)), sizeOfHeaders_(sizeOfHeaders) {}
+          fileSize_(source_->Size()), sections_(std::move(sections)),
+          sizeOfHeaders_(sizeOfHeaders) {
+        // Where no two sections overlap, an RVA lies in one section at most, and the
+        // section of the last lookup (nearly always the resources') is asked first.
+        sectionsApart_ = true;
+        for (std::size_t i = 0; i < sections_.size() && sectionsApart_; ++i) {
+            for (std::size_t j = i + 1; j < sections_.size() && sectionsApart_; ++j) {
+                const Section& a = sections_[i];
+                const Section& b = sections_[j];
+                const std::uint64_t aEnd =
+                    std::uint64_t{a.virtualAddress} + std::max(a.virtualSize, a.rawSize);
+                const std::uint64_t bEnd =
+                    std::uint64_t{b.virtualAddress} + std::max(b.virtualSize, b.rawSize);
+                sectionsApart_ = aEnd <= b.virtualAddress || bEnd <= a.virtualAddress;
+            }
+        }
+    }
 
     ModuleKind Kind() const override { return kind_; }
     const std::vector<GroupKey>& GroupIcons() const override { return groups_; }
@@ -309,19 +325,31 @@ private:
         return static_cast<std::uint16_t>(first->name & 0xFFFF);
     }
 
-    std::optional<Extent> Locate(std::uint64_t rva) const {
-        const std::uint64_t fileSize = source_->Size();
-        for (const Section& s : sections_) {
-            const std::uint64_t span = std::max(s.virtualSize, s.rawSize);
-            if (rva < s.virtualAddress || rva - s.virtualAddress >= span) {
-                continue;
+    static bool InSection(const Section& s, std::uint64_t rva) {
+        const std::uint64_t span = std::max(s.virtualSize, s.rawSize);
+        return rva >= s.virtualAddress && rva - s.virtualAddress < span;
+    }
+
+    Extent InSectionExtent(const Section& s, std::uint64_t rva) const {
+        const std::uint64_t delta = rva - s.virtualAddress;
+        const std::uint64_t offset = std::uint64_t{s.rawPointer} + delta;
+        if (delta >= s.rawSize || offset >= fileSize_) {
+            return Extent{offset, 0}; // zero-filled memory: nothing stored in the file
+        }
+        return Extent{offset, std::min<std::uint64_t>(s.rawSize - delta, fileSize_ - offset)};
+    }
+
+    std::optional<Extent> Locate(std::uint64_t rva) {
+        const std::uint64_t fileSize = fileSize_;
+        if (sectionsApart_ && lastSection_ < sections_.size() &&
+            InSection(sections_[lastSection_], rva)) {
+            return InSectionExtent(sections_[lastSection_], rva);
+        }
+        for (std::size_t i = 0; i < sections_.size(); ++i) {
+            if (InSection(sections_[i], rva)) {
+                lastSection_ = i;
+                return InSectionExtent(sections_[i], rva);
             }
-            const std::uint64_t delta = rva - s.virtualAddress;
-            const std::uint64_t offset = std::uint64_t{s.rawPointer} + delta;
-            if (delta >= s.rawSize || offset >= fileSize) {
-                return Extent{offset, 0}; // zero-filled memory: nothing stored in the file
-            }
-            return Extent{offset, std::min<std::uint64_t>(s.rawSize - delta, fileSize - offset)};
         }
         // Below the first section the image holds the headers at their file offsets.
         if (rva < sizeOfHeaders_ && rva < fileSize) {
@@ -330,7 +358,7 @@ private:
         return std::nullopt;
     }
 
-    std::optional<std::uint64_t> Map(std::uint64_t rva, std::uint64_t size) const {
+    std::optional<std::uint64_t> Map(std::uint64_t rva, std::uint64_t size) {
         const auto extent = Locate(rva);
         if (!extent || extent->available < size) {
             return std::nullopt;
@@ -465,7 +493,10 @@ private:
 
     ModuleKind kind_;
     ModuleSource* source_; // the module's own, kept by the base
+    std::uint64_t fileSize_;
     std::vector<Section> sections_;
+    bool sectionsApart_ = false;
+    std::size_t lastSection_ = 0;
     std::uint32_t sizeOfHeaders_;
     std::uint32_t rsrcRva_ = 0;
 

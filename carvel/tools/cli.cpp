@@ -25,6 +25,10 @@
 #include <unordered_set>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #ifdef _WIN32
 #include <windows.h>
 // shellapi.h needs windows.h first.
@@ -347,6 +351,16 @@ std::optional<Arguments> Parse(const std::vector<std::string>& argv) {
     return args;
 }
 
+// A listing allocates and frees a few large buffers one after the other (the module's
+// index, the sort keys, the text). By default the C library hands every block above
+// 128 KiB back to the system when it is freed, so the next one is faulted in page by
+// page afresh; kept in the heap, the same pages serve again.
+void KeepLargeBlocksInTheHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+#endif
+}
+
 int List(IconSource& source, const std::string& file, StderrMessages& messages) {
     std::string out;
     if (ModuleFile* module = source.Module()) {
@@ -372,8 +386,14 @@ int List(IconSource& source, const std::string& file, StderrMessages& messages) 
             }
             ends.push_back(described.size());
         }
-        out.reserve(described.size() + static_cast<std::size_t>(source.Count()) * 24);
+        // Written a piece at a time: the whole listing need not be in memory at once.
+        constexpr std::size_t kPiece = 64 * 1024;
+        out.reserve(kPiece + 1024);
         for (int i = 0; i < source.Count(); ++i) {
+            if (out.size() >= kPiece) {
+                std::fwrite(out.data(), 1, out.size(), stdout);
+                out.clear();
+            }
             out += source.Item(i)->text;
             out += '\t';
             const int group = source.GroupIndex(i);
@@ -507,6 +527,9 @@ int main(int argc, char** argv) {
     }
 
     StderrMessages messages;
+    if (args->command == "list") {
+        KeepLargeBlocksInTheHeap();
+    }
     const SourceUse use = args->command == "list" ? SourceUse::Listing
                           : args->all             ? SourceUse::Extraction
                                                   : SourceUse::Dialog;
