@@ -9,6 +9,7 @@
 #include <array>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace carvel {
 
@@ -579,6 +580,57 @@ bool DescribeModuleGroupInto(ModuleFile& module, const std::string& modulePath, 
     return PlanModuleGroupInto(module, modulePath, key, messages, budget, scratch) &&
            DescribePlannedInto(module, scratch.plan, modulePath, messages, scratch.order,
                                scratch.measured, shapes);
+}
+
+namespace {
+
+// Messages held back until the ones that come before them have been shown.
+class HeldMessages final : public IMessageSink {
+public:
+    void ShowMessage(const std::string& text, const std::string& caption) override {
+        held_.emplace_back(text, caption);
+    }
+    void PassOn(IMessageSink& to) {
+        for (const auto& [text, caption] : held_) {
+            to.ShowMessage(text, caption);
+        }
+        held_.clear();
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> held_;
+};
+
+} // namespace
+
+void DescribeModuleGroups(
+    ModuleFile& module, const std::string& modulePath, IMessageSink& messages, ModuleBudget& budget,
+    const std::function<void(std::size_t, const std::vector<IconImageShape>*)>& each) {
+    const std::vector<GroupKey>& groups = module.GroupIcons();
+    if (groups.empty()) {
+        return;
+    }
+    // Group i + 1 is planned before group i is measured: planning spends the budget in
+    // the groups' order all the same, and its messages wait until those of measuring
+    // group i are out.
+    std::array<GroupScratch, 2> scratch;
+    std::array<bool, 2> planned{};
+    std::vector<IconImageShape> shapes;
+    HeldMessages held;
+    planned[0] = PlanModuleGroupInto(module, modulePath, groups[0], messages, &budget, scratch[0]);
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        GroupScratch& current = scratch[i % 2];
+        const bool hasNext = i + 1 < groups.size();
+        if (hasNext) {
+            planned[(i + 1) % 2] = PlanModuleGroupInto(module, modulePath, groups[i + 1], held,
+                                                       &budget, scratch[(i + 1) % 2]);
+        }
+        const bool described =
+            planned[i % 2] && DescribePlannedInto(module, current.plan, modulePath, messages,
+                                                  current.order, current.measured, shapes);
+        each(i, described ? &shapes : nullptr);
+        held.PassOn(messages);
+    }
 }
 
 } // namespace carvel

@@ -9,6 +9,7 @@
 #include "result.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -238,6 +239,16 @@ std::optional<std::vector<IconImageShape>> DescribePlannedGroup(ModuleFile& modu
 bool DescribeModuleGroupInto(ModuleFile& module, const std::string& modulePath, const GroupKey& key,
                              IMessageSink& messages, ModuleBudget* budget, GroupScratch& scratch,
                              std::vector<IconImageShape>& shapes);
+
+// Describes every group of GroupIcons() in that order under one budget, as
+// DescribeModuleGroup one group after the other would: the same shapes, the same
+// messages in the same order. `each` gets each group's index and its shapes (null
+// where DescribeModuleGroup gives none). The next group is found while the current one
+// is measured, so that the reads of the one wait on memory alongside the work of the
+// other.
+void DescribeModuleGroups(
+    ModuleFile& module, const std::string& modulePath, IMessageSink& messages, ModuleBudget& budget,
+    const std::function<void(std::size_t, const std::vector<IconImageShape>*)>& each);
 
 // The preview: the group's best-fit image (ChooseBestImage over the group directory),
 // rendered and stretched to the standard icon size. No messages.

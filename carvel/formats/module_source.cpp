@@ -103,8 +103,7 @@ public:
     // Reads up to this size go through the windows.
     static constexpr std::size_t kSmallRead = 512;
 
-    // `mapWhole`: map the whole file where the address space allows it (tests turn it
-    // off to watch the windows).
+    // `mapWhole`: map the whole file where the address space allows it.
     WindowedFileSource(std::unique_ptr<FileSource> file, bool mapWhole)
         : file_(std::move(file)), size_(file_->Size()) {
         if (mapWhole && sizeof(void*) >= 8 && size_ != 0 &&
@@ -268,12 +267,13 @@ private:
 
 } // namespace
 
-std::unique_ptr<ModuleSource> OpenFileSource(const std::string& path) {
+std::unique_ptr<ModuleSource> OpenFileSource(const std::string& path, FileMapping mapping) {
     auto file = FileSource::Open(path);
     if (!file) {
         return nullptr;
     }
-    return std::make_unique<WindowedFileSource>(std::move(file), true);
+    return std::make_unique<WindowedFileSource>(std::move(file),
+                                                mapping == FileMapping::WholeWherePossible);
 }
 
 std::unique_ptr<ModuleSource> MakeMemorySource(Bytes bytes) {

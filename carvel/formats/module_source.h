@@ -43,8 +43,14 @@ public:
     }
 };
 
+// How a file source reaches the file's bytes: through one mapping of the whole file
+// where the system allows it (windows elsewhere), or through windows only (tests of
+// the windows where whole files would be mapped).
+enum class FileMapping { WholeWherePossible, WindowsOnly };
+
 // Nothing when the file cannot be opened for reading.
-std::unique_ptr<ModuleSource> OpenFileSource(const std::string& path);
+std::unique_ptr<ModuleSource> OpenFileSource(const std::string& path,
+                                             FileMapping mapping = FileMapping::WholeWherePossible);
 std::unique_ptr<ModuleSource> MakeMemorySource(Bytes bytes);
 
 } // namespace carvel

@@ -378,14 +378,13 @@ int List(IconSource& source, const std::string& file, StderrMessages& messages) 
         // Room for the usual few images per group at once: growing the text step by
         // step would copy it and touch fresh memory at every step.
         described.reserve(groups.size() * 32);
-        GroupScratch scratch;
-        std::vector<IconImageShape> shapes;
-        for (const GroupKey& key : groups) {
-            if (DescribeModuleGroupInto(*module, file, key, messages, &budget, scratch, shapes)) {
-                AppendShapes(described, shapes);
-            }
-            ends.push_back(described.size());
-        }
+        DescribeModuleGroups(*module, file, messages, budget,
+                             [&](std::size_t, const std::vector<IconImageShape>* shapes) {
+                                 if (shapes != nullptr) {
+                                     AppendShapes(described, *shapes);
+                                 }
+                                 ends.push_back(described.size());
+                             });
         // Written a piece at a time: the whole listing need not be in memory at once.
         constexpr std::size_t kPiece = 64 * 1024;
         out.reserve(kPiece + 1024);
