@@ -88,11 +88,11 @@ void List(benchmark::State& state, const std::string& path) {
         carvel::ModuleFile& module = *opened.value()->Module();
         carvel::ModuleBudget budget(module);
         images = 0;
-        for (const carvel::GroupKey& key : module.GroupIcons()) {
-            if (auto shapes = carvel::DescribeModuleGroup(module, path, key, messages, &budget)) {
-                images += shapes->size();
-            }
-        }
+        carvel::DescribeModuleGroups(
+            module, path, messages, budget,
+            [&](std::size_t, const std::vector<carvel::IconImageShape>* shapes) {
+                images += shapes != nullptr ? shapes->size() : 0;
+            });
         benchmark::DoNotOptimize(images);
     }
     state.counters["images"] = static_cast<double>(images);
@@ -169,7 +169,10 @@ void BM_ExtractShell32(benchmark::State& state) {
 // Time per group stays flat from 1,000 to 32,000 groups when listing is linear.
 BENCHMARK(BM_ListNumbered)->RangeMultiplier(2)->Range(1000, 32000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListNamed)->RangeMultiplier(2)->Range(1000, 32000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExtractNumbered)->RangeMultiplier(2)->Range(1000, 32000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractNumbered)
+    ->RangeMultiplier(2)
+    ->Range(1000, 32000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtractNamed)->RangeMultiplier(2)->Range(1000, 32000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListLarge2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtractLarge2000)->Unit(benchmark::kMillisecond);

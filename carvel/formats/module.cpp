@@ -39,24 +39,23 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// Code points of a UTF-16 text; a lone surrogate becomes U+FFFD.
-std::u32string DecodeUtf16(const std::u16string& text) {
-    std::u32string out;
-    out.reserve(text.size());
+// Hands each code point of a UTF-16 text to `take` until it returns false; a lone
+// surrogate becomes U+FFFD.
+template <typename F> void ForEachCodePoint(const std::u16string& text, F&& take) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
+        char32_t point = c;
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
             text[i + 1] < 0xE000) {
-            out.push_back(0x10000 + ((char32_t{c} - 0xD800) << 10) +
-                          (char32_t{text[i + 1]} - 0xDC00));
+            point = 0x10000 + ((char32_t{c} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c < 0xE000) {
-            out.push_back(0xFFFD);
-        } else {
-            out.push_back(c);
+            point = 0xFFFD;
+        }
+        if (!take(point)) {
+            return;
         }
     }
-    return out;
 }
 
 ModuleOpenResult OpenFromSource(std::unique_ptr<ModuleSource> source) {
@@ -228,14 +227,19 @@ std::string GroupItemText(const GroupKey& key) {
     // The item buffer holds 255 characters and its terminator; a longer name is cut so
     // that the closing bracket still shows where the name ends.
     static constexpr std::size_t kFrame = 7; // "Icon [" and "]"
-    std::u32string name = DecodeUtf16(std::get<std::u16string>(key.value));
-    if (name.size() > kItemTextBuffer - 1 - kFrame) {
-        name.resize(kItemTextBuffer - 1 - kFrame);
-    }
-    std::string text = "Icon [";
-    for (const char32_t c : name) {
+    const std::u16string& name = std::get<std::u16string>(key.value);
+    std::string text;
+    text.reserve(kFrame + std::min(name.size(), kItemTextBuffer) * 3);
+    text += "Icon [";
+    std::size_t characters = 0;
+    ForEachCodePoint(name, [&](char32_t c) {
+        if (characters == kItemTextBuffer - 1 - kFrame) {
+            return false;
+        }
+        ++characters;
         AppendUtf8(text, c);
-    }
+        return true;
+    });
     text += "]";
     return text;
 }

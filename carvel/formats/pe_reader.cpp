@@ -461,13 +461,27 @@ private:
         if (extent->available - 2 < length * 2) {
             return std::nullopt; // the name runs past the stored bytes
         }
-        const auto raw = source_->Read(extent->offset + 2, length * 2);
-        if (!raw) {
-            return std::nullopt;
+        // The usual short name is read into a buffer on the stack, a long one into one
+        // of its size.
+        std::array<std::uint8_t, 128> shortName{};
+        std::optional<Bytes> longName;
+        std::span<const std::uint8_t> raw;
+        if (length * 2 <= shortName.size()) {
+            const auto bytes = std::span(shortName).first(static_cast<std::size_t>(length * 2));
+            if (!source_->ReadAt(extent->offset + 2, bytes)) {
+                return std::nullopt;
+            }
+            raw = bytes;
+        } else {
+            longName = source_->Read(extent->offset + 2, length * 2);
+            if (!longName) {
+                return std::nullopt;
+            }
+            raw = *longName;
         }
         std::u16string name(static_cast<std::size_t>(length), u'\0');
         for (std::size_t i = 0; i < name.size(); ++i) {
-            name[i] = static_cast<char16_t>((*raw)[2 * i] | ((*raw)[2 * i + 1] << 8));
+            name[i] = static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
         }
         return name;
     }
