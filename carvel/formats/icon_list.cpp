@@ -3,6 +3,7 @@
 #include "collation.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -81,15 +82,38 @@ void SortedIconList::Assign(std::vector<ListItem> items) {
     for (std::size_t i = 0; i < assigned_.size(); ++i) {
         slots.push_back(Slot{KeyPrefix(key(i), shared), static_cast<int>(i)});
     }
-    std::sort(slots.begin(), slots.end(), [&](const Slot& a, const Slot& b) {
-        if (a.prefix != b.prefix) {
-            return a.prefix < b.prefix;
+    // By the prefixes first, a byte at a time from the lowest (a radix sort keeps the
+    // order of adding between equal prefixes; a byte all prefixes share is skipped),
+    // then each run of equal prefixes by the rest of the keys.
+    std::vector<Slot> spare(slots.size());
+    for (int shift = 0; shift < 64 && slots.size() > 1; shift += 8) {
+        std::array<std::size_t, 257> start{};
+        for (const Slot& slot : slots) {
+            ++start[((slot.prefix >> shift) & 0xFF) + 1];
         }
-        const int order = key(static_cast<std::size_t>(a.index))
-                              .substr(shared)
-                              .compare(key(static_cast<std::size_t>(b.index)).substr(shared));
-        return order != 0 ? order < 0 : a.index < b.index;
-    });
+        if (std::find(start.begin() + 1, start.end(), slots.size()) != start.end()) {
+            continue;
+        }
+        for (std::size_t b = 1; b < start.size(); ++b) {
+            start[b] += start[b - 1];
+        }
+        for (const Slot& slot : slots) {
+            spare[start[(slot.prefix >> shift) & 0xFF]++] = slot;
+        }
+        slots.swap(spare);
+    }
+    for (auto run = slots.begin(); run != slots.end();) {
+        const auto end =
+            std::find_if(run, slots.end(), [&](const Slot& s) { return s.prefix != run->prefix; });
+        if (end - run > 1) {
+            std::stable_sort(run, end, [&](const Slot& a, const Slot& b) {
+                return key(static_cast<std::size_t>(a.index))
+                           .substr(shared)
+                           .compare(key(static_cast<std::size_t>(b.index)).substr(shared)) < 0;
+            });
+        }
+        run = end;
+    }
     added_.reserve(slots.size());
     order_.reserve(slots.size());
     for (const Slot& slot : slots) {
