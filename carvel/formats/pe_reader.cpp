@@ -153,7 +153,9 @@ public:
             IndexGroups(std::move(keys), std::move(dirs));
         }
         if (iconDir) {
-            for (const DirEntry& e : ReadNode(*iconDir).value_or(std::vector<DirEntry>{})) {
+            const auto entries = ReadNode(*iconDir).value_or(std::vector<DirEntry>{});
+            icons_.reserve(entries.size());
+            for (const DirEntry& e : entries) {
                 if ((e.name & kResNameIsString) != 0 || e.name > 0xFFFF ||
                     (e.data & kResDataIsDirectory) == 0 || isAncestor(e.data & kResOffsetMask)) {
                     continue;
