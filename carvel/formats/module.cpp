@@ -572,18 +572,12 @@ DescribeModuleGroup(ModuleFile& module, const std::string& modulePath, const Gro
                     IMessageSink& messages, ModuleBudget* budget) {
     GroupScratch scratch;
     std::vector<IconImageShape> shapes;
-    if (!DescribeModuleGroupInto(module, modulePath, key, messages, budget, scratch, shapes)) {
+    if (!PlanModuleGroupInto(module, modulePath, key, messages, budget, scratch) ||
+        !DescribePlannedInto(module, scratch.plan, modulePath, messages, scratch.order,
+                             scratch.measured, shapes)) {
         return std::nullopt;
     }
     return shapes;
-}
-
-bool DescribeModuleGroupInto(ModuleFile& module, const std::string& modulePath, const GroupKey& key,
-                             IMessageSink& messages, ModuleBudget* budget, GroupScratch& scratch,
-                             std::vector<IconImageShape>& shapes) {
-    return PlanModuleGroupInto(module, modulePath, key, messages, budget, scratch) &&
-           DescribePlannedInto(module, scratch.plan, modulePath, messages, scratch.order,
-                               scratch.measured, shapes);
 }
 
 namespace {

@@ -203,8 +203,9 @@ struct GroupScratch {
     std::vector<std::uint8_t> measured;
 };
 
-// PlanModuleGroup into `plan` (its buffers reused): true exactly when PlanModuleGroup
-// gives a plan, with the same messages; `plan` is unspecified otherwise.
+// PlanModuleGroup into scratch.plan (its buffers reused): true exactly when
+// PlanModuleGroup gives a plan, with the same messages; the plan is unspecified
+// otherwise.
 bool PlanModuleGroupInto(ModuleFile& module, const std::string& modulePath, const GroupKey& key,
                          IMessageSink& messages, ModuleBudget* budget, GroupScratch& scratch);
 
@@ -234,12 +235,6 @@ std::optional<std::vector<IconImageShape>> DescribePlannedGroup(ModuleFile& modu
                                                                 const GroupPlan& plan,
                                                                 const std::string& modulePath,
                                                                 IMessageSink& messages);
-// DescribeModuleGroup into `shapes` with the buffers of `scratch`: true exactly when
-// DescribeModuleGroup gives shapes (then those are in `shapes`), with the same messages.
-bool DescribeModuleGroupInto(ModuleFile& module, const std::string& modulePath, const GroupKey& key,
-                             IMessageSink& messages, ModuleBudget* budget, GroupScratch& scratch,
-                             std::vector<IconImageShape>& shapes);
-
 // Describes every group of GroupIcons() in that order under one budget, as
 // DescribeModuleGroup one group after the other would: the same shapes, the same
 // messages in the same order. `each` gets each group's index and its shapes (null
