@@ -7,6 +7,7 @@
 #include "carvel/formats/ico_file.h"
 #include "carvel/formats/icon_source.h"
 #include "carvel/formats/module.h"
+#include "carvel/formats/module_source.h"
 #include "carvel/testing/module_builder.h"
 
 #include <algorithm>
@@ -88,11 +89,38 @@ void List(benchmark::State& state, const std::string& path) {
         carvel::ModuleFile& module = *opened.value()->Module();
         carvel::ModuleBudget budget(module);
         images = 0;
-        for (const carvel::GroupKey& key : module.GroupIcons()) {
-            if (auto shapes = carvel::DescribeModuleGroup(module, path, key, messages, &budget)) {
-                images += shapes->size();
-            }
+        carvel::DescribeModuleGroups(
+            module, path, messages, budget,
+            [&](std::size_t, const std::vector<carvel::IconImageShape>* shapes) {
+                images += shapes != nullptr ? shapes->size() : 0;
+            });
+        benchmark::DoNotOptimize(images);
+    }
+    state.counters["images"] = static_cast<double>(images);
+}
+
+// The groups of a module described through a source that maps the whole file, or
+// through the windows the source falls back to (32-bit systems, failed mappings): the
+// ratio of the two is what mapping the file once saves. No list sorting here.
+void Describe(benchmark::State& state, const std::string& path, carvel::FileMapping mapping) {
+    NoMessages messages;
+    std::size_t images = 0;
+    for (auto _ : state) {
+        auto source = carvel::OpenFileSource(path, mapping);
+        auto opened = source ? carvel::OpenModuleFromSource(std::move(source))
+                             : carvel::OpenModule(path); // fails as the open would
+        if (!opened) {
+            Fail(state, "cannot open " + path);
+            return;
         }
+        carvel::ModuleFile& module = *opened.value();
+        carvel::ModuleBudget budget(module);
+        images = 0;
+        carvel::DescribeModuleGroups(
+            module, path, messages, budget,
+            [&](std::size_t, const std::vector<carvel::IconImageShape>* shapes) {
+                images += shapes != nullptr ? shapes->size() : 0;
+            });
         benchmark::DoNotOptimize(images);
     }
     state.counters["images"] = static_cast<double>(images);
@@ -147,6 +175,14 @@ void BM_ListNumbered(benchmark::State& state) {
 void BM_ListNamed(benchmark::State& state) {
     List(state, Built(static_cast<std::size_t>(state.range(0)), true, false));
 }
+void BM_DescribeNumberedMappedWhole(benchmark::State& state) {
+    Describe(state, Built(static_cast<std::size_t>(state.range(0)), false, false),
+             carvel::FileMapping::WholeWherePossible);
+}
+void BM_DescribeNumberedThroughWindows(benchmark::State& state) {
+    Describe(state, Built(static_cast<std::size_t>(state.range(0)), false, false),
+             carvel::FileMapping::WindowsOnly);
+}
 void BM_ExtractNumbered(benchmark::State& state) {
     Extract(state, Built(static_cast<std::size_t>(state.range(0)), false, false));
 }
@@ -169,7 +205,12 @@ void BM_ExtractShell32(benchmark::State& state) {
 // Time per group stays flat from 1,000 to 32,000 groups when listing is linear.
 BENCHMARK(BM_ListNumbered)->RangeMultiplier(2)->Range(1000, 32000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListNamed)->RangeMultiplier(2)->Range(1000, 32000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExtractNumbered)->RangeMultiplier(2)->Range(1000, 32000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DescribeNumberedMappedWhole)->Arg(1000)->Arg(32000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DescribeNumberedThroughWindows)->Arg(1000)->Arg(32000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractNumbered)
+    ->RangeMultiplier(2)
+    ->Range(1000, 32000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtractNamed)->RangeMultiplier(2)->Range(1000, 32000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListLarge2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtractLarge2000)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,9 @@
 #include "carvel/formats/collation.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace carvel {
@@ -283,9 +285,60 @@ void AppendPrimary(std::uint32_t w, std::string& key) {
     key.push_back(static_cast<char>(w & 0xFF));
 }
 
+// The one key byte of each ASCII character that weighs as one plain element of one
+// byte (every ASCII character but the hyphen and the apostrophe); 0 for the others.
+// Resource names are nearly always such text, and their keys are then these bytes.
+const std::array<std::uint8_t, 0x80>& AsciiKeyBytes() {
+    static const std::array<std::uint8_t, 0x80> table = [] {
+        std::array<std::uint8_t, 0x80> bytes{};
+        for (std::size_t c = 0; c < bytes.size(); ++c) {
+            const char text[1] = {static_cast<char>(c)};
+            Elements it(std::string_view(text, 1));
+            Element e;
+            if (!it.Next(e) || e.primary == 0 || e.accent != 0) {
+                continue;
+            }
+            Element more;
+            if (it.Next(more)) {
+                continue;
+            }
+            std::string code;
+            AppendPrimary(e.primary, code);
+            if (code.size() == 1) {
+                bytes[c] = static_cast<std::uint8_t>(code[0]);
+            }
+        }
+        return bytes;
+    }();
+    return table;
+}
+
+// The key of a text of such characters only: their bytes and the three ends (no
+// accents, no hyphens or apostrophes). False, with nothing appended, for other text.
+bool AppendAsciiSortKey(std::string_view text, std::string& key) {
+    const std::array<std::uint8_t, 0x80>& bytes = AsciiKeyBytes();
+    const std::size_t from = key.size();
+    key.resize(from + text.size() + 3);
+    char* out = key.data() + from;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        const std::uint8_t code = u < 0x80 ? bytes[u] : 0;
+        if (code == 0) {
+            key.resize(from);
+            return false;
+        }
+        *out++ = static_cast<char>(code);
+    }
+    out[0] = out[1] = out[2] = '\0';
+    return true;
+}
+
 } // namespace
 
 void AppendListSortKey(std::string_view text, std::string& key) {
+    if (AppendAsciiSortKey(text, key)) {
+        return;
+    }
     // The primary weights, then the accents (each + 1, the last plain ones left out:
     // with equal primary weights both texts have as many, and a missing one weighs as
     // none), then each hyphen or apostrophe as (1, its place, its mark); a 0 ends each.

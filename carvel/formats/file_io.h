@@ -95,6 +95,17 @@ public:
     // Copies out.size() bytes from `at` (relative to Offset()); false when they are not
     // all in the range or the file no longer holds them.
     bool CopyOut(std::size_t at, std::span<std::uint8_t> out) const;
+    // Asks the processor to fetch the bytes at `at` ahead of a CopyOut. A prefetch never
+    // faults, so a byte the file no longer holds costs nothing here.
+    void Prefetch(std::size_t at) const {
+#if defined(__GNUC__)
+        if (at < size_) {
+            __builtin_prefetch(data_ + at);
+        }
+#else
+        (void)at;
+#endif
+    }
 
 private:
     friend class FileSource;

@@ -76,6 +76,7 @@ public:
     void Clear() {
         order_.clear();
         added_.clear();
+        assigned_.clear();
         items_.clear();
     }
     ListItems Items() const { return ListItems(order_); }
@@ -89,9 +90,12 @@ private:
     // Items stay where they were added (a deque never moves them); the sorted order is
     // a vector of plain pointers, so inserting into a long list is one memmove rather
     // than moving texts and keys, or owning pointers one by one.
+    // Assign's items stay in the vector they came in (it never grows afterwards); items
+    // added one by one follow them in items_.
+    std::vector<ListItem> assigned_;
     std::deque<ListItem> items_;
     ListItems::Slots order_;
-    std::vector<int> added_; // beside order_: each item's place in items_
+    std::vector<int> added_; // beside order_: each item's place in assigned_, then items_
 };
 
 } // namespace carvel

@@ -9,6 +9,7 @@
 #include <array>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace carvel {
 
@@ -38,24 +39,23 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// Code points of a UTF-16 text; a lone surrogate becomes U+FFFD.
-std::u32string DecodeUtf16(const std::u16string& text) {
-    std::u32string out;
-    out.reserve(text.size());
+// Hands each code point of a UTF-16 text to `take` until it returns false; a lone
+// surrogate becomes U+FFFD.
+template <typename F> void ForEachCodePoint(const std::u16string& text, F&& take) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
+        char32_t point = c;
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
             text[i + 1] < 0xE000) {
-            out.push_back(0x10000 + ((char32_t{c} - 0xD800) << 10) +
-                          (char32_t{text[i + 1]} - 0xDC00));
+            point = 0x10000 + ((char32_t{c} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c < 0xE000) {
-            out.push_back(0xFFFD);
-        } else {
-            out.push_back(c);
+            point = 0xFFFD;
+        }
+        if (!take(point)) {
+            return;
         }
     }
-    return out;
 }
 
 ModuleOpenResult OpenFromSource(std::unique_ptr<ModuleSource> source) {
@@ -81,37 +81,56 @@ ModuleOpenResult OpenFromSource(std::unique_ptr<ModuleSource> source) {
 // empty group has nothing to save, and treating it as unreadable lets the dialog say so
 // instead of writing an icon file without images. A directory that announces more
 // entries than any icon has is not read beyond its count.
-struct LoadedEntries {
-    std::optional<std::vector<GroupEntry>> entries;
-    bool tooMany = false;
-};
+enum class LoadedEntries { Read, Unreadable, TooMany };
 
-LoadedEntries LoadGroupEntries(ModuleFile& module, const GroupKey& key) {
+// A group directory of up to this many entries (nearly all of them) is read in one go
+// into a buffer on the stack, its header with it.
+constexpr std::size_t kFewGroupEntries = 16;
+
+LoadedEntries LoadGroupEntries(ModuleFile& module, const GroupKey& key, GroupScratch& scratch) {
     const auto where = module.LocateGroupIcon(key);
     if (!where) {
-        return {};
+        return LoadedEntries::Unreadable;
     }
-    const auto head = module.ReadStoredHead(*where, kGroupHeaderSize);
-    const auto count = head ? LoadU16(head->head, kGroupCount) : std::nullopt;
+    std::array<std::uint8_t, kGroupHeaderSize + kFewGroupEntries * kGroupEntrySize> first{};
+    const auto firstSize =
+        static_cast<std::size_t>(std::min<std::uint64_t>(where->size, first.size()));
+    if (!module.ReadStoredInto(*where, std::span(first).first(firstSize))) {
+        return LoadedEntries::Unreadable;
+    }
+    const auto count = LoadU16(ByteView(first.data(), firstSize), kGroupCount);
     if (!count) {
-        return {};
+        return LoadedEntries::Unreadable;
     }
     if (*count > kMaxGroupImages) {
-        return {std::nullopt, true};
+        return LoadedEntries::TooMany;
     }
     const std::uint64_t needed = kGroupHeaderSize + std::uint64_t{*count} * kGroupEntrySize;
     if (needed > where->size) {
-        return {}; // the entries run past the resource
+        return LoadedEntries::Unreadable; // the entries run past the resource
     }
-    const auto group = module.ReadStored(StoredRange{where->offset, needed});
-    if (!group) {
-        return {};
+    ByteView group(first.data(), static_cast<std::size_t>(needed));
+    if (needed > firstSize) {
+        try {
+            scratch.directory.resize(static_cast<std::size_t>(needed));
+        } catch (const std::bad_alloc&) {
+            return LoadedEntries::Unreadable;
+        }
+        const std::span<std::uint8_t> all(scratch.directory.data(),
+                                          static_cast<std::size_t>(needed));
+        if (!module.ReadStoredInto(*where, all)) {
+            return LoadedEntries::Unreadable;
+        }
+        group = all;
     }
-    auto entries = ParseGroupDirectory(*group);
-    if (!entries || entries->empty()) {
-        return {};
+    try {
+        if (!ParseGroupDirectoryInto(group, scratch.plan.entries) || scratch.plan.entries.empty()) {
+            return LoadedEntries::Unreadable;
+        }
+    } catch (const std::bad_alloc&) {
+        return LoadedEntries::Unreadable;
     }
-    return {std::move(entries), false};
+    return LoadedEntries::Read;
 }
 
 std::size_t ClampToSize(std::uint64_t v) {
@@ -119,16 +138,65 @@ std::size_t ClampToSize(std::uint64_t v) {
         std::min<std::uint64_t>(v, std::numeric_limits<std::size_t>::max()));
 }
 
-// Image indices of a plan in the order their bytes lie in the file.
-std::vector<std::size_t> FileOrder(const GroupPlan& plan) {
-    std::vector<std::size_t> order(plan.images.size());
+// Image indices of a plan in the order their bytes lie in the file. A linker stores a
+// group's images in the order the group names them, so the sort is mostly not needed.
+void FileOrder(const GroupPlan& plan, std::vector<std::size_t>& order) {
+    order.resize(plan.images.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
     }
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const auto before = [&](std::size_t a, std::size_t b) {
         return plan.images[a].offset < plan.images[b].offset;
-    });
+    };
+    if (!std::is_sorted(order.begin(), order.end(), before)) {
+        std::stable_sort(order.begin(), order.end(), before);
+    }
+}
+
+std::vector<std::size_t> FileOrder(const GroupPlan& plan) {
+    std::vector<std::size_t> order;
+    FileOrder(plan, order);
     return order;
+}
+
+bool DescribePlannedInto(ModuleFile& module, const GroupPlan& plan, const std::string& modulePath,
+                         IMessageSink& messages, std::vector<std::size_t>& order,
+                         std::vector<std::uint8_t>& measured, std::vector<IconImageShape>& shapes) {
+    try {
+        shapes.resize(plan.images.size());
+        measured.assign(plan.images.size(), 0);
+        FileOrder(plan, order);
+    } catch (const std::bad_alloc&) {
+        messages.ShowMessage(kSetAllocMessage, modulePath);
+        return false;
+    }
+    // Heads in file order; the first image (in group order) that does not measure up
+    // is the one whose link would fail first when the set is built.
+    std::optional<std::size_t> previous;
+    for (const std::size_t i : order) {
+        if (previous && plan.images[*previous] == plan.images[i]) {
+            shapes[i] = shapes[*previous]; // one image named twice is measured once
+            measured[i] = measured[*previous];
+            continue;
+        }
+        previous = i;
+        std::array<std::uint8_t, kIconImageHeadSize> headBytes{};
+        const auto got = module.ReadStoredHeadInto(plan.images[i], headBytes);
+        if (!got) {
+            return false;
+        }
+        const ByteView head(headBytes.data(), *got);
+        // Measured against the resource's real size, as the set's block would be.
+        if (const auto shape = MeasureIconImage(head, ClampToSize(plan.images[i].size))) {
+            shapes[i] = *shape;
+            measured[i] = 1;
+        }
+    }
+    if (std::find(measured.begin(), measured.end(), std::uint8_t{0}) != measured.end()) {
+        messages.ShowMessage(kLinkFailedMessage, modulePath);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -139,19 +207,39 @@ ModuleOpenResult::Error FailModule(ModuleError error, std::string detail) {
 
 std::string GroupItemText(const GroupKey& key) {
     if (key.IsId()) {
-        return "Icon [" + std::to_string(std::get<std::uint16_t>(key.value)) + "]";
+        // "Icon [" and at most five digits and "]": within the string's own buffer.
+        char text[12] = {'I', 'c', 'o', 'n', ' ', '['};
+        char* at = text + 6;
+        char digits[5];
+        int count = 0;
+        for (unsigned n = std::get<std::uint16_t>(key.value);; n /= 10) {
+            digits[count++] = static_cast<char>('0' + n % 10);
+            if (n < 10) {
+                break;
+            }
+        }
+        while (count > 0) {
+            *at++ = digits[--count];
+        }
+        *at++ = ']';
+        return std::string(text, static_cast<std::size_t>(at - text));
     }
     // The item buffer holds 255 characters and its terminator; a longer name is cut so
     // that the closing bracket still shows where the name ends.
     static constexpr std::size_t kFrame = 7; // "Icon [" and "]"
-    std::u32string name = DecodeUtf16(std::get<std::u16string>(key.value));
-    if (name.size() > kItemTextBuffer - 1 - kFrame) {
-        name.resize(kItemTextBuffer - 1 - kFrame);
-    }
-    std::string text = "Icon [";
-    for (const char32_t c : name) {
+    const std::u16string& name = std::get<std::u16string>(key.value);
+    std::string text;
+    text.reserve(kFrame + std::min(name.size(), kItemTextBuffer) * 3);
+    text += "Icon [";
+    std::size_t characters = 0;
+    ForEachCodePoint(name, [&](char32_t c) {
+        if (characters == kItemTextBuffer - 1 - kFrame) {
+            return false;
+        }
+        ++characters;
         AppendUtf8(text, c);
-    }
+        return true;
+    });
     text += "]";
     return text;
 }
@@ -173,15 +261,23 @@ ModuleOpenResult OpenModuleFromSource(std::unique_ptr<ModuleSource> source) {
 }
 
 std::optional<std::vector<GroupEntry>> ParseGroupDirectory(ByteView group) {
-    const auto count = LoadU16(group, kGroupCount);
-    if (!count || (group.size() - kGroupHeaderSize) / kGroupEntrySize < *count) {
+    std::vector<GroupEntry> entries;
+    if (!ParseGroupDirectoryInto(group, entries)) {
         return std::nullopt;
     }
-    std::vector<GroupEntry> entries(*count);
+    return entries;
+}
+
+bool ParseGroupDirectoryInto(ByteView group, std::vector<GroupEntry>& entries) {
+    const auto count = LoadU16(group, kGroupCount);
+    if (!count || (group.size() - kGroupHeaderSize) / kGroupEntrySize < *count) {
+        return false;
+    }
+    entries.resize(*count);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto r = RecordAt<kGroupEntrySize>(group, kGroupHeaderSize + i * kGroupEntrySize);
         if (!r) {
-            return std::nullopt;
+            return false;
         }
         GroupEntry& e = entries[i];
         e.width = (*r)[kGroupEntryWidth];
@@ -192,7 +288,7 @@ std::optional<std::vector<GroupEntry>> ParseGroupDirectory(ByteView group) {
         e.bytesInResource = FieldU32<kGroupEntryBytes>(*r);
         e.iconId = FieldU16<kGroupEntryId>(*r);
     }
-    return entries;
+    return true;
 }
 
 bool ListGroupIconName(ModuleFile&, const GroupKey& name, IGroupIconList& list) {
@@ -266,6 +362,15 @@ std::optional<std::size_t> ModuleFile::ReadStoredHeadInto(const StoredRange& ran
     return size;
 }
 
+bool ModuleFile::ReadStoredInto(const StoredRange& range, std::span<std::uint8_t> out) {
+    return out.size() <= range.size && source_->Contains(range.offset, out.size()) &&
+           source_->ReadAt(range.offset, out);
+}
+
+void ModuleFile::PrefetchStored(const StoredRange& range) {
+    source_->Prefetch(range.offset);
+}
+
 bool ModuleFile::ReadStoredRanges(std::span<const StoredRange> ranges, std::span<Bytes> buffers) {
     // Runs of ranges that follow one another, with at most a few bytes of padding
     // between them (linkers align resources to 8 bytes), go in one read.
@@ -311,32 +416,50 @@ bool ModuleBudget::Spend(std::uint64_t bytes) {
 std::optional<GroupPlan> PlanModuleGroup(ModuleFile& module, const std::string& modulePath,
                                          const GroupKey& key, IMessageSink& messages,
                                          ModuleBudget* budget) {
-    LoadedEntries loaded = LoadGroupEntries(module, key);
-    if (loaded.tooMany) {
+    GroupScratch scratch;
+    if (!PlanModuleGroupInto(module, modulePath, key, messages, budget, scratch)) {
+        return std::nullopt;
+    }
+    return std::move(scratch.plan);
+}
+
+bool PlanModuleGroupInto(ModuleFile& module, const std::string& modulePath, const GroupKey& key,
+                         IMessageSink& messages, ModuleBudget* budget, GroupScratch& scratch) {
+    const LoadedEntries loaded = LoadGroupEntries(module, key, scratch);
+    if (loaded == LoadedEntries::TooMany) {
         messages.ShowMessage(kSetAllocMessage, modulePath);
-        return std::nullopt;
+        return false;
     }
-    if (!loaded.entries) {
-        return std::nullopt;
+    if (loaded != LoadedEntries::Read) {
+        return false;
     }
+    GroupPlan& plan = scratch.plan;
     // Every image costs at least kMinImageCost: a group that cannot fit is refused
     // before its images are looked up.
-    const std::uint64_t least = loaded.entries->size() * kMinImageCost;
+    const std::uint64_t least = plan.entries.size() * kMinImageCost;
     if (least > BlockBudget(module.FileSize()) || (budget != nullptr && least > budget->Left())) {
         messages.ShowMessage(kSetAllocMessage, modulePath);
-        return std::nullopt;
+        return false;
     }
-    GroupPlan plan;
-    plan.key = key;
-    plan.entries = std::move(*loaded.entries);
-    plan.images.reserve(plan.entries.size());
+    try {
+        plan.key = key;
+        plan.images.clear();
+        plan.images.reserve(plan.entries.size());
+    } catch (const std::bad_alloc&) {
+        messages.ShowMessage(kSetAllocMessage, modulePath);
+        return false;
+    }
+    plan.bytes = 0;
     std::uint64_t cost = 0;
     plan.firstOffset = std::numeric_limits<std::uint64_t>::max();
     for (const GroupEntry& entry : plan.entries) {
         const auto where = module.LocateIcon(entry.iconId, key);
         if (!where) {
-            return std::nullopt;
+            return false;
         }
+        // The heads lie all over the file, each mostly in memory no cache holds yet:
+        // fetching it now overlaps the wait with finding the next image.
+        module.PrefetchStored(*where);
         plan.images.push_back(*where);
         plan.bytes += where->size; // at most 1024 sizes below 2^32: no overflow
         cost += std::max(where->size, kMinImageCost);
@@ -344,9 +467,9 @@ std::optional<GroupPlan> PlanModuleGroup(ModuleFile& module, const std::string& 
     }
     if (cost > BlockBudget(module.FileSize()) || (budget != nullptr && !budget->Spend(cost))) {
         messages.ShowMessage(kSetAllocMessage, modulePath);
-        return std::nullopt;
+        return false;
     }
-    return plan;
+    return true;
 }
 
 std::unique_ptr<IconSet> ReadPlannedGroup(ModuleFile& module, const GroupPlan& plan,
@@ -435,38 +558,10 @@ std::optional<std::vector<IconImageShape>> DescribePlannedGroup(ModuleFile& modu
                                                                 const GroupPlan& plan,
                                                                 const std::string& modulePath,
                                                                 IMessageSink& messages) {
+    std::vector<std::size_t> order;
+    std::vector<std::uint8_t> measured;
     std::vector<IconImageShape> shapes;
-    try {
-        shapes.resize(plan.images.size());
-    } catch (const std::bad_alloc&) {
-        messages.ShowMessage(kSetAllocMessage, modulePath);
-        return std::nullopt;
-    }
-    // Heads in file order; the first image (in group order) that does not measure up
-    // is the one whose link would fail first when the set is built.
-    std::vector<bool> measured(plan.images.size(), false);
-    std::optional<std::size_t> previous;
-    for (const std::size_t i : FileOrder(plan)) {
-        if (previous && plan.images[*previous] == plan.images[i]) {
-            shapes[i] = shapes[*previous]; // one image named twice is measured once
-            measured[i] = measured[*previous];
-            continue;
-        }
-        previous = i;
-        std::array<std::uint8_t, kIconImageHeadSize> headBytes{};
-        const auto got = module.ReadStoredHeadInto(plan.images[i], headBytes);
-        if (!got) {
-            return std::nullopt;
-        }
-        const ByteView head(headBytes.data(), *got);
-        // Measured against the resource's real size, as the set's block would be.
-        if (const auto shape = MeasureIconImage(head, ClampToSize(plan.images[i].size))) {
-            shapes[i] = *shape;
-            measured[i] = true;
-        }
-    }
-    if (std::find(measured.begin(), measured.end(), false) != measured.end()) {
-        messages.ShowMessage(kLinkFailedMessage, modulePath);
+    if (!DescribePlannedInto(module, plan, modulePath, messages, order, measured, shapes)) {
         return std::nullopt;
     }
     return shapes;
@@ -475,11 +570,65 @@ std::optional<std::vector<IconImageShape>> DescribePlannedGroup(ModuleFile& modu
 std::optional<std::vector<IconImageShape>>
 DescribeModuleGroup(ModuleFile& module, const std::string& modulePath, const GroupKey& key,
                     IMessageSink& messages, ModuleBudget* budget) {
-    const auto plan = PlanModuleGroup(module, modulePath, key, messages, budget);
-    if (!plan) {
+    GroupScratch scratch;
+    std::vector<IconImageShape> shapes;
+    if (!PlanModuleGroupInto(module, modulePath, key, messages, budget, scratch) ||
+        !DescribePlannedInto(module, scratch.plan, modulePath, messages, scratch.order,
+                             scratch.measured, shapes)) {
         return std::nullopt;
     }
-    return DescribePlannedGroup(module, *plan, modulePath, messages);
+    return shapes;
+}
+
+namespace {
+
+// Messages held back until the ones that come before them have been shown.
+class HeldMessages final : public IMessageSink {
+public:
+    void ShowMessage(const std::string& text, const std::string& caption) override {
+        held_.emplace_back(text, caption);
+    }
+    void PassOn(IMessageSink& to) {
+        for (const auto& [text, caption] : held_) {
+            to.ShowMessage(text, caption);
+        }
+        held_.clear();
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> held_;
+};
+
+} // namespace
+
+void DescribeModuleGroups(
+    ModuleFile& module, const std::string& modulePath, IMessageSink& messages, ModuleBudget& budget,
+    const std::function<void(std::size_t, const std::vector<IconImageShape>*)>& each) {
+    const std::vector<GroupKey>& groups = module.GroupIcons();
+    if (groups.empty()) {
+        return;
+    }
+    // Group i + 1 is planned before group i is measured: planning spends the budget in
+    // the groups' order all the same, and its messages wait until those of measuring
+    // group i are out.
+    std::array<GroupScratch, 2> scratch;
+    std::array<bool, 2> planned{};
+    std::vector<IconImageShape> shapes;
+    HeldMessages held;
+    planned[0] = PlanModuleGroupInto(module, modulePath, groups[0], messages, &budget, scratch[0]);
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        GroupScratch& current = scratch[i % 2];
+        const bool hasNext = i + 1 < groups.size();
+        if (hasNext) {
+            planned[(i + 1) % 2] = PlanModuleGroupInto(module, modulePath, groups[i + 1], held,
+                                                       &budget, scratch[(i + 1) % 2]);
+        }
+        const bool described =
+            planned[i % 2] && DescribePlannedInto(module, current.plan, modulePath, messages,
+                                                  current.order, current.measured, shapes);
+        each(i, described ? &shapes : nullptr);
+        held.PassOn(messages);
+    }
 }
 
 } // namespace carvel

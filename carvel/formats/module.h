@@ -9,6 +9,7 @@
 #include "result.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -86,6 +87,11 @@ public:
     // how many is returned; nothing when they cannot be read.
     std::optional<std::size_t> ReadStoredHeadInto(const StoredRange& range,
                                                   std::span<std::uint8_t> out);
+    // out.size() bytes from the start of `range` (at most range.size) into the caller's
+    // buffer; false when they cannot be read.
+    bool ReadStoredInto(const StoredRange& range, std::span<std::uint8_t> out);
+    // A hint that the head of `range` will be read soon (see ModuleSource::Prefetch).
+    void PrefetchStored(const StoredRange& range);
     // Fills each buffer with the bytes of its range (buffers sized as the ranges);
     // ranges that follow one another in the file are read together. False when any
     // read fails.
@@ -128,6 +134,9 @@ struct GroupEntry {
 // The entries of a group directory; nothing when the bytes are shorter than the header
 // or than the entries the header announces.
 std::optional<std::vector<GroupEntry>> ParseGroupDirectory(ByteView group);
+// The same into the caller's vector (its storage reused); false where the above gives
+// nothing, `entries` then unspecified.
+bool ParseGroupDirectoryInto(ByteView group, std::vector<GroupEntry>& entries);
 
 // The list the enumeration fills: a sorted list box. AddString returns where the text
 // landed; SetItemKey stores the key as that item's value.
@@ -185,6 +194,21 @@ std::optional<GroupPlan> PlanModuleGroup(ModuleFile& module, const std::string& 
                                          const GroupKey& key, IMessageSink& messages,
                                          ModuleBudget* budget = nullptr);
 
+// What a listing keeps from one group to the next, so that describing thousands of
+// groups reuses the same few buffers instead of allocating for each.
+struct GroupScratch {
+    GroupPlan plan;
+    Bytes directory;                // a group directory too long for the stack
+    std::vector<std::size_t> order; // image indices in file order
+    std::vector<std::uint8_t> measured;
+};
+
+// PlanModuleGroup into scratch.plan (its buffers reused): true exactly when
+// PlanModuleGroup gives a plan, with the same messages; the plan is unspecified
+// otherwise.
+bool PlanModuleGroupInto(ModuleFile& module, const std::string& modulePath, const GroupKey& key,
+                         IMessageSink& messages, ModuleBudget* budget, GroupScratch& scratch);
+
 // Builds the set of one group: every image in group order, each block the icon
 // resource's real bytes. Loads the module from `modulePath` itself and releases it
 // before returning. Messages have the module path as caption.
@@ -211,6 +235,15 @@ std::optional<std::vector<IconImageShape>> DescribePlannedGroup(ModuleFile& modu
                                                                 const GroupPlan& plan,
                                                                 const std::string& modulePath,
                                                                 IMessageSink& messages);
+// Describes every group of GroupIcons() in that order under one budget, as
+// DescribeModuleGroup one group after the other would: the same shapes, the same
+// messages in the same order. `each` gets each group's index and its shapes (null
+// where DescribeModuleGroup gives none). The next group is found while the current one
+// is measured, so that the reads of the one wait on memory alongside the work of the
+// other.
+void DescribeModuleGroups(
+    ModuleFile& module, const std::string& modulePath, IMessageSink& messages, ModuleBudget& budget,
+    const std::function<void(std::size_t, const std::vector<IconImageShape>*)>& each);
 
 // The preview: the group's best-fit image (ChooseBestImage over the group directory),
 // rendered and stretched to the standard icon size. No messages.

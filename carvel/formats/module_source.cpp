@@ -90,6 +90,11 @@ private:
 // bytes just below in the window already there. Anything larger than a directory
 // record, and the heads of large images, which lie far apart, is read directly:
 // exactly the bytes asked for.
+//
+// Where the address space is large (64 bits), the whole file is mapped once instead:
+// a listing reads a few bytes here and there all through the file, and remapping
+// windows as it moves costs more than the reads. The windows remain for 32-bit
+// systems, for systems without mappings and for a file whose mapping fails.
 class WindowedFileSource final : public ModuleSource {
 public:
     static constexpr std::size_t kWindow = 16 * 1024;
@@ -98,13 +103,25 @@ public:
     // Reads up to this size go through the windows.
     static constexpr std::size_t kSmallRead = 512;
 
-    explicit WindowedFileSource(std::unique_ptr<FileSource> file)
-        : file_(std::move(file)), size_(file_->Size()) {}
+    // `mapWhole`: map the whole file where the address space allows it.
+    WindowedFileSource(std::unique_ptr<FileSource> file, bool mapWhole)
+        : file_(std::move(file)), size_(file_->Size()) {
+        if (mapWhole && sizeof(void*) >= 8 && size_ != 0 &&
+            size_ <= std::numeric_limits<std::size_t>::max()) {
+            whole_ = file_->Map(0, static_cast<std::size_t>(size_));
+            if (whole_ && whole_->Size() != size_) {
+                whole_.reset();
+            }
+        }
+    }
     std::uint64_t Size() const override { return size_; }
 
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
         if (!Contains(offset, out.size())) {
             return false;
+        }
+        if (whole_) {
+            return CopyWhole(offset, out);
         }
         if (out.size() > kSmallRead) {
             return ReadDirect(offset, out);
@@ -129,6 +146,9 @@ public:
         if (!Contains(offset, out.size())) {
             return false;
         }
+        if (whole_) {
+            return CopyWhole(offset, out);
+        }
         if (extent <= kWindow / 4) {
             return ReadAt(offset, out);
         }
@@ -141,6 +161,12 @@ public:
     bool ReadSpreadAt(std::uint64_t offset, std::span<const std::span<std::uint8_t>> parts,
                       std::uint64_t total) override {
         return Contains(offset, total) && file_->ReadSpreadAt(offset, parts) == total;
+    }
+
+    void Prefetch(std::uint64_t offset) override {
+        if (whole_ && offset < size_) {
+            whole_->Prefetch(static_cast<std::size_t>(offset));
+        }
     }
 
 private:
@@ -220,8 +246,20 @@ private:
         return file_->ReadAt(offset, out) == out.size();
     }
 
+    bool CopyWhole(std::uint64_t offset, std::span<std::uint8_t> out) {
+        if (whole_->CopyOut(static_cast<std::size_t>(offset), out)) {
+            return true;
+        }
+        // The file is shorter than it was: from now on every read asks the file itself
+        // what it holds.
+        whole_.reset();
+        map_ = false;
+        return ReadDirect(offset, out);
+    }
+
     std::unique_ptr<FileSource> file_;
     std::uint64_t size_;
+    std::unique_ptr<MappedRange> whole_;
     bool map_ = true;
     std::array<Window, kWindows> windows_{};
     std::uint64_t clock_ = 0;
@@ -229,12 +267,13 @@ private:
 
 } // namespace
 
-std::unique_ptr<ModuleSource> OpenFileSource(const std::string& path) {
+std::unique_ptr<ModuleSource> OpenFileSource(const std::string& path, FileMapping mapping) {
     auto file = FileSource::Open(path);
     if (!file) {
         return nullptr;
     }
-    return std::make_unique<WindowedFileSource>(std::move(file));
+    return std::make_unique<WindowedFileSource>(std::move(file),
+                                                mapping == FileMapping::WholeWherePossible);
 }
 
 std::unique_ptr<ModuleSource> MakeMemorySource(Bytes bytes) {

@@ -25,6 +25,8 @@ public:
                             std::uint64_t /*extent*/) {
         return ReadAt(offset, out);
     }
+    // A hint that the bytes at `offset` will be read soon; reads nothing itself.
+    virtual void Prefetch(std::uint64_t /*offset*/) {}
     // Fills the buffers one after the other from `offset`, `total` bytes in all (their
     // sizes together); false unless every byte arrived.
     virtual bool ReadSpreadAt(std::uint64_t offset, std::span<const std::span<std::uint8_t>> parts,
@@ -41,8 +43,14 @@ public:
     }
 };
 
+// How a file source reaches the file's bytes: through one mapping of the whole file
+// where the system allows it (windows elsewhere), or through windows only (tests of
+// the windows where whole files would be mapped).
+enum class FileMapping { WholeWherePossible, WindowsOnly };
+
 // Nothing when the file cannot be opened for reading.
-std::unique_ptr<ModuleSource> OpenFileSource(const std::string& path);
+std::unique_ptr<ModuleSource> OpenFileSource(const std::string& path,
+                                             FileMapping mapping = FileMapping::WholeWherePossible);
 std::unique_ptr<ModuleSource> MakeMemorySource(Bytes bytes);
 
 } // namespace carvel

@@ -44,7 +44,23 @@ public:
     PeModule(ModuleKind kind, std::unique_ptr<ModuleSource> source, std::vector<Section> sections,
              std::uint32_t sizeOfHeaders)
         : ModuleFile(std::move(source)), kind_(kind), source_(&Source()),
-          sections_(std::move(sections)), sizeOfHeaders_(sizeOfHeaders) {}
+          fileSize_(source_->Size()), sections_(std::move(sections)),
+          sizeOfHeaders_(sizeOfHeaders) {
+        // Where no two sections overlap, an RVA lies in one section at most, and the
+        // section of the last lookup (nearly always the resources') is asked first.
+        sectionsApart_ = true;
+        for (std::size_t i = 0; i < sections_.size() && sectionsApart_; ++i) {
+            for (std::size_t j = i + 1; j < sections_.size() && sectionsApart_; ++j) {
+                const Section& a = sections_[i];
+                const Section& b = sections_[j];
+                const std::uint64_t aEnd =
+                    std::uint64_t{a.virtualAddress} + std::max(a.virtualSize, a.rawSize);
+                const std::uint64_t bEnd =
+                    std::uint64_t{b.virtualAddress} + std::max(b.virtualSize, b.rawSize);
+                sectionsApart_ = aEnd <= b.virtualAddress || bEnd <= a.virtualAddress;
+            }
+        }
+    }
 
     ModuleKind Kind() const override { return kind_; }
     const std::vector<GroupKey>& GroupIcons() const override { return groups_; }
@@ -137,16 +153,21 @@ public:
             IndexGroups(std::move(keys), std::move(dirs));
         }
         if (iconDir) {
-            for (const DirEntry& e : ReadNode(*iconDir).value_or(std::vector<DirEntry>{})) {
+            const auto entries = ReadNode(*iconDir).value_or(std::vector<DirEntry>{});
+            icons_.reserve(entries.size());
+            for (const DirEntry& e : entries) {
                 if ((e.name & kResNameIsString) != 0 || e.name > 0xFFFF ||
                     (e.data & kResDataIsDirectory) == 0 || isAncestor(e.data & kResOffsetMask)) {
                     continue;
                 }
                 icons_.emplace_back(static_cast<std::uint16_t>(e.name), e.data & kResOffsetMask);
             }
-            // Stable, so that of two entries with one id the first is found.
-            std::stable_sort(icons_.begin(), icons_.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            // Stable, so that of two entries with one id the first is found. A linker
+            // writes them sorted already.
+            const auto byId = [](const auto& a, const auto& b) { return a.first < b.first; };
+            if (!std::is_sorted(icons_.begin(), icons_.end(), byId)) {
+                std::stable_sort(icons_.begin(), icons_.end(), byId);
+            }
         }
         return true;
     }
@@ -180,7 +201,7 @@ private:
             return (std::uint64_t{node} << 17) | (language ? *language : 0x10000U);
         };
         std::optional<std::uint64_t> choiceKey;
-        if (largeLanguageNodes_.contains(node)) {
+        if (!largeLanguageNodes_.empty() && largeLanguageNodes_.contains(node)) {
             choiceKey = keyOf();
             if (const auto known = largeNodeChoices_.find(*choiceKey);
                 known != largeNodeChoices_.end()) {
@@ -306,19 +327,31 @@ private:
         return static_cast<std::uint16_t>(first->name & 0xFFFF);
     }
 
-    std::optional<Extent> Locate(std::uint64_t rva) const {
-        const std::uint64_t fileSize = source_->Size();
-        for (const Section& s : sections_) {
-            const std::uint64_t span = std::max(s.virtualSize, s.rawSize);
-            if (rva < s.virtualAddress || rva - s.virtualAddress >= span) {
-                continue;
+    static bool InSection(const Section& s, std::uint64_t rva) {
+        const std::uint64_t span = std::max(s.virtualSize, s.rawSize);
+        return rva >= s.virtualAddress && rva - s.virtualAddress < span;
+    }
+
+    Extent InSectionExtent(const Section& s, std::uint64_t rva) const {
+        const std::uint64_t delta = rva - s.virtualAddress;
+        const std::uint64_t offset = std::uint64_t{s.rawPointer} + delta;
+        if (delta >= s.rawSize || offset >= fileSize_) {
+            return Extent{offset, 0}; // zero-filled memory: nothing stored in the file
+        }
+        return Extent{offset, std::min<std::uint64_t>(s.rawSize - delta, fileSize_ - offset)};
+    }
+
+    std::optional<Extent> Locate(std::uint64_t rva) {
+        const std::uint64_t fileSize = fileSize_;
+        if (sectionsApart_ && lastSection_ < sections_.size() &&
+            InSection(sections_[lastSection_], rva)) {
+            return InSectionExtent(sections_[lastSection_], rva);
+        }
+        for (std::size_t i = 0; i < sections_.size(); ++i) {
+            if (InSection(sections_[i], rva)) {
+                lastSection_ = i;
+                return InSectionExtent(sections_[i], rva);
             }
-            const std::uint64_t delta = rva - s.virtualAddress;
-            const std::uint64_t offset = std::uint64_t{s.rawPointer} + delta;
-            if (delta >= s.rawSize || offset >= fileSize) {
-                return Extent{offset, 0}; // zero-filled memory: nothing stored in the file
-            }
-            return Extent{offset, std::min<std::uint64_t>(s.rawSize - delta, fileSize - offset)};
         }
         // Below the first section the image holds the headers at their file offsets.
         if (rva < sizeOfHeaders_ && rva < fileSize) {
@@ -327,7 +360,7 @@ private:
         return std::nullopt;
     }
 
-    std::optional<std::uint64_t> Map(std::uint64_t rva, std::uint64_t size) const {
+    std::optional<std::uint64_t> Map(std::uint64_t rva, std::uint64_t size) {
         const auto extent = Locate(rva);
         if (!extent || extent->available < size) {
             return std::nullopt;
@@ -374,8 +407,14 @@ private:
         languages_.clear();
         const auto extent = Locate(std::uint64_t{rsrcRva_} + dirOffset);
         std::array<std::uint8_t, kResDirHeaderSize + kFew * kResDirEntrySize> node{};
+        // The header and the first entry in one read, where the file holds both: that
+        // is the whole of the usual node.
+        const std::size_t firstRead =
+            extent && extent->available >= kResDirHeaderSize + kResDirEntrySize
+                ? kResDirHeaderSize + kResDirEntrySize
+                : kResDirHeaderSize;
         if (!extent || extent->available < kResDirHeaderSize ||
-            !source_->ReadAt(extent->offset, std::span(node).first(kResDirHeaderSize))) {
+            !source_->ReadAt(extent->offset, std::span(node).first(firstRead))) {
             return languages_;
         }
         const std::uint64_t announced = std::uint64_t{FieldU16<kResDirNamedCount>(node)} +
@@ -387,8 +426,10 @@ private:
             return languages_;
         }
         const auto length = static_cast<std::size_t>(count * kResDirEntrySize);
-        if (!source_->ReadAt(extent->offset + kResDirHeaderSize,
-                             std::span(node).subspan(kResDirHeaderSize, length))) {
+        if (kResDirHeaderSize + length > firstRead &&
+            !source_->ReadAt(
+                extent->offset + firstRead,
+                std::span(node).subspan(firstRead, kResDirHeaderSize + length - firstRead))) {
             return languages_;
         }
         for (std::size_t i = 0; i < count; ++i) {
@@ -422,13 +463,27 @@ private:
         if (extent->available - 2 < length * 2) {
             return std::nullopt; // the name runs past the stored bytes
         }
-        const auto raw = source_->Read(extent->offset + 2, length * 2);
-        if (!raw) {
-            return std::nullopt;
+        // The usual short name is read into a buffer on the stack, a long one into one
+        // of its size.
+        std::array<std::uint8_t, 128> shortName{};
+        std::optional<Bytes> longName;
+        std::span<const std::uint8_t> raw;
+        if (length * 2 <= shortName.size()) {
+            const auto bytes = std::span(shortName).first(static_cast<std::size_t>(length * 2));
+            if (!source_->ReadAt(extent->offset + 2, bytes)) {
+                return std::nullopt;
+            }
+            raw = bytes;
+        } else {
+            longName = source_->Read(extent->offset + 2, length * 2);
+            if (!longName) {
+                return std::nullopt;
+            }
+            raw = *longName;
         }
         std::u16string name(static_cast<std::size_t>(length), u'\0');
         for (std::size_t i = 0; i < name.size(); ++i) {
-            name[i] = static_cast<char16_t>((*raw)[2 * i] | ((*raw)[2 * i + 1] << 8));
+            name[i] = static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
         }
         return name;
     }
@@ -454,7 +509,10 @@ private:
 
     ModuleKind kind_;
     ModuleSource* source_; // the module's own, kept by the base
+    std::uint64_t fileSize_;
     std::vector<Section> sections_;
+    bool sectionsApart_ = false;
+    std::size_t lastSection_ = 0;
     std::uint32_t sizeOfHeaders_;
     std::uint32_t rsrcRva_ = 0;
 

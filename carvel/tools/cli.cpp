@@ -14,7 +14,7 @@
 #include "carvel/formats/png_codec.h"
 
 #include <algorithm>
-#include <charconv>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -22,8 +22,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #ifdef _WIN32
 #include <windows.h>
@@ -51,31 +56,55 @@ int Usage() {
     return 2;
 }
 
-void AppendNumber(std::string& out, std::uint32_t n) {
+// `n` in decimal at `at`, which has room for ten digits; returns the end.
+char* PutNumber(char* at, std::uint32_t n) {
     char digits[10];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), n).ptr;
-    out.append(digits, end);
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    while (count > 0) {
+        *at++ = digits[--count];
+    }
+    return at;
 }
 
-// "WxHxBITS" of each image, separated by spaces, " png" after a PNG image.
-void AppendDescription(std::string& out, const std::optional<std::vector<IconImageShape>>& shapes) {
-    if (!shapes) {
-        return;
-    }
+// "WxHxBITS" of each image, separated by spaces, " png" after a PNG image. A listing
+// of many groups spends much of its time here: each group's text is put together in a
+// buffer on the stack and appended in one go.
+void AppendShapes(std::string& out, std::span<const IconImageShape> shapes) {
+    // Three numbers of at most ten digits, two 'x', " png" and a space.
+    constexpr std::size_t kMostPerImage = 3 * 10 + 2 + 4 + 1;
+    std::array<char, 32 * kMostPerImage> text;
+    std::size_t used = 0;
     bool first = true;
-    for (const IconImageShape& shape : *shapes) {
+    for (const IconImageShape& shape : shapes) {
+        if (text.size() - used < kMostPerImage) {
+            out.append(text.data(), used);
+            used = 0;
+        }
+        char* at = text.data() + used;
         if (!first) {
-            out += ' ';
+            *at++ = ' ';
         }
         first = false;
-        AppendNumber(out, shape.width);
-        out += 'x';
-        AppendNumber(out, shape.height);
-        out += 'x';
-        AppendNumber(out, shape.colourBits);
+        at = PutNumber(at, shape.width);
+        *at++ = 'x';
+        at = PutNumber(at, shape.height);
+        *at++ = 'x';
+        at = PutNumber(at, shape.colourBits);
         if (shape.png) {
-            out += " png";
+            at = std::copy_n(" png", 4, at);
         }
+        used = static_cast<std::size_t>(at - text.data());
+    }
+    out.append(text.data(), used);
+}
+
+void AppendDescription(std::string& out, const std::optional<std::vector<IconImageShape>>& shapes) {
+    if (shapes) {
+        AppendShapes(out, *shapes);
     }
 }
 
@@ -357,6 +386,16 @@ std::optional<Arguments> Parse(const std::vector<std::string>& argv) {
     return args;
 }
 
+// A listing allocates and frees a few large buffers one after the other (the module's
+// index, the sort keys, the text). By default the C library hands every block above
+// 128 KiB back to the system when it is freed, so the next one is faulted in page by
+// page afresh; kept in the heap, the same pages serve again.
+void KeepLargeBlocksInTheHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+#endif
+}
+
 int List(IconSource& source, const std::string& file, StderrMessages& messages) {
     std::string out;
     if (ModuleFile* module = source.Module()) {
@@ -371,13 +410,24 @@ int List(IconSource& source, const std::string& file, StderrMessages& messages) 
         std::string described;
         std::vector<std::size_t> ends;
         ends.reserve(groups.size());
-        for (const GroupKey& key : groups) {
-            AppendDescription(described,
-                              DescribeModuleGroup(*module, file, key, messages, &budget));
-            ends.push_back(described.size());
-        }
-        out.reserve(described.size() + static_cast<std::size_t>(source.Count()) * 24);
+        // Room for the usual few images per group at once: growing the text step by
+        // step would copy it and touch fresh memory at every step.
+        described.reserve(groups.size() * 32);
+        DescribeModuleGroups(*module, file, messages, budget,
+                             [&](std::size_t, const std::vector<IconImageShape>* shapes) {
+                                 if (shapes != nullptr) {
+                                     AppendShapes(described, *shapes);
+                                 }
+                                 ends.push_back(described.size());
+                             });
+        // Written a piece at a time: the whole listing need not be in memory at once.
+        constexpr std::size_t kPiece = 64 * 1024;
+        out.reserve(kPiece + 1024);
         for (int i = 0; i < source.Count(); ++i) {
+            if (out.size() >= kPiece) {
+                std::fwrite(out.data(), 1, out.size(), stdout);
+                out.clear();
+            }
             out += source.Item(i)->text;
             out += '\t';
             const int group = source.GroupIndex(i);
@@ -511,6 +561,9 @@ int main(int argc, char** argv) {
     }
 
     StderrMessages messages;
+    if (args->command == "list") {
+        KeepLargeBlocksInTheHeap();
+    }
     const SourceUse use = args->command == "list" ? SourceUse::Listing
                           : args->all             ? SourceUse::Extraction
                                                   : SourceUse::Dialog;

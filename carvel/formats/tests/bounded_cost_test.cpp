@@ -16,6 +16,7 @@
 #include "carvel/testing/recording_messages.h"
 #include "carvel/testing/temp_dir.h"
 
+#include <algorithm>
 #include <array>
 #include <fcntl.h>
 #include <filesystem>
@@ -427,14 +428,92 @@ TEST(BoundedCost, AModuleFileShortenedWhileMappedReadsAsShortInsteadOfCrashing) 
     EXPECT_EQ(out[0], 0x4D);
     ASSERT_EQ(truncate(path.c_str(), 0), 0);
     EXPECT_FALSE(mapped->CopyOut(200 * 1024, out));
-    // Through the module source the listing uses: a read past what the file now holds
-    // fails as a short read does.
-    ASSERT_EQ(truncate(path.c_str(), 1 << 20), 0);
-    auto source = OpenFileSource(path);
-    ASSERT_TRUE(source);
-    ASSERT_TRUE(source->ReadAt(300 * 1024, out));
-    ASSERT_EQ(truncate(path.c_str(), 0), 0);
-    EXPECT_FALSE(source->ReadAt(300 * 1024 + 64, out));
+    // Through the module source the listing uses, the whole file mapped at once or in
+    // windows: a read past what the file now holds fails as a short read does, and so
+    // does every read after it, through whatever the source reads with then.
+    for (const FileMapping mapping : {FileMapping::WholeWherePossible, FileMapping::WindowsOnly}) {
+        SCOPED_TRACE(mapping == FileMapping::WindowsOnly ? "windows" : "whole file");
+        ASSERT_EQ(truncate(path.c_str(), 1 << 20), 0);
+        auto source = OpenFileSource(path, mapping);
+        ASSERT_TRUE(source);
+        ASSERT_TRUE(source->ReadAt(300 * 1024, out));
+        ASSERT_TRUE(source->ReadHeadAt(700 * 1024, out, 64 * 1024));
+        ASSERT_EQ(truncate(path.c_str(), 0), 0);
+        EXPECT_FALSE(source->ReadAt(300 * 1024 + 64, out));
+        EXPECT_FALSE(source->ReadAt(100, out));
+        EXPECT_FALSE(source->ReadHeadAt(700 * 1024, out, 64 * 1024));
+        // Grown again, the file is read as it now is.
+        ASSERT_EQ(truncate(path.c_str(), 1 << 20), 0);
+        ASSERT_TRUE(source->ReadAt(4096, out));
+        EXPECT_EQ(out, (std::array<std::uint8_t, 16>{}));
+    }
+}
+
+// The listing reads a module through one mapping of the whole file where it can, and
+// through windows where it cannot: both must give every byte as the file holds it, for
+// reads small and large, inside one window and across the edge of one, and list the
+// same groups with the same shapes.
+TEST(BoundedCost, AWholeFileMappingReadsWhatTheWindowsRead) {
+    const Bytes module = test::BuildManyGroupsPe(400);
+    ASSERT_GT(module.size(), 600u * 1024); // more than two of the largest windows
+    test::TempDir dir;
+    const std::string path = dir.Write("many.dll", module);
+    auto whole = OpenFileSource(path, FileMapping::WholeWherePossible);
+    auto windows = OpenFileSource(path, FileMapping::WindowsOnly);
+    ASSERT_TRUE(whole && windows);
+    ASSERT_EQ(whole->Size(), module.size());
+    const std::size_t kEdge = 256 * 1024;
+    const std::size_t last = module.size();
+    struct Read {
+        std::size_t offset;
+        std::size_t size;
+    };
+    const std::vector<Read> reads = {
+        {0, 64},          {kEdge - 8, 16},          {kEdge - 4, 600},  {16 * 1024 - 3, 40},
+        {kEdge + 5, 512}, {2 * kEdge - 1, 2},       {last - 40, 40},   {last - 1, 1},
+        {100, 100000},    {kEdge * 2 - 300, 70000}, {last - 513, 513}, {7, 0},
+    };
+    for (const Read& r : reads) {
+        SCOPED_TRACE(std::to_string(r.offset) + " + " + std::to_string(r.size));
+        const Bytes expected(module.begin() + static_cast<std::ptrdiff_t>(r.offset),
+                             module.begin() + static_cast<std::ptrdiff_t>(r.offset + r.size));
+        for (ModuleSource* source : {whole.get(), windows.get()}) {
+            Bytes got(r.size, 0xEE);
+            ASSERT_TRUE(source->ReadAt(r.offset, got));
+            EXPECT_EQ(got, expected);
+            Bytes head(r.size, 0xEE);
+            ASSERT_TRUE(source->ReadHeadAt(r.offset, head, r.size + 4096));
+            EXPECT_EQ(head, expected);
+        }
+    }
+    // Past the end, or ending past it: nothing, from either.
+    for (ModuleSource* source : {whole.get(), windows.get()}) {
+        std::array<std::uint8_t, 8> out{};
+        EXPECT_FALSE(source->ReadAt(last - 4, out));
+        EXPECT_FALSE(source->ReadAt(last, out));
+        EXPECT_FALSE(source->ReadHeadAt(last - 4, out, 8));
+    }
+
+    // The whole listing, image heads and directories, through either.
+    const auto listing = [](std::unique_ptr<ModuleSource> source) {
+        std::vector<std::optional<std::vector<IconImageShape>>> shapes;
+        auto opened = OpenModuleFromSource(std::move(source));
+        if (!opened) {
+            return shapes;
+        }
+        ModuleFile& m = *opened.value();
+        test::RecordingMessages log;
+        ModuleBudget budget(m);
+        for (const GroupKey& key : m.GroupIcons()) {
+            shapes.push_back(DescribeModuleGroup(m, "many.dll", key, log, &budget));
+        }
+        EXPECT_TRUE(log.shown.empty());
+        return shapes;
+    };
+    const auto fromWhole = listing(std::move(whole));
+    ASSERT_EQ(fromWhole.size(), 400u);
+    EXPECT_EQ(fromWhole, listing(std::move(windows)));
+    EXPECT_EQ(std::count(fromWhole.begin(), fromWhole.end(), std::nullopt), 0);
 }
 
 } // namespace

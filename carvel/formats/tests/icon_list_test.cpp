@@ -34,10 +34,29 @@ TEST(IconList, SortsAsTextAndKeepsEachKeyWithItsItem) {
 }
 
 // A whole list given at once lands where adding its items one by one puts them,
-// equal texts (a module may repeat a name in two languages' worth of text) included.
+// equal texts (a module may repeat a name in two languages' worth of text) included,
+// and names that share a long stem and differ only far into it (the sort looks at a
+// few bytes first and at the rest only where those are equal), with accents and
+// hyphens among them.
 TEST(IconList, AssigningAllItemsGivesTheOrderOfAddingThemOneByOne) {
-    const char* const texts[] = {"Icon [b]", "Icon [B]", "Icon [10]", "Icon [a]", "Icon [2]",
-                                 "Icon [B]", "Icon [1]", "Icon [b]",  "Icon [A]", "Icon [10]"};
+    const char* const texts[] = {"Icon [b]",
+                                 "Icon [B]",
+                                 "Icon [10]",
+                                 "Icon [a]",
+                                 "Icon [2]",
+                                 "Icon [B]",
+                                 "Icon [1]",
+                                 "Icon [b]",
+                                 "Icon [A]",
+                                 "Icon [10]",
+                                 "Icon [GROUP_LONGNAME_B]",
+                                 "Icon [group_longname_a]",
+                                 "Icon [GROUP_LONGNAME]",
+                                 "Icon [GROUP_LONGNAME_B]",
+                                 "Icon [GROUP-LONGNAME_A]",
+                                 "Icon [GROUP_L\xC3\x96NGNAME_A]",
+                                 "Icon [GROUP_LONGNAME_A]",
+                                 "Icon [GROUP_LONGNAMES]"};
     SortedIconList added;
     std::vector<ListItem> items;
     std::uint16_t id = 0;
@@ -56,6 +75,11 @@ TEST(IconList, AssigningAllItemsGivesTheOrderOfAddingThemOneByOne) {
         EXPECT_EQ(items[static_cast<std::size_t>(added.AddedIndex(i))], *added.At(i)) << i;
     }
     EXPECT_EQ(assigned.AddedIndex(added.Count()), -1);
+    // An item added after the others comes after them in the order of adding.
+    const int late = assigned.AddString("Icon [0]");
+    EXPECT_EQ(assigned.At(late)->text, "Icon [0]");
+    EXPECT_EQ(assigned.AddedIndex(late), static_cast<int>(std::size(texts)));
+    EXPECT_EQ(assigned.At(late + 1)->text, "Icon [1]");
 }
 
 // Items added in any order land where a Windows sorted list box puts them; items

@@ -178,5 +178,55 @@ TEST(DescribeModuleGroup, ReadsOnlyTheHeadButReportsTheWholeSize) {
     EXPECT_FALSE(module->LoadIconHead(2, key, 40));
 }
 
+// A listing describes every group in one pass, finding the next group while it
+// measures the current one. What it gives, and the order of its messages (some come
+// from finding a group, some from measuring one), must be what describing the groups
+// one after the other gives.
+TEST(DescribeModuleGroups, AgreesWithDescribingEachGroupInTurn) {
+    const std::vector<GroupEntrySpec> tooMany(kMaxGroupImages + 1, Entry(1));
+    const Bytes good = MakeIconBlock(32, 32, 8, 0x11);
+    const auto group = [](std::uint16_t id, const std::vector<GroupEntrySpec>& entries) {
+        return PeResource{14, id, 1033, MakeGroupDirectory(entries)};
+    };
+    const std::vector<PeResource> resources = {
+        group(1, {Entry(1)}),           // measures
+        group(2, {Entry(2)}),           // an image that does not link: a message on measuring
+        group(3, tooMany),              // refused on finding: a message
+        group(4, {Entry(9)}),           // an image that is not there: nothing, no message
+        group(5, tooMany),              // refused on finding, after one that was not found
+        group(6, {Entry(1), Entry(2)}), // measuring fails on its second image
+        group(7, {Entry(1), Entry(1)}), // measures, one image twice
+        group(8, tooMany),              // the last group refused
+        {3, std::uint16_t{1}, 0, good},
+        {3, std::uint16_t{2}, 0, Overstated(32, 8)},
+    };
+    const Bytes file = BuildPe(resources, true).bytes;
+
+    const auto inTurn = OpenOrFail(file);
+    ASSERT_TRUE(inTurn);
+    RecordingMessages oneByOne;
+    ModuleBudget budgetOneByOne(*inTurn);
+    std::vector<std::optional<std::vector<IconImageShape>>> expected;
+    for (const GroupKey& key : inTurn->GroupIcons()) {
+        expected.push_back(DescribeModuleGroup(*inTurn, "m.dll", key, oneByOne, &budgetOneByOne));
+    }
+    ASSERT_EQ(expected.size(), 8u);
+    ASSERT_EQ(oneByOne.shown.size(), 5u); // two on measuring, three on finding
+
+    const auto together = OpenOrFail(file);
+    ASSERT_TRUE(together);
+    RecordingMessages inOnePass;
+    ModuleBudget budget(*together);
+    std::vector<std::optional<std::vector<IconImageShape>>> got;
+    DescribeModuleGroups(*together, "m.dll", inOnePass, budget,
+                         [&](std::size_t index, const std::vector<IconImageShape>* shapes) {
+                             EXPECT_EQ(index, got.size());
+                             got.push_back(shapes ? std::optional(*shapes) : std::nullopt);
+                         });
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(inOnePass.shown, oneByOne.shown);
+    EXPECT_EQ(budget.Left(), budgetOneByOne.Left());
+}
+
 } // namespace
 } // namespace carvel::test
