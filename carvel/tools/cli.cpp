@@ -578,7 +578,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (args->command == "list") {
-        return List(source, args->file, messages);
+        const int status = List(source, args->file, messages);
+        // A listing that could not be written (a full disk, a closed pipe) is a failure,
+        // not a listing.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            std::cerr << "carvel-cli: cannot write the listing\n";
+            return 1;
+        }
+        return status;
     }
     return args->all ? ExtractAll(source, *args, messages) : ExtractOne(source, *args, messages);
 }

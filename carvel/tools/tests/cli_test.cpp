@@ -92,6 +92,10 @@ TEST(CarvelCli, ListsWhatTheDialogListsWithEachImage) {
     }
     EXPECT_EQ(RunCli("list " + (f.dir / "missing.dll").string()).status, 1);
     EXPECT_EQ(RunCli("list").status, 2);
+    // A listing nobody could receive is not a success.
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_EQ(RunCli("list " + f.pe + " >/dev/full").status, 1);
+    }
 }
 
 TEST(CarvelCli, ExtractsOneItemLikeTheDialogsSave) {
