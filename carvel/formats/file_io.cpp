@@ -119,6 +119,8 @@ std::unique_ptr<MappedRange> FileSource::Map(std::uint64_t, std::size_t) {
 
 MappedRange::~MappedRange() = default;
 
+void MappedRange::Release(std::size_t, std::size_t) const {}
+
 bool MappedRange::CopyOut(std::size_t, std::span<std::uint8_t>) const {
     return false;
 }
@@ -166,6 +168,20 @@ bool GuardMappedReads() {
 
 MappedRange::~MappedRange() {
     ::munmap(const_cast<std::uint8_t*>(data_), size_);
+}
+
+void MappedRange::Release(std::size_t at, std::size_t length) const {
+#if defined(__linux__)
+    // A private mapping only ever read holds no page of its own: dropping the pages
+    // loses nothing, and a later read brings them back from the file.
+    if (at < size_ && length != 0) {
+        ::madvise(const_cast<std::uint8_t*>(data_) + at, std::min(length, size_ - at),
+                  MADV_DONTNEED);
+    }
+#else
+    (void)at;
+    (void)length;
+#endif
 }
 
 bool MappedRange::CopyOut(std::size_t at, std::span<std::uint8_t> out) const {

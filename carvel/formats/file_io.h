@@ -95,6 +95,11 @@ public:
     // Copies out.size() bytes from `at` (relative to Offset()); false when they are not
     // all in the range or the file no longer holds them.
     bool CopyOut(std::size_t at, std::span<std::uint8_t> out) const;
+    // Gives back the pages of `length` bytes from `at` (a multiple of the page size)
+    // that reads have touched: the process stops holding them, the system's cache keeps
+    // them, and a later CopyOut there faults them in again. Does nothing where the
+    // system has no such call.
+    void Release(std::size_t at, std::size_t length) const;
     // Asks the processor to fetch the bytes at `at` ahead of a CopyOut. A prefetch never
     // faults, so a byte the file no longer holds costs nothing here.
     void Prefetch(std::size_t at) const {

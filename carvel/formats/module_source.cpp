@@ -94,7 +94,11 @@ private:
 // Where the address space is large (64 bits), the whole file is mapped once instead:
 // a listing reads a few bytes here and there all through the file, and remapping
 // windows as it moves costs more than the reads. The windows remain for 32-bit
-// systems, for systems without mappings and for a file whose mapping fails.
+// systems, for systems without mappings and for a file whose mapping fails. Touched
+// pages of a mapping stay with the process until it goes, and a listing touches most
+// pages of a module of small icons: the mapping is taken in stretches, and when more
+// than a few hold touched pages, the one read longest ago gives its pages back. What
+// the process holds of the file stays within those few stretches, whatever its size.
 class WindowedFileSource final : public ModuleSource {
 public:
     static constexpr std::size_t kWindow = 16 * 1024;
@@ -102,6 +106,9 @@ public:
     static constexpr std::size_t kWindows = 6;
     // Reads up to this size go through the windows.
     static constexpr std::size_t kSmallRead = 512;
+    // The stretches of a whole-file mapping, and how many may hold touched pages.
+    static constexpr std::size_t kStretch = 1024 * 1024;
+    static constexpr std::size_t kResidentStretches = 8;
 
     // `mapWhole`: map the whole file where the address space allows it.
     WindowedFileSource(std::unique_ptr<FileSource> file, bool mapWhole)
@@ -246,7 +253,32 @@ private:
         return file_->ReadAt(offset, out) == out.size();
     }
 
+    // Notes that the bytes from `offset` to `end` are about to be read, and gives back
+    // the stretch read longest ago when that makes one too many.
+    void Touch(std::uint64_t offset, std::uint64_t end) {
+        for (std::uint64_t s = offset / kStretch; s <= (end - 1) / kStretch; ++s) {
+            const auto found = std::find_if(resident_.begin(), resident_.begin() + residentCount_,
+                                            [s](const Stretch& r) { return r.index == s; });
+            if (found != resident_.begin() + residentCount_) {
+                found->used = ++clock_;
+                continue;
+            }
+            if (residentCount_ == resident_.size()) {
+                Stretch& oldest = *std::min_element(
+                    resident_.begin(), resident_.end(),
+                    [](const Stretch& a, const Stretch& b) { return a.used < b.used; });
+                whole_->Release(static_cast<std::size_t>(oldest.index * kStretch), kStretch);
+                oldest = {s, ++clock_};
+                continue;
+            }
+            resident_[residentCount_++] = {s, ++clock_};
+        }
+    }
+
     bool CopyWhole(std::uint64_t offset, std::span<std::uint8_t> out) {
+        if (!out.empty()) {
+            Touch(offset, offset + out.size());
+        }
         if (whole_->CopyOut(static_cast<std::size_t>(offset), out)) {
             return true;
         }
@@ -263,6 +295,12 @@ private:
     bool map_ = true;
     std::array<Window, kWindows> windows_{};
     std::uint64_t clock_ = 0;
+    struct Stretch {
+        std::uint64_t index = 0;
+        std::uint64_t used = 0;
+    };
+    std::array<Stretch, kResidentStretches> resident_{};
+    std::size_t residentCount_ = 0;
 };
 
 } // namespace

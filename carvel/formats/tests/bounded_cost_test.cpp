@@ -18,8 +18,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -515,6 +517,57 @@ TEST(BoundedCost, AWholeFileMappingReadsWhatTheWindowsRead) {
     EXPECT_EQ(fromWhole, listing(std::move(windows)));
     EXPECT_EQ(std::count(fromWhole.begin(), fromWhole.end(), std::nullopt), 0);
 }
+
+#if defined(__linux__)
+// The kilobytes of the process's mappings of `path` that are resident, from
+// /proc/self/smaps (each mapping's line names the file; its Rss line follows).
+std::size_t ResidentKilobytesOf(const std::string& path) {
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inFile = false;
+    std::size_t total = 0;
+    while (std::getline(smaps, line)) {
+        const bool header = !line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+                            line.find('-') != std::string::npos && line.find(':') > line.find(' ');
+        if (header) {
+            inFile = line.size() >= path.size() &&
+                     line.compare(line.size() - path.size(), path.size(), path) == 0;
+        } else if (inFile && line.rfind("Rss:", 0) == 0) {
+            total += std::stoul(line.substr(4));
+        }
+    }
+    return total;
+}
+
+// Reading a few bytes from every page of a large module, forwards and then backwards,
+// would leave every page of a whole-file mapping with the process; the reader gives
+// back what it read longest ago, so what it holds stays bounded whatever the file's size.
+TEST(BoundedCost, AWholeFileMappingHoldsOnlyAFewMegabytesOfTheFile) {
+    constexpr std::size_t kSize = 24u << 20;
+    Bytes bytes(kSize);
+    for (std::size_t i = 0; i < kSize; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + (i >> 12));
+    }
+    test::TempDir dir;
+    const std::string path = dir.Write("large.dll", bytes);
+    auto source = OpenFileSource(path, FileMapping::WholeWherePossible);
+    ASSERT_TRUE(source);
+    std::array<std::uint8_t, 16> got{};
+    const auto check = [&](std::size_t at) {
+        ASSERT_TRUE(source->ReadAt(at, got)) << at;
+        ASSERT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + static_cast<long>(at)))
+            << at;
+    };
+    for (std::size_t at = 0; at + got.size() <= kSize; at += 4096) {
+        check(at);
+    }
+    for (std::size_t at = kSize - 4096; at != 0; at -= 4096) {
+        check(at);
+    }
+    check(0); // given back long ago, read again from the file
+    EXPECT_LE(ResidentKilobytesOf(path), 10u * 1024) << "of a " << kSize / 1024 << " KiB file";
+}
+#endif
 
 } // namespace
 } // namespace carvel
