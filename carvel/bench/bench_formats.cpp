@@ -284,7 +284,7 @@ void BM_Baseline_SpngAdaptivePng(benchmark::State& state) {
         ihdr.bit_depth = 8;
         ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
         spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
-        spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, kPngCompressionLevel);
+        spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, carvel::kPngCompressionLevel);
         spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_ALL);
         spng_set_ihdr(ctx.get(), &ihdr);
         if (spng_encode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_PNG,
