@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <utility>
@@ -228,12 +229,25 @@ std::string GroupItemText(const GroupKey& key) {
     // that the closing bracket still shows where the name ends.
     static constexpr std::size_t kFrame = 7; // "Icon [" and "]"
     const std::u16string& name = std::get<std::u16string>(key.value);
+    constexpr std::size_t kRoom = kItemTextBuffer - 1 - kFrame; // characters of the name
+    // The usual name is plain ASCII, which is its own UTF-8: one character a byte, cut
+    // where the buffer ends.
+    const std::size_t shown = std::min(name.size(), kRoom);
+    if (std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(shown),
+                    [](char16_t c) { return c < 0x80; })) {
+        std::string plain(kFrame + shown, ']');
+        std::memcpy(plain.data(), "Icon [", kFrame - 1);
+        for (std::size_t i = 0; i < shown; ++i) {
+            plain[kFrame - 1 + i] = static_cast<char>(name[i]);
+        }
+        return plain;
+    }
     std::string text;
     text.reserve(kFrame + std::min(name.size(), kItemTextBuffer) * 3);
     text += "Icon [";
     std::size_t characters = 0;
     ForEachCodePoint(name, [&](char32_t c) {
-        if (characters == kItemTextBuffer - 1 - kFrame) {
+        if (characters == kRoom) {
             return false;
         }
         ++characters;

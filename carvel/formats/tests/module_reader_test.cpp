@@ -215,6 +215,22 @@ TEST(GroupItemText, ShowsIdsAndNamesAndCutsLongNames) {
     }
     EXPECT_EQ(cut, expected + "]");
     EXPECT_EQ(GroupItemText(Name(std::u16string(248, u'A'))).size(), 255u);
+    // Plain ASCII names and names that leave it only at their end or past the cut.
+    const std::string a248(248, 'A');
+    const struct {
+        std::u16string name;
+        std::string text;
+    } cases[] = {
+        {u"GROUP_00001", "Icon [GROUP_00001]"},
+        {u"\x7F\x01", "Icon [\x7F\x01]"},
+        {u"AB\u0080", "Icon [AB\xC2\x80]"},
+        {std::u16string(300, u'A'), "Icon [" + a248 + "]"},
+        {std::u16string(248, u'A') + u"\u00E9", "Icon [" + a248 + "]"},
+        {std::u16string(247, u'A') + u"\u00E9", "Icon [" + a248.substr(1) + "\xC3\xA9]"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GroupItemText(Name(c.name)), c.text);
+    }
 }
 
 TEST(ListGroupIconName, LeavesKeysAloneWhenTheListRefusesAnItem) {
