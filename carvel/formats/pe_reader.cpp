@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -293,6 +294,14 @@ private:
     }
 
     std::optional<std::size_t> FindGroup(const GroupKey& key) {
+        // Callers mostly pass a key of GroupIcons() itself, which no other key equals
+        // (a repeated name is indexed once): it is where it lies, without comparing names.
+        const GroupKey* const own = &key;
+        if (!groups_.empty() && std::less_equal<const GroupKey*>{}(groups_.data(), own) &&
+            std::less<const GroupKey*>{}(own, groups_.data() + groups_.size())) {
+            lastGroup_ = static_cast<std::size_t>(own - groups_.data());
+            return lastGroup_;
+        }
         if (sortedGroups_) {
             for (const std::size_t near : {lastGroup_, lastGroup_ + 1}) {
                 if (near < groups_.size() && groups_[near] == key) {
