@@ -464,25 +464,26 @@ private:
 
     std::optional<std::u16string> ReadName(std::uint32_t nameOffset) {
         const auto extent = Locate(std::uint64_t{rsrcRva_} + nameOffset);
-        std::array<std::uint8_t, 2> lengthBytes{};
-        if (!extent || extent->available < 2 || !source_->ReadAt(extent->offset, lengthBytes)) {
+        if (!extent || extent->available < 2) {
             return std::nullopt;
         }
-        const std::uint64_t length = FieldU16<0>(lengthBytes);
+        // The length and the usual short name in one read: as many of the bytes after
+        // the length as a short name can have and the stored bytes hold.
+        constexpr std::size_t kShort = 32; // characters
+        std::array<std::uint8_t, 2 + 2 * kShort> shortName;
+        const auto first =
+            static_cast<std::size_t>(std::min<std::uint64_t>(shortName.size(), extent->available));
+        if (!source_->ReadAt(extent->offset, std::span(shortName).first(first))) {
+            return std::nullopt;
+        }
+        const std::uint64_t length = LoadU16(shortName, 0).value_or(0);
         if (extent->available - 2 < length * 2) {
             return std::nullopt; // the name runs past the stored bytes
         }
-        // The usual short name is read into a buffer on the stack, a long one into one
-        // of its size.
-        std::array<std::uint8_t, 128> shortName{};
         std::optional<Bytes> longName;
         std::span<const std::uint8_t> raw;
-        if (length * 2 <= shortName.size()) {
-            const auto bytes = std::span(shortName).first(static_cast<std::size_t>(length * 2));
-            if (!source_->ReadAt(extent->offset + 2, bytes)) {
-                return std::nullopt;
-            }
-            raw = bytes;
+        if (2 + length * 2 <= first) {
+            raw = std::span(shortName).subspan(2, static_cast<std::size_t>(length * 2));
         } else {
             longName = source_->Read(extent->offset + 2, length * 2);
             if (!longName) {

@@ -160,6 +160,42 @@ TEST_P(PeModuleTest, ReadModuleIconGroupFindsNamedAndOutsideGroups) {
 INSTANTIATE_TEST_SUITE_P(Formats, PeModuleTest, ::testing::Bool(),
                          [](const auto& p) { return p.param ? "Pe32Plus" : "Pe32"; });
 
+// Names short and long, around the length read with the name's own length, and one
+// whose length runs past the section's stored bytes, which is left out.
+TEST(PeModuleNames, ReadsNamesOfEveryLengthAndLeavesOutOneCutOff) {
+    std::vector<std::u16string> names;
+    for (const std::size_t length : {1u, 31u, 32u, 33u, 64u, 200u}) {
+        names.push_back(std::u16string(length, static_cast<char16_t>(u'A' + names.size())));
+    }
+    names.push_back(u"ZZ");
+    std::vector<PeResource> resources;
+    for (const std::u16string& name : names) {
+        resources.push_back(PeResource{14, name, 0, MakeGroupDirectory({})});
+    }
+    BuiltPe built = BuildPe(resources, false);
+    {
+        auto module = OpenOrFail(built.bytes);
+        ASSERT_TRUE(module);
+        std::vector<GroupKey> expected;
+        for (const std::u16string& name : names) {
+            expected.push_back(Name(name));
+        }
+        EXPECT_EQ(module->GroupIcons(), expected);
+    }
+    // The last name claims more characters than the section holds after it.
+    const std::size_t last = built.nameStrings.back();
+    built.bytes[last] = 0xFF;
+    built.bytes[last + 1] = 0x7F;
+    auto module = OpenOrFail(built.bytes);
+    ASSERT_TRUE(module);
+    names.pop_back();
+    std::vector<GroupKey> expected;
+    for (const std::u16string& name : names) {
+        expected.push_back(Name(name));
+    }
+    EXPECT_EQ(module->GroupIcons(), expected);
+}
+
 TEST(ReadModuleIconGroup, FailuresGiveNoSetAndTheRightMessage) {
     Fixture fx;
     std::vector<PeResource> resources = fx.Resources();
