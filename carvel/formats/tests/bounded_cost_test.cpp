@@ -451,6 +451,39 @@ TEST(BoundedCost, AModuleFileShortenedWhileMappedReadsAsShortInsteadOfCrashing) 
     }
 }
 
+// Copies out of a mapping of every length the copy treats apart (a few bytes, whole
+// pieces of sixteen and a tail, the long string move), inside what a shortened file
+// still holds and across its new end: the first arrive whole, the others fail, and each
+// failure leaves the next copy working.
+TEST(BoundedCost, CopiesOutOfAShortenedMappingFailOnlyWhereTheBytesAreGone) {
+    test::TempDir dir;
+    Bytes content(64 * 1024);
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        content[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    }
+    const std::string path = dir.Write("cut.dll", content);
+    auto file = FileSource::Open(path);
+    ASSERT_TRUE(file);
+    const auto mapped = file->Map(0, content.size());
+    if (!mapped) {
+        GTEST_SKIP() << "no mappings here";
+    }
+    constexpr std::size_t kKept = 16 * 1024; // a whole number of pages
+    ASSERT_EQ(truncate(path.c_str(), kKept), 0);
+    for (const std::size_t size : {1u, 3u, 7u, 8u, 15u, 16u, 17u, 40u, 255u, 256u, 5000u}) {
+        SCOPED_TRACE(size);
+        Bytes got(size, 0xEE);
+        ASSERT_TRUE(mapped->CopyOut(kKept - size, got));
+        EXPECT_TRUE(std::equal(got.begin(), got.end(),
+                               content.begin() + static_cast<std::ptrdiff_t>(kKept - size)));
+        // Starting among the bytes still there and ending past them, and wholly past them.
+        EXPECT_FALSE(mapped->CopyOut(kKept - (size - 1) / 2, got));
+        EXPECT_FALSE(mapped->CopyOut(kKept + 4096, got));
+        ASSERT_TRUE(mapped->CopyOut(1, got));
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), content.begin() + 1));
+    }
+}
+
 // The listing reads a module through one mapping of the whole file where it can, and
 // through windows where it cannot: both must give every byte as the file holds it, for
 // reads small and large, inside one window and across the edge of one, and list the
