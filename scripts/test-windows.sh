@@ -34,7 +34,10 @@ fi
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 timeout 120 /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
 
-timeout 900 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120
+# A test program that Wine once fails to start (seen: no output at all, 0.02 s, under
+# a full parallel run) gets one more run; a test that fails runs twice and fails twice.
+timeout 900 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120 \
+  --repeat until-pass:2
 
 if [ -z "$linux_cli" ]; then
   cmake -S . -B "$build-linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_GUI=OFF \
