@@ -153,8 +153,12 @@ public:
         if (!Contains(offset, out.size())) {
             return false;
         }
-        if (whole_) {
+        if (whole_ && extent <= kWindow / 4) {
             return CopyWhole(offset, out);
+        }
+        if (whole_) {
+            // Touching the page would map its neighbours too, for nothing.
+            return ReadDirect(offset, out);
         }
         if (extent <= kWindow / 4) {
             return ReadAt(offset, out);
