@@ -74,6 +74,19 @@ std::string Shell32() {
     return chosen != nullptr ? chosen : "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/shell32.dll";
 }
 
+// Every group of `module` described as the listing does; the number of images.
+std::size_t DescribeAll(carvel::ModuleFile& module, const std::string& path,
+                        carvel::IMessageSink& messages) {
+    carvel::ModuleBudget budget(module);
+    std::size_t images = 0;
+    carvel::DescribeModuleGroups(
+        module, path, messages, budget,
+        [&](std::size_t, const std::vector<carvel::IconImageShape>* shapes) {
+            images += shapes != nullptr ? shapes->size() : 0;
+        });
+    return images;
+}
+
 // What `carvel-cli list` does: open, sort the items, describe every group from its
 // images' headers under one budget.
 void List(benchmark::State& state, const std::string& path) {
@@ -87,13 +100,7 @@ void List(benchmark::State& state, const std::string& path) {
             return;
         }
         carvel::ModuleFile& module = *opened.value()->Module();
-        carvel::ModuleBudget budget(module);
-        images = 0;
-        carvel::DescribeModuleGroups(
-            module, path, messages, budget,
-            [&](std::size_t, const std::vector<carvel::IconImageShape>* shapes) {
-                images += shapes != nullptr ? shapes->size() : 0;
-            });
+        images = DescribeAll(module, path, messages);
         benchmark::DoNotOptimize(images);
     }
     state.counters["images"] = static_cast<double>(images);
@@ -114,13 +121,7 @@ void Describe(benchmark::State& state, const std::string& path, carvel::FileMapp
             return;
         }
         carvel::ModuleFile& module = *opened.value();
-        carvel::ModuleBudget budget(module);
-        images = 0;
-        carvel::DescribeModuleGroups(
-            module, path, messages, budget,
-            [&](std::size_t, const std::vector<carvel::IconImageShape>* shapes) {
-                images += shapes != nullptr ? shapes->size() : 0;
-            });
+        images = DescribeAll(module, path, messages);
         benchmark::DoNotOptimize(images);
     }
     state.counters["images"] = static_cast<double>(images);
