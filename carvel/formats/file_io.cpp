@@ -10,7 +10,6 @@
 #include <windows.h>
 #else
 #include <atomic>
-#include <csetjmp>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -127,17 +126,24 @@ bool MappedRange::CopyOut(std::size_t, std::span<std::uint8_t>) const {
 
 #else
 
+class MappedReadGuard {
+public:
+    static void OnBus(int signal, siginfo_t* info, void* context);
+};
+
 namespace {
 
-// Where a read from a mapping jumps back to when the file was shortened under it; set
-// only for the length of one copy, on the thread that copies.
-thread_local sigjmp_buf* t_busJump = nullptr;
+// The mapping a copy on this thread is reading from, set only for the length of one
+// copy. When the file was shortened under it, the handler puts a page of zeros where
+// the missing page was, notes in the range where its bytes are gone, and lets the copy
+// go on; the copy then says it failed. No jump out of the handler is needed, so a copy
+// costs no more than the copy itself and two stores.
+thread_local const MappedRange* t_copying = nullptr;
+static_assert(std::atomic<std::size_t>::is_always_lock_free, "the handler writes it");
 struct sigaction g_previousBus {};
+std::size_t g_pageSize = 0;
 
-void OnBus(int signal, siginfo_t* info, void* context) {
-    if (t_busJump != nullptr) {
-        siglongjmp(*t_busJump, 1);
-    }
+void PassOnBus(int signal, siginfo_t* info, void* context) {
     // Not a read of ours: what the process had before decides.
     if ((g_previousBus.sa_flags & SA_SIGINFO) != 0 && g_previousBus.sa_sigaction != nullptr) {
         g_previousBus.sa_sigaction(signal, info, context);
@@ -154,10 +160,14 @@ void OnBus(int signal, siginfo_t* info, void* context) {
 
 bool GuardMappedReads() {
     static const bool installed = [] {
+        const long page = ::sysconf(_SC_PAGESIZE);
+        if (page <= 0 || (page & (page - 1)) != 0) {
+            return false;
+        }
+        g_pageSize = static_cast<std::size_t>(page);
         struct sigaction action {};
-        action.sa_sigaction = OnBus;
-        // SA_NODEFER: the jump out of the handler must not leave SIGBUS blocked.
-        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        action.sa_sigaction = MappedReadGuard::OnBus;
+        action.sa_flags = SA_SIGINFO;
         sigemptyset(&action.sa_mask);
         return sigaction(SIGBUS, &action, &g_previousBus) == 0;
     }();
@@ -165,6 +175,30 @@ bool GuardMappedReads() {
 }
 
 } // namespace
+
+void MappedReadGuard::OnBus(int signal, siginfo_t* info, void* context) {
+    const MappedRange* range = t_copying;
+    const auto* at = static_cast<const std::uint8_t*>(info->si_addr);
+    if (range == nullptr || at < range->data_ || at >= range->data_ + range->size_) {
+        PassOnBus(signal, info, context);
+        return;
+    }
+    const std::size_t page = static_cast<std::size_t>(at - range->data_) & ~(g_pageSize - 1);
+    // The page is past the file's end now, and so is everything after it. A page of
+    // zeros in its place lets the interrupted copy finish (it is then told it failed);
+    // the range's own pages are the only ones touched.
+    void* zeros = ::mmap(const_cast<std::uint8_t*>(range->data_) + page,
+                         std::min(g_pageSize, range->size_ - page), PROT_READ,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    if (zeros == MAP_FAILED) {
+        PassOnBus(signal, info, context);
+        return;
+    }
+    std::size_t gone = range->goneFrom_.load(std::memory_order_relaxed);
+    while (page < gone &&
+           !range->goneFrom_.compare_exchange_weak(gone, page, std::memory_order_relaxed)) {
+    }
+}
 
 MappedRange::~MappedRange() {
     ::munmap(const_cast<std::uint8_t*>(data_), size_);
@@ -191,17 +225,18 @@ bool MappedRange::CopyOut(std::size_t at, std::span<std::uint8_t> out) const {
     if (out.empty()) {
         return true;
     }
-    sigjmp_buf jump;
-    if (sigsetjmp(jump, 0) != 0) {
-        t_busJump = nullptr;
-        return false;
+    const std::size_t end = at + out.size();
+    if (end > goneFrom_.load(std::memory_order_relaxed)) {
+        return false; // that page was found gone before
     }
-    t_busJump = &jump;
+    t_copying = this;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     std::memcpy(out.data(), data_ + at, out.size());
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    t_busJump = nullptr;
-    return true;
+    t_copying = nullptr;
+    // Every byte came from the file unless one of the pages was found gone, by this copy
+    // or by another thread's meanwhile: then the file ends before this copy did.
+    return end <= goneFrom_.load(std::memory_order_relaxed);
 }
 
 std::unique_ptr<MappedRange> FileSource::Map(std::uint64_t offset, std::size_t length) {
@@ -254,7 +289,9 @@ std::size_t FileSource::ReadSpreadAt(std::uint64_t offset,
     std::size_t total = 0;
     std::size_t first = 0;     // the part being filled
     std::size_t firstDone = 0; // of it, the bytes already there
-    std::array<iovec, kMaxParts> vec{};
+    // Only the entries a call uses are filled in: clearing all of them would cost more
+    // than the usual read of a few dozen bytes.
+    std::array<iovec, kMaxParts> vec;
     while (first < parts.size()) {
         if (offset + total >= size_ ||
             offset + total > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {

@@ -6,6 +6,7 @@
 
 #include "little_endian.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -116,9 +117,13 @@ private:
     friend class FileSource;
     MappedRange(const std::uint8_t* data, std::uint64_t offset, std::size_t size)
         : data_(data), offset_(offset), size_(size) {}
+    friend class MappedReadGuard; // the SIGBUS handler that notes gone bytes
     const std::uint8_t* data_;
     std::uint64_t offset_;
     std::size_t size_;
+    // Where the bytes that a shortened file no longer holds begin, as far as copies
+    // have found; lowered by the SIGBUS handler on whichever thread copied.
+    mutable std::atomic<std::size_t> goneFrom_{static_cast<std::size_t>(-1)};
 };
 
 class ByteSink {

@@ -43,11 +43,12 @@ inline std::optional<std::int32_t> LoadI32(ByteView data, std::size_t offset) {
     return static_cast<std::int32_t>(*raw);
 }
 
-// A field of a record read whole into a fixed-size array: the offset is checked when
-// the code is compiled, so the value needs no check at run time.
+// A field of a record of a fixed size (an array it was read into, or a view of a
+// buffer that holds it): the offset is checked when the code is compiled, so the value
+// needs no check at run time.
 namespace detail {
 template <typename T, std::size_t Offset, std::size_t N>
-T FieldLe(const std::array<std::uint8_t, N>& record) {
+T FieldLe(std::span<const std::uint8_t, N> record) {
     static_assert(Offset + sizeof(T) <= N, "field lies outside its record");
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < sizeof(T); ++i) {
@@ -57,28 +58,38 @@ T FieldLe(const std::array<std::uint8_t, N>& record) {
 }
 } // namespace detail
 template <std::size_t Offset, std::size_t N>
-std::uint16_t FieldU16(const std::array<std::uint8_t, N>& record) {
+std::uint16_t FieldU16(std::span<const std::uint8_t, N> record) {
     return detail::FieldLe<std::uint16_t, Offset>(record);
 }
 template <std::size_t Offset, std::size_t N>
-std::uint32_t FieldU32(const std::array<std::uint8_t, N>& record) {
+std::uint32_t FieldU32(std::span<const std::uint8_t, N> record) {
     return detail::FieldLe<std::uint32_t, Offset>(record);
 }
 template <std::size_t Offset, std::size_t N>
-std::int32_t FieldI32(const std::array<std::uint8_t, N>& record) {
+std::int32_t FieldI32(std::span<const std::uint8_t, N> record) {
     return static_cast<std::int32_t>(detail::FieldLe<std::uint32_t, Offset>(record));
 }
+template <std::size_t Offset, std::size_t N>
+std::uint16_t FieldU16(const std::array<std::uint8_t, N>& record) {
+    return FieldU16<Offset>(std::span<const std::uint8_t, N>(record));
+}
+template <std::size_t Offset, std::size_t N>
+std::uint32_t FieldU32(const std::array<std::uint8_t, N>& record) {
+    return FieldU32<Offset>(std::span<const std::uint8_t, N>(record));
+}
+template <std::size_t Offset, std::size_t N>
+std::int32_t FieldI32(const std::array<std::uint8_t, N>& record) {
+    return FieldI32<Offset>(std::span<const std::uint8_t, N>(record));
+}
 
-// The N bytes at `offset` as a record whose fields FieldU16 and its kin read; nothing
-// when they do not lie inside the view.
+// A view of the N bytes at `offset`, a record whose fields FieldU16 and its kin read;
+// nothing when they do not lie inside the view. The view is only as good as `data`.
 template <std::size_t N>
-std::optional<std::array<std::uint8_t, N>> RecordAt(ByteView data, std::size_t offset) {
+std::optional<std::span<const std::uint8_t, N>> RecordAt(ByteView data, std::size_t offset) {
     if (offset > data.size() || data.size() - offset < N) {
         return std::nullopt;
     }
-    std::array<std::uint8_t, N> record{};
-    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(offset), N, record.begin());
-    return record;
+    return data.subspan(offset).template first<N>();
 }
 
 // Stores into a buffer the caller has already sized; the caller guarantees the room.

@@ -64,8 +64,8 @@ namespace {
 
 class OwnedMemorySource final : public ModuleSource {
 public:
-    explicit OwnedMemorySource(Bytes bytes) : bytes_(std::move(bytes)) {}
-    std::uint64_t Size() const override { return bytes_.size(); }
+    explicit OwnedMemorySource(Bytes bytes)
+        : ModuleSource(bytes.size()), bytes_(std::move(bytes)) {}
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
         if (!Contains(offset, out.size())) {
             return false;
@@ -112,16 +112,15 @@ public:
 
     // `mapWhole`: map the whole file where the address space allows it.
     WindowedFileSource(std::unique_ptr<FileSource> file, bool mapWhole)
-        : file_(std::move(file)), size_(file_->Size()) {
-        if (mapWhole && sizeof(void*) >= 8 && size_ != 0 &&
-            size_ <= std::numeric_limits<std::size_t>::max()) {
-            whole_ = file_->Map(0, static_cast<std::size_t>(size_));
-            if (whole_ && whole_->Size() != size_) {
+        : ModuleSource(file->Size()), file_(std::move(file)) {
+        if (mapWhole && sizeof(void*) >= 8 && Size() != 0 &&
+            Size() <= std::numeric_limits<std::size_t>::max()) {
+            whole_ = file_->Map(0, static_cast<std::size_t>(Size()));
+            if (whole_ && whole_->Size() != Size()) {
                 whole_.reset();
             }
         }
     }
-    std::uint64_t Size() const override { return size_; }
 
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
         if (!Contains(offset, out.size())) {
@@ -175,7 +174,7 @@ public:
     }
 
     void Prefetch(std::uint64_t offset) override {
-        if (whole_ && offset < size_) {
+        if (whole_ && offset < Size()) {
             whole_->Prefetch(static_cast<std::size_t>(offset));
         }
     }
@@ -199,7 +198,7 @@ private:
         // A read that crosses the boundary gets the window that holds its start and
         // reaches past its end.
         const std::uint64_t end =
-            std::min<std::uint64_t>(size_, std::max<std::uint64_t>(start + window, offset + size));
+            std::min<std::uint64_t>(Size(), std::max<std::uint64_t>(start + window, offset + size));
         const auto length = static_cast<std::size_t>(end - start);
         if (map_) {
             slot.mapped = file_->Map(start, length);
@@ -260,7 +259,13 @@ private:
     // Notes that the bytes from `offset` to `end` are about to be read, and gives back
     // the stretch read longest ago when that makes one too many.
     void Touch(std::uint64_t offset, std::uint64_t end) {
-        for (std::uint64_t s = offset / kStretch; s <= (end - 1) / kStretch; ++s) {
+        const std::uint64_t first = offset / kStretch;
+        const std::uint64_t last = (end - 1) / kStretch;
+        if (first == last && first == lastStretch_) {
+            return; // the stretch read last is the newest already
+        }
+        lastStretch_ = last;
+        for (std::uint64_t s = first; s <= last; ++s) {
             const auto found = std::find_if(resident_.begin(), resident_.begin() + residentCount_,
                                             [s](const Stretch& r) { return r.index == s; });
             if (found != resident_.begin() + residentCount_) {
@@ -294,7 +299,6 @@ private:
     }
 
     std::unique_ptr<FileSource> file_;
-    std::uint64_t size_;
     std::unique_ptr<MappedRange> whole_;
     bool map_ = true;
     std::array<Window, kWindows> windows_{};
@@ -305,6 +309,7 @@ private:
     };
     std::array<Stretch, kResidentStretches> resident_{};
     std::size_t residentCount_ = 0;
+    std::uint64_t lastStretch_ = std::numeric_limits<std::uint64_t>::max();
 };
 
 } // namespace

@@ -16,7 +16,9 @@ namespace carvel {
 class ModuleSource {
 public:
     virtual ~ModuleSource() = default;
-    virtual std::uint64_t Size() const = 0;
+    // What the source held when it was made; a file that changes size afterwards reads
+    // short (see ReadAt) rather than growing or shrinking the source.
+    std::uint64_t Size() const { return size_; }
     // Fills `out` from `offset`; false (and `out` unspecified) when the range does not
     // lie wholly inside the source or the read fails.
     virtual bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
@@ -39,8 +41,14 @@ public:
     // a source that caches the bytes around its reads need not do so for a large one.
     std::optional<Bytes> ReadHead(std::uint64_t offset, std::uint64_t size, std::uint64_t extent);
     bool Contains(std::uint64_t offset, std::uint64_t size) const {
-        return offset <= Size() && size <= Size() - offset;
+        return offset <= size_ && size <= size_ - offset;
     }
+
+protected:
+    explicit ModuleSource(std::uint64_t size) : size_(size) {}
+
+private:
+    std::uint64_t size_;
 };
 
 // How a file source reaches the file's bytes: through one mapping of the whole file

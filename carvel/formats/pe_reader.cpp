@@ -80,20 +80,16 @@ public:
 
     std::optional<StoredRange> LocateIcon(std::uint16_t id, const GroupKey& group) override {
         // A group names its images one after the other, and hostile ones name one image
-        // many times: the last answer is kept.
-        if (lastIcon_ && lastIcon_->id == id && lastIcon_->group == group) {
+        // many times: the last answer is kept. The group matters only through its
+        // language, so through its place among the groups (none for a key the module
+        // does not have), which needs no copy of its name.
+        const std::optional<std::size_t> groupIndex = FindGroup(group);
+        if (lastIcon_ && lastIcon_->id == id && lastIcon_->group == groupIndex) {
             return lastIcon_->where;
         }
         const auto entry = FindIcon(id, group);
         const auto where = entry ? LocateData(*entry) : std::nullopt;
-        if (!lastIcon_) {
-            lastIcon_.emplace(LastIcon{id, group, where});
-        } else {
-            // In place: the name's buffer is reused rather than allocated per image.
-            lastIcon_->id = id;
-            lastIcon_->group = group;
-            lastIcon_->where = where;
-        }
+        lastIcon_ = LastIcon{id, groupIndex, where};
         return where;
     }
 
@@ -537,7 +533,7 @@ private:
     std::vector<std::pair<std::uint16_t, std::uint32_t>> icons_; // id, language directory
     struct LastIcon {
         std::uint16_t id;
-        GroupKey group;
+        std::optional<std::size_t> group; // its place in groups_
         std::optional<StoredRange> where;
     };
     std::optional<LastIcon> lastIcon_;

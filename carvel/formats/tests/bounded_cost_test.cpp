@@ -312,8 +312,7 @@ TEST(BoundedCost, FifosDevicesAndFoldersAreRefusedAtOnceWithTheOpenMessage) {
 class CountingSource final : public ModuleSource {
 public:
     CountingSource(std::unique_ptr<ModuleSource> inner, std::uint64_t& read)
-        : inner_(std::move(inner)), read_(read) {}
-    std::uint64_t Size() const override { return inner_->Size(); }
+        : ModuleSource(inner->Size()), inner_(std::move(inner)), read_(read) {}
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
         read_ += out.size();
         return inner_->ReadAt(offset, out);
