@@ -17,7 +17,8 @@
 # listing's output is also compared byte for byte with the baseline's.
 #
 # A peer that runs longer than CARVEL_PEER_LIMIT seconds (60 by default) once is
-# stopped and reported as stopped, without the other measurements.
+# stopped and reported as stopped, without the other measurements. CARVEL_ACTIONS
+# names the actions measured ("list extract" by default; "list" for listings only).
 #
 # Peers and what they are asked to do:
 #   module list:    wrestool -l -t 14 FILE | 7zz l FILE
@@ -104,7 +105,7 @@ for f in "$@"; do
             echo "list output DIFFERS from the baseline's"
         fi
     fi
-    for action in list extract; do
+    for action in ${CARVEL_ACTIONS:-list extract}; do
         args=()
         : >"$work/extra"
         while IFS=$'\t' read -r name cmd; do
@@ -137,7 +138,11 @@ for f in "$@"; do
             printf '%s\t%s\t%s\t%s\t%s\n' "$name" "$(cat "$work/rss")" "$calls" "$bytes" "$mapped" \
                 >>"$work/extra"
         done < <(commands "$f" $action)
-        hyperfine -N -w 1 -m 5 -M 10 --style none --export-json "$work/t.json" \
+        # A listing takes milliseconds, where one run in ten meeting a busy moment moves
+        # the median: listings get more runs.
+        runs=(-m 5 -M 10)
+        [ "$action" = list ] && runs=(-m 20 -M 40)
+        hyperfine -N -w 1 "${runs[@]}" --style none --export-json "$work/t.json" \
             --prepare "sh -c 'rm -rf $work/x; mkdir $work/x'" "${args[@]}" >/dev/null 2>&1
         python3 - "$work/t.json" "$work/extra" "$action" "$limit" <<'PY'
 import json, sys

@@ -36,6 +36,14 @@ struct DirEntry {
     std::uint32_t data = 0; // data entry offset, or kResDataIsDirectory | subdirectory
 };
 
+// The lookups on a listing's path answer with plain values, a value no real answer
+// has standing for none: an optional built in one place and read in another costs a
+// stall on every lookup, and a listing makes a dozen lookups per group.
+constexpr std::size_t kNoGroup = static_cast<std::size_t>(-1);
+constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;          // data entries lie below 2^31
+constexpr std::uint64_t kNotMapped = ~std::uint64_t{0}; // file offsets lie below 2^63
+constexpr std::uint32_t kNoLanguage = 0x10000;          // languages are 16 bits
+
 ModuleOpenResult::Error Fail(ModuleError error, std::string detail) {
     return FailModule(error, std::move(detail));
 }
@@ -67,11 +75,11 @@ public:
     const std::vector<GroupKey>& GroupIcons() const override { return groups_; }
 
     std::optional<StoredRange> LocateGroupIcon(const GroupKey& key) override {
-        const auto index = FindGroup(key);
-        if (!index) {
+        const std::size_t index = FindGroup(key);
+        if (index == kNoGroup) {
             return std::nullopt;
         }
-        const auto first = FirstEntry(groupLanguageDirs_[*index]);
+        const auto first = FirstEntry(groupLanguageDirs_[index]);
         if (!first || (first->data & kResDataIsDirectory) != 0) {
             return std::nullopt;
         }
@@ -83,12 +91,12 @@ public:
         // many times: the last answer is kept. The group matters only through its
         // language, so through its place among the groups (none for a key the module
         // does not have), which needs no copy of its name.
-        const std::optional<std::size_t> groupIndex = FindGroup(group);
+        const std::size_t groupIndex = FindGroup(group);
         if (lastIcon_ && lastIcon_->id == id && lastIcon_->group == groupIndex) {
             return lastIcon_->where;
         }
-        const auto entry = FindIcon(id, group);
-        const auto where = entry ? LocateData(*entry) : std::nullopt;
+        const std::uint32_t entry = FindIcon(id, group);
+        const auto where = entry != kNoEntry ? LocateData(entry) : std::nullopt;
         lastIcon_ = LastIcon{id, groupIndex, where};
         return where;
     }
@@ -171,8 +179,8 @@ public:
 
 private:
     // The data entry of icon resource `id`: the group's own language first, then
-    // neutral, then any.
-    std::optional<std::uint32_t> FindIcon(std::uint16_t id, const GroupKey& group) {
+    // neutral, then any; kNoEntry when there is none.
+    std::uint32_t FindIcon(std::uint16_t id, const GroupKey& group) {
         // Groups name their icons mostly in rising order, one after the other: the
         // entry after the last one found is tried first (when it is the first of its id).
         auto it = icons_.end();
@@ -186,17 +194,14 @@ private:
                                      std::uint16_t v) { return e.first < v; });
         }
         if (it == icons_.end() || it->first != id) {
-            return std::nullopt;
+            return kNoEntry;
         }
         nextIcon_ = static_cast<std::size_t>(it - icons_.begin()) + 1;
         // A hostile module gives many ids one huge language node: reading it once per id
         // would cost the group's entries times the node. Such a node's answer for a
         // language is kept; the usual node of one entry is cheaper to read again.
         const std::uint32_t node = it->second;
-        const auto keyOf = [&] {
-            const std::optional<std::uint16_t> language = GroupLanguage(group);
-            return (std::uint64_t{node} << 17) | (language ? *language : 0x10000U);
-        };
+        const auto keyOf = [&] { return (std::uint64_t{node} << 17) | GroupLanguage(group); };
         std::optional<std::uint64_t> choiceKey;
         if (!largeLanguageNodes_.empty() && largeLanguageNodes_.contains(node)) {
             choiceKey = keyOf();
@@ -207,7 +212,7 @@ private:
         }
         std::vector<DirEntry>& languages = ReadSmallNode(node);
         const bool large = languages.size() > kFewLanguages;
-        const auto chosen = ChooseLanguage(languages, group);
+        const std::uint32_t chosen = ChooseLanguage(languages, group);
         if (large && !choiceKey) {
             largeLanguageNodes_.insert(node);
             choiceKey = keyOf();
@@ -219,25 +224,23 @@ private:
     }
 
     // Of an icon's language entries, the one for `group`: its own language, then
-    // neutral, then the first.
-    std::optional<std::uint32_t> ChooseLanguage(std::vector<DirEntry>& languages,
-                                                const GroupKey& group) {
+    // neutral, then the first; kNoEntry when there is none.
+    std::uint32_t ChooseLanguage(std::vector<DirEntry>& languages, const GroupKey& group) {
         std::erase_if(languages,
                       [](const DirEntry& e) { return (e.data & kResDataIsDirectory) != 0; });
         if (languages.empty()) {
-            return std::nullopt;
+            return kNoEntry;
         }
         if (languages.size() == 1) {
             return languages.front().data; // whatever the group's language, this is it
         }
-        const std::optional<std::uint16_t> wanted = GroupLanguage(group);
+        const std::uint32_t wanted = GroupLanguage(group);
         const DirEntry* chosen = nullptr;
-        for (const std::optional<std::uint16_t> lang :
-             {wanted, std::optional<std::uint16_t>(kLangNeutral)}) {
-            if (chosen == nullptr && lang) {
+        for (const std::uint32_t lang : {wanted, std::uint32_t{kLangNeutral}}) {
+            if (chosen == nullptr && lang != kNoLanguage) {
                 const auto match =
                     std::find_if(languages.begin(), languages.end(),
-                                 [&](const DirEntry& e) { return (e.name & 0xFFFF) == *lang; });
+                                 [&](const DirEntry& e) { return (e.name & 0xFFFF) == lang; });
                 if (match != languages.end()) {
                     chosen = &*match;
                 }
@@ -275,7 +278,7 @@ private:
             return;
         }
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (FindGroup(keys[i])) {
+            if (FindGroup(keys[i]) != kNoGroup) {
                 continue; // a repeated name: the first one is the one lookups find
             }
             const std::size_t index = groups_.size();
@@ -289,7 +292,8 @@ private:
         }
     }
 
-    std::optional<std::size_t> FindGroup(const GroupKey& key) {
+    // The group's place in groups_; kNoGroup when the module has no such group.
+    std::size_t FindGroup(const GroupKey& key) {
         // Callers mostly pass a key of GroupIcons() itself, which no other key equals
         // (a repeated name is indexed once): it is where it lies, without comparing names.
         const GroupKey* const own = &key;
@@ -307,29 +311,30 @@ private:
             }
             const auto it = std::lower_bound(groups_.begin(), groups_.end(), key, KeyBefore);
             if (it == groups_.end() || !(*it == key)) {
-                return std::nullopt;
+                return kNoGroup;
             }
             lastGroup_ = static_cast<std::size_t>(it - groups_.begin());
             return lastGroup_;
         }
         if (key.IsId()) {
             const auto it = groupIds_.find(std::get<std::uint16_t>(key.value));
-            return it == groupIds_.end() ? std::nullopt : std::optional(it->second);
+            return it == groupIds_.end() ? kNoGroup : it->second;
         }
         const auto it = groupNames_.find(std::get<std::u16string>(key.value));
-        return it == groupNames_.end() ? std::nullopt : std::optional(it->second);
+        return it == groupNames_.end() ? kNoGroup : it->second;
     }
 
-    std::optional<std::uint16_t> GroupLanguage(const GroupKey& key) {
-        const auto index = FindGroup(key);
-        if (!index) {
-            return std::nullopt;
+    // The language of the group's first entry; kNoLanguage when there is none.
+    std::uint32_t GroupLanguage(const GroupKey& key) {
+        const std::size_t index = FindGroup(key);
+        if (index == kNoGroup) {
+            return kNoLanguage;
         }
-        const auto first = FirstEntry(groupLanguageDirs_[*index]);
+        const auto first = FirstEntry(groupLanguageDirs_[index]);
         if (!first) {
-            return std::nullopt;
+            return kNoLanguage;
         }
-        return static_cast<std::uint16_t>(first->name & 0xFFFF);
+        return first->name & 0xFFFF;
     }
 
     static bool InSection(const Section& s, std::uint64_t rva) {
@@ -346,7 +351,9 @@ private:
         return Extent{offset, std::min<std::uint64_t>(s.rawSize - delta, fileSize_ - offset)};
     }
 
-    std::optional<Extent> Locate(std::uint64_t rva) {
+    // Nothing available (zero bytes) where the RVA lies in no section and past the
+    // headers, as where the file stores nothing for it.
+    Extent Locate(std::uint64_t rva) {
         const std::uint64_t fileSize = fileSize_;
         if (sectionsApart_ && lastSection_ < sections_.size() &&
             InSection(sections_[lastSection_], rva)) {
@@ -362,15 +369,14 @@ private:
         if (rva < sizeOfHeaders_ && rva < fileSize) {
             return Extent{rva, std::min<std::uint64_t>(sizeOfHeaders_, fileSize) - rva};
         }
-        return std::nullopt;
+        return Extent{};
     }
 
-    std::optional<std::uint64_t> Map(std::uint64_t rva, std::uint64_t size) {
-        const auto extent = Locate(rva);
-        if (!extent || extent->available < size) {
-            return std::nullopt;
-        }
-        return extent->offset;
+    // Where the `size` bytes (at least one) at `rva` lie in the file; kNotMapped unless
+    // the file holds them all.
+    std::uint64_t Map(std::uint64_t rva, std::uint64_t size) {
+        const Extent extent = Locate(rva);
+        return extent.available < size ? kNotMapped : extent.offset;
     }
 
     // A directory node's entries (entries that the file does not hold are left out);
@@ -380,16 +386,14 @@ private:
         const std::uint64_t rva = std::uint64_t{rsrcRva_} + dirOffset;
         const auto extent = Locate(rva);
         std::array<std::uint8_t, kResDirHeaderSize> header{};
-        if (!extent || extent->available < kResDirHeaderSize ||
-            !source_->ReadAt(extent->offset, header)) {
+        if (extent.available < kResDirHeaderSize || !source_->ReadAt(extent.offset, header)) {
             return std::nullopt;
         }
         const std::uint64_t announced = std::uint64_t{FieldU16<kResDirNamedCount>(header)} +
                                         std::uint64_t{FieldU16<kResDirIdCount>(header)};
         const std::uint64_t count =
-            std::min(announced, (extent->available - kResDirHeaderSize) / kResDirEntrySize);
-        const auto raw =
-            source_->Read(extent->offset + kResDirHeaderSize, count * kResDirEntrySize);
+            std::min(announced, (extent.available - kResDirHeaderSize) / kResDirEntrySize);
+        const auto raw = source_->Read(extent.offset + kResDirHeaderSize, count * kResDirEntrySize);
         if (!raw) {
             return std::nullopt;
         }
@@ -414,18 +418,17 @@ private:
         std::array<std::uint8_t, kResDirHeaderSize + kFew * kResDirEntrySize> node{};
         // The header and the first entry in one read, where the file holds both: that
         // is the whole of the usual node.
-        const std::size_t firstRead =
-            extent && extent->available >= kResDirHeaderSize + kResDirEntrySize
-                ? kResDirHeaderSize + kResDirEntrySize
-                : kResDirHeaderSize;
-        if (!extent || extent->available < kResDirHeaderSize ||
-            !source_->ReadAt(extent->offset, std::span(node).first(firstRead))) {
+        const std::size_t firstRead = extent.available >= kResDirHeaderSize + kResDirEntrySize
+                                          ? kResDirHeaderSize + kResDirEntrySize
+                                          : kResDirHeaderSize;
+        if (extent.available < kResDirHeaderSize ||
+            !source_->ReadAt(extent.offset, std::span(node).first(firstRead))) {
             return languages_;
         }
         const std::uint64_t announced = std::uint64_t{FieldU16<kResDirNamedCount>(node)} +
                                         std::uint64_t{FieldU16<kResDirIdCount>(node)};
         const std::uint64_t count =
-            std::min(announced, (extent->available - kResDirHeaderSize) / kResDirEntrySize);
+            std::min(announced, (extent.available - kResDirHeaderSize) / kResDirEntrySize);
         if (count > kFew) {
             languages_ = ReadNode(dirOffset).value_or(std::vector<DirEntry>{});
             return languages_;
@@ -433,7 +436,7 @@ private:
         const auto length = static_cast<std::size_t>(count * kResDirEntrySize);
         if (kResDirHeaderSize + length > firstRead &&
             !source_->ReadAt(
-                extent->offset + firstRead,
+                extent.offset + firstRead,
                 std::span(node).subspan(firstRead, kResDirHeaderSize + length - firstRead))) {
             return languages_;
         }
@@ -449,7 +452,7 @@ private:
     std::optional<DirEntry> FirstEntry(std::uint32_t dirOffset) {
         const auto extent = Locate(std::uint64_t{rsrcRva_} + dirOffset);
         std::array<std::uint8_t, kResDirHeaderSize + kResDirEntrySize> node{};
-        if (!extent || extent->available < node.size() || !source_->ReadAt(extent->offset, node)) {
+        if (extent.available < node.size() || !source_->ReadAt(extent.offset, node)) {
             return std::nullopt;
         }
         if (FieldU16<kResDirNamedCount>(node) == 0 && FieldU16<kResDirIdCount>(node) == 0) {
@@ -460,7 +463,7 @@ private:
 
     std::optional<std::u16string> ReadName(std::uint32_t nameOffset) {
         const auto extent = Locate(std::uint64_t{rsrcRva_} + nameOffset);
-        if (!extent || extent->available < 2) {
+        if (extent.available < 2) {
             return std::nullopt;
         }
         // The length and the usual short name in one read: as many of the bytes after
@@ -468,12 +471,12 @@ private:
         constexpr std::size_t kShort = 32; // characters
         std::array<std::uint8_t, 2 + 2 * kShort> shortName;
         const auto first =
-            static_cast<std::size_t>(std::min<std::uint64_t>(shortName.size(), extent->available));
-        if (!source_->ReadAt(extent->offset, std::span(shortName).first(first))) {
+            static_cast<std::size_t>(std::min<std::uint64_t>(shortName.size(), extent.available));
+        if (!source_->ReadAt(extent.offset, std::span(shortName).first(first))) {
             return std::nullopt;
         }
         const std::uint64_t length = LoadU16(shortName, 0).value_or(0);
-        if (extent->available - 2 < length * 2) {
+        if (extent.available - 2 < length * 2) {
             return std::nullopt; // the name runs past the stored bytes
         }
         std::optional<Bytes> longName;
@@ -481,7 +484,7 @@ private:
         if (2 + length * 2 <= first) {
             raw = std::span(shortName).subspan(2, static_cast<std::size_t>(length * 2));
         } else {
-            longName = source_->Read(extent->offset + 2, length * 2);
+            longName = source_->Read(extent.offset + 2, length * 2);
             if (!longName) {
                 return std::nullopt;
             }
@@ -496,9 +499,9 @@ private:
 
     // Where the bytes of a data entry lie in the file; nothing unless they all do.
     std::optional<StoredRange> LocateData(std::uint32_t dataEntryOffset) {
-        const auto at = Map(std::uint64_t{rsrcRva_} + dataEntryOffset, kResDataEntrySize);
+        const std::uint64_t at = Map(std::uint64_t{rsrcRva_} + dataEntryOffset, kResDataEntrySize);
         std::array<std::uint8_t, kResDataEntrySize> entry{};
-        if (!at || !source_->ReadAt(*at, entry)) {
+        if (at == kNotMapped || !source_->ReadAt(at, entry)) {
             return std::nullopt;
         }
         const std::uint32_t dataRva = FieldU32<0>(entry);
@@ -506,11 +509,11 @@ private:
         if (size == 0) {
             return std::nullopt; // an empty resource holds no image and no directory
         }
-        const auto offset = Map(dataRva, size);
-        if (!offset) {
+        const std::uint64_t offset = Map(dataRva, size);
+        if (offset == kNotMapped) {
             return std::nullopt;
         }
-        return StoredRange{*offset, size};
+        return StoredRange{offset, size};
     }
 
     ModuleKind kind_;
@@ -533,13 +536,13 @@ private:
     std::vector<std::pair<std::uint16_t, std::uint32_t>> icons_; // id, language directory
     struct LastIcon {
         std::uint16_t id;
-        std::optional<std::size_t> group; // its place in groups_
+        std::size_t group; // its place in groups_, or kNoGroup
         std::optional<StoredRange> where;
     };
     std::optional<LastIcon> lastIcon_;
     // Language nodes of more than a few entries, and their answer per group language.
     std::unordered_set<std::uint32_t> largeLanguageNodes_;
-    std::unordered_map<std::uint64_t, std::optional<std::uint32_t>> largeNodeChoices_;
+    std::unordered_map<std::uint64_t, std::uint32_t> largeNodeChoices_; // or kNoEntry
 };
 
 } // namespace
