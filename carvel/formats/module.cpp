@@ -456,7 +456,6 @@ bool PlanModuleGroupInto(ModuleFile& module, const std::string& modulePath, cons
         return false;
     }
     try {
-        plan.key = key;
         plan.images.clear();
         plan.images.reserve(plan.entries.size());
     } catch (const std::bad_alloc&) {

@@ -179,7 +179,6 @@ private:
 
 // One group before any pixel is read: its directory entries and where each image lies.
 struct GroupPlan {
-    GroupKey key;
     std::vector<GroupEntry> entries;
     std::vector<StoredRange> images; // one per entry, in group order
     std::uint64_t bytes = 0;         // the images' sizes together
