@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -334,6 +335,31 @@ bool AppendAsciiSortKey(std::string_view text, std::string& key) {
 const std::array<std::uint8_t, 0x100>& PlainListKeyBytes() {
     static const std::array<std::uint8_t, 0x100> table = MakePlainKeyBytes();
     return table;
+}
+
+bool IsPlainListText(std::string_view text) {
+    // Eight bytes at a time: a plain text is ASCII without a hyphen or apostrophe.
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    const auto hasByte = [](std::uint64_t word, unsigned char c) {
+        const std::uint64_t x = word ^ (kOnes * c);
+        return ((x - kOnes) & ~x & kHighs) != 0;
+    };
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, 8);
+        if ((word & kHighs) != 0 || hasByte(word, '-') || hasByte(word, '\'')) {
+            return false;
+        }
+    }
+    const std::array<std::uint8_t, 0x100>& bytes = PlainListKeyBytes();
+    for (; at < text.size(); ++at) {
+        if (bytes[static_cast<unsigned char>(text[at])] == 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void AppendListSortKey(std::string_view text, std::string& key) {

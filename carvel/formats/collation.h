@@ -45,6 +45,8 @@ void AppendListSortKey(std::string_view text, std::string& key);
 // hyphen and the apostrophe): its key is those entries in the text's order followed
 // by three 0 bytes, so a sort can read it from the text without building it.
 const std::array<std::uint8_t, 0x100>& PlainListKeyBytes();
+// Whether every byte of `text` has a nonzero entry there, found faster than one by one.
+bool IsPlainListText(std::string_view text);
 
 // Strict weak order for sorting and binary search.
 inline bool ListTextBefore(std::string_view a, std::string_view b) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,11 +43,7 @@ public:
         std::vector<std::size_t> built;
         for (std::size_t i = 0; i < items.size(); ++i) {
             const std::string& text = items[i].text;
-            unsigned missing = 0;
-            for (const char c : text) {
-                missing |= bytes_[static_cast<unsigned char>(c)] == 0 ? 1U : 0U;
-            }
-            if (missing == 0) {
+            if (IsPlainListText(text)) {
                 refs_[i] = KeyRef{text.data(), static_cast<std::uint32_t>(text.size() + 3), true};
                 continue;
             }
@@ -84,6 +81,15 @@ public:
             const char* a = refs_[i].data;
             const char* b = refs_[j].data;
             const std::size_t texts = std::min(most, std::min(Size(i), Size(j)) - 3);
+            for (; same + 8 <= texts; same += 8) {
+                std::uint64_t x = 0;
+                std::uint64_t y = 0;
+                std::memcpy(&x, a + same, 8);
+                std::memcpy(&y, b + same, 8);
+                if (x != y) {
+                    break;
+                }
+            }
             while (same < texts && a[same] == b[same]) {
                 ++same;
             }
@@ -103,12 +109,14 @@ public:
         std::uint64_t prefix = 0;
         if (ref.plain) {
             const std::size_t text = ref.size - 3;
-            for (std::size_t at = from; at < from + 8; ++at) {
-                const std::uint64_t b =
-                    at < text ? bytes_[static_cast<unsigned char>(ref.data[at])] : 0U;
-                prefix = (prefix << 8) | b;
+            const std::size_t count = from < text ? std::min<std::size_t>(8, text - from) : 0;
+            if (count == 0) {
+                return 0;
             }
-            return prefix;
+            for (std::size_t at = from; at < from + count; ++at) {
+                prefix = (prefix << 8) | bytes_[static_cast<unsigned char>(ref.data[at])];
+            }
+            return count == 8 ? prefix : prefix << (8 * (8 - count));
         }
         for (std::size_t at = from; at < from + 8; ++at) {
             prefix = (prefix << 8) | (at < ref.size ? At(i, at) : 0U);
