@@ -29,7 +29,7 @@ namespace {
 // Where the sort finds an item's key. A plain text (PlainListKeyBytes) is its own key
 // once each byte is mapped, so only the keys of other texts are built.
 struct KeyRef {
-    const char* data; // the text when plain, else the key
+    const char* data;   // the text when plain, else the key
     std::uint32_t size; // of the key: a plain text's and its three 0 bytes
     bool plain;
 };
