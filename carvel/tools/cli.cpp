@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -444,18 +445,18 @@ int List(IconSource& source, const std::string& file, StderrMessages& messages) 
         // Each line is copied in whole where it fits, so the buffer is checked once a
         // line rather than at every piece of it.
         constexpr std::size_t kPiece = 64 * 1024;
-        std::vector<char> piece(kPiece);
+        const auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
         std::size_t used = 0;
         const auto put = [&](std::string_view text) {
-            if (piece.size() - used < text.size()) {
-                std::fwrite(piece.data(), 1, used, stdout);
+            if (kPiece - used < text.size()) {
+                std::fwrite(piece.get(), 1, used, stdout);
                 used = 0;
-                if (text.size() > piece.size()) {
+                if (text.size() > kPiece) {
                     std::fwrite(text.data(), 1, text.size(), stdout);
                     return;
                 }
             }
-            std::memcpy(piece.data() + used, text.data(), text.size());
+            std::memcpy(piece.get() + used, text.data(), text.size());
             used += text.size();
         };
         const ListItems items = source.Items();
@@ -469,8 +470,8 @@ int List(IconSource& source, const std::string& file, StderrMessages& messages) 
                 shapes = std::string_view(described).substr(begin, ends[at] - begin);
             }
             const std::size_t line = text.size() + shapes.size() + 2;
-            if (piece.size() - used >= line) {
-                char* at = piece.data() + used;
+            if (kPiece - used >= line) {
+                char* at = piece.get() + used;
                 std::memcpy(at, text.data(), text.size());
                 at += text.size();
                 *at++ = '\t';
@@ -485,7 +486,7 @@ int List(IconSource& source, const std::string& file, StderrMessages& messages) 
             put(shapes);
             put("\n");
         }
-        std::fwrite(piece.data(), 1, used, stdout);
+        std::fwrite(piece.get(), 1, used, stdout);
     } else {
         for (const ListItem& item : source.Items()) {
             out += item.text;
