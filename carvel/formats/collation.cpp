@@ -345,21 +345,27 @@ bool IsPlainListText(std::string_view text) {
         const std::uint64_t x = word ^ (kOnes * c);
         return ((x - kOnes) & ~x & kHighs) != 0;
     };
-    std::size_t at = 0;
-    for (; at + 8 <= text.size(); at += 8) {
-        std::uint64_t word = 0;
+    const auto plain = [&](std::uint64_t word) {
+        return (word & kHighs) == 0 && !hasByte(word, '-') && !hasByte(word, '\'');
+    };
+    const std::size_t size = text.size();
+    std::uint64_t word = 0;
+    if (size < 8) {
+        // With 0s before them, which are plain.
+        for (const char c : text) {
+            word = (word << 8) | static_cast<unsigned char>(c);
+        }
+        return plain(word);
+    }
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
         std::memcpy(&word, text.data() + at, 8);
-        if ((word & kHighs) != 0 || hasByte(word, '-') || hasByte(word, '\'')) {
+        if (!plain(word)) {
             return false;
         }
     }
-    const std::array<std::uint8_t, 0x100>& bytes = PlainListKeyBytes();
-    for (; at < text.size(); ++at) {
-        if (bytes[static_cast<unsigned char>(text[at])] == 0) {
-            return false;
-        }
-    }
-    return true;
+    // The last eight bytes, some of them seen before.
+    std::memcpy(&word, text.data() + size - 8, 8);
+    return plain(word);
 }
 
 void AppendListSortKey(std::string_view text, std::string& key) {

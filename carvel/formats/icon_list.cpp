@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -81,13 +82,23 @@ public:
             const char* a = refs_[i].data;
             const char* b = refs_[j].data;
             const std::size_t texts = std::min(most, std::min(Size(i), Size(j)) - 3);
-            for (; same + 8 <= texts; same += 8) {
-                std::uint64_t x = 0;
-                std::uint64_t y = 0;
-                std::memcpy(&x, a + same, 8);
-                std::memcpy(&y, b + same, 8);
-                if (x != y) {
-                    break;
+            if constexpr (std::endian::native == std::endian::little) {
+                // Eight bytes at a time, the first that differs found from their bits;
+                // the last eight may overlap bytes already found the same.
+                if (texts >= 8) {
+                    for (;; same += 8) {
+                        const std::size_t at = std::min(same, texts - 8);
+                        std::uint64_t x = 0;
+                        std::uint64_t y = 0;
+                        std::memcpy(&x, a + at, 8);
+                        std::memcpy(&y, b + at, 8);
+                        if (x != y) {
+                            return at + static_cast<std::size_t>(std::countr_zero(x ^ y) / 8);
+                        }
+                        if (at == texts - 8) {
+                            return texts;
+                        }
+                    }
                 }
             }
             while (same < texts && a[same] == b[same]) {
