@@ -94,21 +94,44 @@ void AppendShapes(std::string& out, std::span<const IconImageShape> shapes) {
     out.append(text.data(), at);
 }
 
-// The groups of a module mostly come in the same few sizes and depths, often all in
-// one: a group whose images show as those of the group before gets that group's text
-// again instead of formatting its numbers anew.
-class ShapesText {
+// Each group's description, kept as a place in one text. The groups of a module mostly
+// come in the same few sizes and depths, often all in one: a group whose images show
+// as those of the group before shares that group's text instead of formatting its
+// numbers anew.
+class GroupDescriptions {
 public:
-    void Append(std::string& out, std::span<const IconImageShape> shapes) {
-        if (!SameAsLast(shapes)) {
-            last_.assign(shapes.begin(), shapes.end());
-            text_.clear();
-            AppendShapes(text_, shapes);
+    explicit GroupDescriptions(std::size_t groups) { places_.reserve(groups); }
+
+    // The next group's, none when it could not be measured.
+    void Add(const std::vector<IconImageShape>* shapes) {
+        if (shapes == nullptr) {
+            places_.push_back(Place{});
+            return;
         }
-        out += text_;
+        if (!SameAsLast(*shapes)) {
+            last_.assign(shapes->begin(), shapes->end());
+            const std::size_t begin = text_.size();
+            AppendShapes(text_, *shapes);
+            lastPlace_ = Place{begin, text_.size() - begin};
+        }
+        places_.push_back(lastPlace_);
+    }
+
+    // Empty for a group never added.
+    std::string_view Of(std::size_t group) const {
+        if (group >= places_.size()) {
+            return {};
+        }
+        const Place& place = places_[group];
+        return std::string_view(text_).substr(place.begin, place.size);
     }
 
 private:
+    struct Place {
+        std::size_t begin = 0;
+        std::size_t size = 0;
+    };
+
     bool SameAsLast(std::span<const IconImageShape> shapes) const {
         return shapes.size() == last_.size() &&
                std::equal(shapes.begin(), shapes.end(), last_.begin(),
@@ -118,8 +141,10 @@ private:
                           });
     }
 
-    std::vector<IconImageShape> last_;
     std::string text_;
+    std::vector<Place> places_;
+    std::vector<IconImageShape> last_;
+    Place lastPlace_;
 };
 
 void AppendDescription(std::string& out, const std::optional<std::vector<IconImageShape>>& shapes) {
@@ -426,21 +451,10 @@ int List(IconSource& source, const std::string& file, StderrMessages& messages) 
         // of jumping about in the list's text order.
         const std::vector<GroupKey>& groups = module->GroupIcons();
         ModuleBudget budget(*module);
-        // All the descriptions in one text, each group's end beside it.
-        std::string described;
-        std::vector<std::size_t> ends;
-        ends.reserve(groups.size());
-        // Room for the usual few images per group at once: growing the text step by
-        // step would copy it and touch fresh memory at every step.
-        described.reserve(groups.size() * 32);
-        ShapesText shapesText;
-        DescribeModuleGroups(*module, file, messages, budget,
-                             [&](std::size_t, const std::vector<IconImageShape>* shapes) {
-                                 if (shapes != nullptr) {
-                                     shapesText.Append(described, *shapes);
-                                 }
-                                 ends.push_back(described.size());
-                             });
+        GroupDescriptions described(groups.size());
+        DescribeModuleGroups(
+            *module, file, messages, budget,
+            [&](std::size_t, const std::vector<IconImageShape>* shapes) { described.Add(shapes); });
         // Written a piece at a time: the whole listing need not be in memory at once.
         // Each line is copied in whole where it fits, so the buffer is checked once a
         // line rather than at every piece of it.
@@ -462,13 +476,9 @@ int List(IconSource& source, const std::string& file, StderrMessages& messages) 
         const ListItems items = source.Items();
         for (std::size_t i = 0; i < items.size(); ++i) {
             const std::string& text = items[i].text;
-            std::string_view shapes;
             const int group = source.GroupIndex(static_cast<int>(i));
-            if (group >= 0 && static_cast<std::size_t>(group) < ends.size()) {
-                const auto at = static_cast<std::size_t>(group);
-                const std::size_t begin = at == 0 ? 0 : ends[at - 1];
-                shapes = std::string_view(described).substr(begin, ends[at] - begin);
-            }
+            const std::string_view shapes =
+                group >= 0 ? described.Of(static_cast<std::size_t>(group)) : std::string_view();
             const std::size_t line = text.size() + shapes.size() + 2;
             if (kPiece - used >= line) {
                 char* at = piece.get() + used;
