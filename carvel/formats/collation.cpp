@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -288,41 +289,37 @@ void AppendPrimary(std::uint32_t w, std::string& key) {
 // The one key byte of each ASCII character that weighs as one plain element of one
 // byte (every ASCII character but the hyphen and the apostrophe); 0 for the others.
 // Resource names are nearly always such text, and their keys are then these bytes.
-const std::array<std::uint8_t, 0x80>& AsciiKeyBytes() {
-    static const std::array<std::uint8_t, 0x80> table = [] {
-        std::array<std::uint8_t, 0x80> bytes{};
-        for (std::size_t c = 0; c < bytes.size(); ++c) {
-            const char text[1] = {static_cast<char>(c)};
-            Elements it(std::string_view(text, 1));
-            Element e;
-            if (!it.Next(e) || e.primary == 0 || e.accent != 0) {
-                continue;
-            }
-            Element more;
-            if (it.Next(more)) {
-                continue;
-            }
-            std::string code;
-            AppendPrimary(e.primary, code);
-            if (code.size() == 1) {
-                bytes[c] = static_cast<std::uint8_t>(code[0]);
-            }
+std::array<std::uint8_t, 0x100> MakePlainKeyBytes() {
+    std::array<std::uint8_t, 0x100> bytes{};
+    for (std::size_t c = 0; c < 0x80; ++c) {
+        const char text[1] = {static_cast<char>(c)};
+        Elements it(std::string_view(text, 1));
+        Element e;
+        if (!it.Next(e) || e.primary == 0 || e.accent != 0) {
+            continue;
         }
-        return bytes;
-    }();
-    return table;
+        Element more;
+        if (it.Next(more)) {
+            continue;
+        }
+        std::string code;
+        AppendPrimary(e.primary, code);
+        if (code.size() == 1) {
+            bytes[c] = static_cast<std::uint8_t>(code[0]);
+        }
+    }
+    return bytes;
 }
 
 // The key of a text of such characters only: their bytes and the three ends (no
 // accents, no hyphens or apostrophes). False, with nothing appended, for other text.
 bool AppendAsciiSortKey(std::string_view text, std::string& key) {
-    const std::array<std::uint8_t, 0x80>& bytes = AsciiKeyBytes();
+    const std::array<std::uint8_t, 0x100>& bytes = PlainListKeyBytes();
     const std::size_t from = key.size();
     key.resize(from + text.size() + 3);
     char* out = key.data() + from;
     for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        const std::uint8_t code = u < 0x80 ? bytes[u] : 0;
+        const std::uint8_t code = bytes[static_cast<unsigned char>(c)];
         if (code == 0) {
             key.resize(from);
             return false;
@@ -334,6 +331,42 @@ bool AppendAsciiSortKey(std::string_view text, std::string& key) {
 }
 
 } // namespace
+
+const std::array<std::uint8_t, 0x100>& PlainListKeyBytes() {
+    static const std::array<std::uint8_t, 0x100> table = MakePlainKeyBytes();
+    return table;
+}
+
+bool IsPlainListText(std::string_view text) {
+    // Eight bytes at a time: a plain text is ASCII without a hyphen or apostrophe.
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    const auto hasByte = [](std::uint64_t word, unsigned char c) {
+        const std::uint64_t x = word ^ (kOnes * c);
+        return ((x - kOnes) & ~x & kHighs) != 0;
+    };
+    const auto plain = [&](std::uint64_t word) {
+        return (word & kHighs) == 0 && !hasByte(word, '-') && !hasByte(word, '\'');
+    };
+    const std::size_t size = text.size();
+    std::uint64_t word = 0;
+    if (size < 8) {
+        // With 0s before them, which are plain.
+        for (const char c : text) {
+            word = (word << 8) | static_cast<unsigned char>(c);
+        }
+        return plain(word);
+    }
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+        std::memcpy(&word, text.data() + at, 8);
+        if (!plain(word)) {
+            return false;
+        }
+    }
+    // The last eight bytes, some of them seen before.
+    std::memcpy(&word, text.data() + size - 8, 8);
+    return plain(word);
+}
 
 void AppendListSortKey(std::string_view text, std::string& key) {
     if (AppendAsciiSortKey(text, key)) {

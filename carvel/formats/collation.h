@@ -24,6 +24,8 @@
 // Digits compare one by one, as text: "Icon [1]" < "Icon [10]" < "Icon [2]".
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -38,6 +40,13 @@ int CompareListText(std::string_view a, std::string_view b);
 // exactly for equal texts. Sorting many items by keys built once costs one pass over
 // each text instead of decoding both texts at every comparison.
 void AppendListSortKey(std::string_view text, std::string& key);
+
+// A plain text is one whose every byte has a nonzero entry here (ASCII but for the
+// hyphen and the apostrophe): its key is those entries in the text's order followed
+// by three 0 bytes, so a sort can read it from the text without building it.
+const std::array<std::uint8_t, 0x100>& PlainListKeyBytes();
+// Whether every byte of `text` has a nonzero entry there, found faster than one by one.
+bool IsPlainListText(std::string_view text);
 
 // Strict weak order for sorting and binary search.
 inline bool ListTextBefore(std::string_view a, std::string_view b) {

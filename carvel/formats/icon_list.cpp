@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,16 +27,263 @@ int SortedIconList::AddString(const std::string& text) {
 
 namespace {
 
-// The first eight bytes of `key` from `from` on, high first, zeros past its end: two
-// keys whose bytes before `from` are the same are in the order of these numbers, or,
-// where the numbers are equal, in the order of their bytes from there.
-std::uint64_t KeyPrefix(std::string_view key, std::size_t from) {
-    std::uint64_t prefix = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-        const std::size_t at = from + i;
-        prefix = (prefix << 8) | (at < key.size() ? static_cast<unsigned char>(key[at]) : 0U);
+// Where the sort finds an item's key. A plain text (PlainListKeyBytes) is its own key
+// once each byte is mapped, so only the keys of other texts are built.
+struct KeyRef {
+    const char* data;   // the text when plain, else the key
+    std::uint32_t size; // of the key: a plain text's and its three 0 bytes
+    bool plain;
+};
+
+class SortKeys {
+public:
+    explicit SortKeys(const std::vector<ListItem>& items)
+        : bytes_(PlainListKeyBytes()), refs_(items.size()) {
+        // The keys that must be built go in one buffer; their places become pointers
+        // once it no longer grows.
+        std::vector<std::size_t> built;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const std::string& text = items[i].text;
+            if (IsPlainListText(text)) {
+                refs_[i] = KeyRef{text.data(), static_cast<std::uint32_t>(text.size() + 3), true};
+                continue;
+            }
+            const std::size_t from = keys_.size();
+            AppendListSortKey(text, keys_);
+            refs_[i] = KeyRef{nullptr, static_cast<std::uint32_t>(keys_.size() - from), false};
+            built.push_back(from);
+        }
+        std::size_t next = 0;
+        for (KeyRef& ref : refs_) {
+            if (!ref.plain) {
+                ref.data = keys_.data() + built[next++];
+            }
+        }
     }
-    return prefix;
+
+    std::size_t Size(std::size_t i) const { return refs_[i].size; }
+
+    // The key's byte at `at`, which is before its end.
+    std::uint8_t At(std::size_t i, std::size_t at) const {
+        const KeyRef& ref = refs_[i];
+        if (!ref.plain) {
+            return static_cast<std::uint8_t>(ref.data[at]);
+        }
+        return at + 3 < ref.size ? bytes_[static_cast<unsigned char>(ref.data[at])] : 0;
+    }
+
+    // How many first bytes the keys of items i and j share, at most `most`.
+    std::size_t Shared(std::size_t i, std::size_t j, std::size_t most) const {
+        most = std::min({most, Size(i), Size(j)});
+        std::size_t same = 0;
+        if (refs_[i].plain && refs_[j].plain) {
+            // Texts with the same bytes have the same key bytes; texts that differ in
+            // case only are left to the rest of the sort.
+            const char* a = refs_[i].data;
+            const char* b = refs_[j].data;
+            const std::size_t texts = std::min(most, std::min(Size(i), Size(j)) - 3);
+            if constexpr (std::endian::native == std::endian::little) {
+                // Eight bytes at a time, the first that differs found from their bits;
+                // the last eight may overlap bytes already found the same.
+                if (texts >= 8) {
+                    for (;; same += 8) {
+                        const std::size_t at = std::min(same, texts - 8);
+                        std::uint64_t x = 0;
+                        std::uint64_t y = 0;
+                        std::memcpy(&x, a + at, 8);
+                        std::memcpy(&y, b + at, 8);
+                        if (x != y) {
+                            return at + static_cast<std::size_t>(std::countr_zero(x ^ y) / 8);
+                        }
+                        if (at == texts - 8) {
+                            return texts;
+                        }
+                    }
+                }
+            }
+            while (same < texts && a[same] == b[same]) {
+                ++same;
+            }
+            return same;
+        }
+        while (same < most && At(i, same) == At(j, same)) {
+            ++same;
+        }
+        return same;
+    }
+
+    // The eight key bytes from `from` on, high first, zeros past the key's end: two
+    // keys whose bytes before `from` are the same are in the order of these numbers,
+    // or, where the numbers are equal, in the order of their bytes from there.
+    std::uint64_t Prefix(std::size_t i, std::size_t from) const {
+        const KeyRef& ref = refs_[i];
+        std::uint64_t prefix = 0;
+        if (ref.plain) {
+            const std::size_t text = ref.size - 3;
+            const std::size_t count = from < text ? std::min<std::size_t>(8, text - from) : 0;
+            if (count == 0) {
+                return 0;
+            }
+            for (std::size_t at = from; at < from + count; ++at) {
+                prefix = (prefix << 8) | bytes_[static_cast<unsigned char>(ref.data[at])];
+            }
+            return count == 8 ? prefix : prefix << (8 * (8 - count));
+        }
+        for (std::size_t at = from; at < from + 8; ++at) {
+            prefix = (prefix << 8) | (at < ref.size ? At(i, at) : 0U);
+        }
+        return prefix;
+    }
+
+    // Whether the key of i is before that of j, both the same before `from`.
+    bool Before(std::size_t i, std::size_t j, std::size_t from) const {
+        const std::size_t a = Size(i);
+        const std::size_t b = Size(j);
+        for (std::size_t at = from;; ++at) {
+            if (at == a || at == b) {
+                return a < b;
+            }
+            const std::uint8_t x = At(i, at);
+            const std::uint8_t y = At(j, at);
+            if (x != y) {
+                return x < y;
+            }
+        }
+    }
+
+private:
+    const std::array<std::uint8_t, 0x100>& bytes_;
+    std::string keys_;
+    std::vector<KeyRef> refs_;
+};
+
+struct Slot {
+    std::uint64_t prefix;
+    int index;
+};
+
+// By the prefixes, a byte at a time from the lowest: a radix sort keeps the order of
+// adding between equal prefixes. The counts of every byte come from one pass, and a
+// byte that all prefixes share takes no pass at all.
+void SortByPrefix(std::vector<Slot>& slots) {
+    if (slots.size() < 2) {
+        return;
+    }
+    std::uint64_t all = ~std::uint64_t{0};
+    std::uint64_t any = 0;
+    for (const Slot& slot : slots) {
+        all &= slot.prefix;
+        any |= slot.prefix;
+    }
+    const std::uint64_t varying = all ^ any;
+    std::vector<std::array<std::size_t, 256>> counts;
+    std::array<int, 8> shifts{};
+    std::size_t passes = 0;
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((varying >> shift) & 0xFF) != 0) {
+            shifts[passes++] = shift;
+        }
+    }
+    if (passes == 0) {
+        return;
+    }
+    counts.resize(passes);
+    for (auto& c : counts) {
+        c.fill(0);
+    }
+    for (const Slot& slot : slots) {
+        for (std::size_t p = 0; p < passes; ++p) {
+            ++counts[p][(slot.prefix >> shifts[p]) & 0xFF];
+        }
+    }
+    std::vector<Slot> spare(slots.size());
+    for (std::size_t p = 0; p < passes; ++p) {
+        std::array<std::size_t, 256>& start = counts[p];
+        std::size_t sum = 0;
+        for (std::size_t& c : start) {
+            const std::size_t count = c;
+            c = sum;
+            sum += count;
+        }
+        const int shift = shifts[p];
+        for (const Slot& slot : slots) {
+            spare[start[(slot.prefix >> shift) & 0xFF]++] = slot;
+        }
+        slots.swap(spare);
+    }
+}
+
+// The items in the order of their sort keys.
+void SortByKeys(const std::vector<ListItem>& items, std::vector<Slot>& slots) {
+    const SortKeys keys(items);
+    // The items of a module mostly share their first characters ("Icon [", a common
+    // name stem): the sort looks at eight key bytes after what they all share, and at
+    // the rest only where those are equal. The place of adding decides between equal
+    // keys, as a stable sort would.
+    std::size_t shared = items.empty() ? 0 : keys.Size(0);
+    for (std::size_t i = 1; i < items.size() && shared != 0; ++i) {
+        shared = keys.Shared(0, i, shared);
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        slots.push_back(Slot{keys.Prefix(i, shared), static_cast<int>(i)});
+    }
+    SortByPrefix(slots);
+    for (auto run = slots.begin(); run != slots.end();) {
+        auto end = run + 1;
+        while (end != slots.end() && end->prefix == run->prefix) {
+            ++end;
+        }
+        if (end - run > 1) {
+            std::stable_sort(run, end, [&](const Slot& a, const Slot& b) {
+                return keys.Before(static_cast<std::size_t>(a.index),
+                                   static_cast<std::size_t>(b.index), shared);
+            });
+        }
+        run = end;
+    }
+}
+
+// "Icon [" and one to five digits and "]", as a module lists its numbered groups.
+// Such texts are in the order of their digits read as text, which a number in base 11
+// holds: each digit one more than its value, 0 where a shorter number has ended
+// (the bracket weighs below every digit, so "Icon [1]" is before "Icon [10]").
+constexpr std::string_view kNumberedStem = "Icon [";
+constexpr std::size_t kMostDigits = 5;
+
+std::optional<std::uint64_t> NumberedTextOrder(std::string_view text) {
+    const std::size_t stem = kNumberedStem.size();
+    if (text.size() < stem + 2 || text.size() > stem + kMostDigits + 1 || text.back() != ']' ||
+        text.substr(0, stem) != kNumberedStem) {
+        return std::nullopt;
+    }
+    const std::string_view digits = text.substr(stem, text.size() - stem - 1);
+    std::uint64_t order = 0;
+    for (std::size_t i = 0; i < kMostDigits; ++i) {
+        std::uint64_t digit = 0;
+        if (i < digits.size()) {
+            if (digits[i] < '0' || digits[i] > '9') {
+                return std::nullopt;
+            }
+            digit = static_cast<std::uint64_t>(digits[i] - '0') + 1;
+        }
+        order = order * 11 + digit;
+    }
+    return order;
+}
+
+// The items in the order of their texts when every text is a numbered group's;
+// false, with `slots` empty, otherwise.
+bool SortNumbered(const std::vector<ListItem>& items, std::vector<Slot>& slots) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto order = NumberedTextOrder(items[i].text);
+        if (!order) {
+            slots.clear();
+            return false;
+        }
+        slots.push_back(Slot{*order, static_cast<int>(i)});
+    }
+    SortByPrefix(slots);
+    return true;
 }
 
 } // namespace
@@ -41,84 +291,16 @@ std::uint64_t KeyPrefix(std::string_view key, std::size_t from) {
 void SortedIconList::Assign(std::vector<ListItem> items) {
     Clear();
     assigned_ = std::move(items);
-    // Each text's sort key once, all in one buffer, then one sort comparing bytes.
-    std::string keys;
-    std::vector<std::size_t> ends;
-    ends.reserve(assigned_.size());
-    std::size_t plainSize = 0; // the size of the keys when every text is plain ASCII
-    for (const ListItem& item : assigned_) {
-        plainSize += item.text.size() + 3;
-    }
-    keys.reserve(plainSize);
-    for (const ListItem& item : assigned_) {
-        AppendListSortKey(item.text, keys);
-        ends.push_back(keys.size());
-    }
-    const auto key = [&](std::size_t at) {
-        const std::size_t begin = at == 0 ? 0 : ends[at - 1];
-        return std::string_view(keys).substr(begin, ends[at] - begin);
-    };
-    // The items of a module mostly share their first characters ("Icon [", a common
-    // name stem): the sort looks at eight key bytes after what they all share, and at
-    // the rest only where those are equal. The place of adding decides between equal
-    // keys, as a stable sort would.
-    std::size_t shared = assigned_.empty() ? 0 : key(0).size();
-    for (std::size_t i = 1; i < assigned_.size() && shared != 0; ++i) {
-        const std::string_view a = key(0).substr(0, shared);
-        const std::string_view b = key(i);
-        const auto end = std::min(a.size(), b.size());
-        std::size_t same = 0;
-        while (same < end && a[same] == b[same]) {
-            ++same;
-        }
-        shared = same;
-    }
-    struct Slot {
-        std::uint64_t prefix;
-        int index;
-    };
     std::vector<Slot> slots;
     slots.reserve(assigned_.size());
-    for (std::size_t i = 0; i < assigned_.size(); ++i) {
-        slots.push_back(Slot{KeyPrefix(key(i), shared), static_cast<int>(i)});
+    if (!SortNumbered(assigned_, slots)) {
+        SortByKeys(assigned_, slots);
     }
-    // By the prefixes first, a byte at a time from the lowest (a radix sort keeps the
-    // order of adding between equal prefixes; a byte all prefixes share is skipped),
-    // then each run of equal prefixes by the rest of the keys.
-    std::vector<Slot> spare(slots.size());
-    for (int shift = 0; shift < 64 && slots.size() > 1; shift += 8) {
-        std::array<std::size_t, 257> start{};
-        for (const Slot& slot : slots) {
-            ++start[((slot.prefix >> shift) & 0xFF) + 1];
-        }
-        if (std::find(start.begin() + 1, start.end(), slots.size()) != start.end()) {
-            continue;
-        }
-        for (std::size_t b = 1; b < start.size(); ++b) {
-            start[b] += start[b - 1];
-        }
-        for (const Slot& slot : slots) {
-            spare[start[(slot.prefix >> shift) & 0xFF]++] = slot;
-        }
-        slots.swap(spare);
-    }
-    for (auto run = slots.begin(); run != slots.end();) {
-        const auto end =
-            std::find_if(run, slots.end(), [&](const Slot& s) { return s.prefix != run->prefix; });
-        if (end - run > 1) {
-            std::stable_sort(run, end, [&](const Slot& a, const Slot& b) {
-                return key(static_cast<std::size_t>(a.index))
-                           .substr(shared)
-                           .compare(key(static_cast<std::size_t>(b.index)).substr(shared)) < 0;
-            });
-        }
-        run = end;
-    }
-    added_.reserve(slots.size());
-    order_.reserve(slots.size());
-    for (const Slot& slot : slots) {
-        added_.push_back(slot.index);
-        order_.push_back(&assigned_[static_cast<std::size_t>(slot.index)]);
+    added_.resize(slots.size());
+    order_.resize(slots.size());
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        added_[i] = slots[i].index;
+        order_[i] = &assigned_[static_cast<std::size_t>(slots[i].index)];
     }
 }
 

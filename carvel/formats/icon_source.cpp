@@ -117,10 +117,15 @@ IconSource::OpenResult IconSource::Open(const std::string& path, const IconSet* 
         return Failure<IconSourceError>{IconSourceError::NoGroupIcons, kEnumerationFailed,
                                         "the module has no group icons"};
     }
-    std::vector<ListItem> items;
-    items.reserve(groups.size());
-    for (const GroupKey& key : groups) {
-        items.push_back(ListItem{GroupItemText(key), key});
+    // A listing finds each item's group by GroupIndex and never needs its key: a copy
+    // of every name would cost it an allocation per group, and another to free it.
+    const bool keyed = use != SourceUse::Listing;
+    std::vector<ListItem> items(groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        items[i].text = GroupItemText(groups[i]);
+        if (keyed) {
+            items[i].key = groups[i];
+        }
     }
     source->list_.Assign(std::move(items));
     source->module_ = std::move(module);

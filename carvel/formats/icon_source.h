@@ -60,7 +60,8 @@ public:
     //   group icon. A file that is no module, or one without group icons, fails.
     // Items come in the order of a sorted list box (CompareListText).
     // For a listing, an icon file is checked with DescribeIcoPath (the same messages as
-    // ReadIcoFile) and gives no set.
+    // ReadIcoFile) and gives no set, and a module's items carry no key: GroupIndex
+    // names each one's group.
     static OpenResult Open(const std::string& path, const IconSet* bitmapBase,
                            IMessageSink& messages, IPngDecoder* png,
                            SourceUse use = SourceUse::Dialog);

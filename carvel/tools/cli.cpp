@@ -15,10 +15,13 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,16 +61,7 @@ int Usage() {
 
 // `n` in decimal at `at`, which has room for ten digits; returns the end.
 char* PutNumber(char* at, std::uint32_t n) {
-    char digits[10];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    while (count > 0) {
-        *at++ = digits[--count];
-    }
-    return at;
+    return std::to_chars(at, at + 10, n).ptr;
 }
 
 // "WxHxBITS" of each image, separated by spaces, " png" after a PNG image. A listing
@@ -77,14 +71,13 @@ void AppendShapes(std::string& out, std::span<const IconImageShape> shapes) {
     // Three numbers of at most ten digits, two 'x', " png" and a space.
     constexpr std::size_t kMostPerImage = 3 * 10 + 2 + 4 + 1;
     std::array<char, 32 * kMostPerImage> text;
-    std::size_t used = 0;
+    char* at = text.data();
     bool first = true;
     for (const IconImageShape& shape : shapes) {
-        if (text.size() - used < kMostPerImage) {
-            out.append(text.data(), used);
-            used = 0;
+        if (static_cast<std::size_t>(text.data() + text.size() - at) < kMostPerImage) {
+            out.append(text.data(), at);
+            at = text.data();
         }
-        char* at = text.data() + used;
         if (!first) {
             *at++ = ' ';
         }
@@ -97,10 +90,62 @@ void AppendShapes(std::string& out, std::span<const IconImageShape> shapes) {
         if (shape.png) {
             at = std::copy_n(" png", 4, at);
         }
-        used = static_cast<std::size_t>(at - text.data());
     }
-    out.append(text.data(), used);
+    out.append(text.data(), at);
 }
+
+// Each group's description, kept as a place in one text. The groups of a module mostly
+// come in the same few sizes and depths, often all in one: a group whose images show
+// as those of the group before shares that group's text instead of formatting its
+// numbers anew.
+class GroupDescriptions {
+public:
+    explicit GroupDescriptions(std::size_t groups) { places_.reserve(groups); }
+
+    // The next group's, none when it could not be measured.
+    void Add(const std::vector<IconImageShape>* shapes) {
+        if (shapes == nullptr) {
+            places_.push_back(Place{});
+            return;
+        }
+        if (!SameAsLast(*shapes)) {
+            last_.assign(shapes->begin(), shapes->end());
+            const std::size_t begin = text_.size();
+            AppendShapes(text_, *shapes);
+            lastPlace_ = Place{begin, text_.size() - begin};
+        }
+        places_.push_back(lastPlace_);
+    }
+
+    // Empty for a group never added.
+    std::string_view Of(std::size_t group) const {
+        if (group >= places_.size()) {
+            return {};
+        }
+        const Place& place = places_[group];
+        return std::string_view(text_).substr(place.begin, place.size);
+    }
+
+private:
+    struct Place {
+        std::size_t begin = 0;
+        std::size_t size = 0;
+    };
+
+    bool SameAsLast(std::span<const IconImageShape> shapes) const {
+        return shapes.size() == last_.size() &&
+               std::equal(shapes.begin(), shapes.end(), last_.begin(),
+                          [](const IconImageShape& a, const IconImageShape& b) {
+                              return a.width == b.width && a.height == b.height &&
+                                     a.colourBits == b.colourBits && a.png == b.png;
+                          });
+    }
+
+    std::string text_;
+    std::vector<Place> places_;
+    std::vector<IconImageShape> last_;
+    Place lastPlace_;
+};
 
 void AppendDescription(std::string& out, const std::optional<std::vector<IconImageShape>>& shapes) {
     if (shapes) {
@@ -406,38 +451,52 @@ int List(IconSource& source, const std::string& file, StderrMessages& messages) 
         // of jumping about in the list's text order.
         const std::vector<GroupKey>& groups = module->GroupIcons();
         ModuleBudget budget(*module);
-        // All the descriptions in one text, each group's end beside it.
-        std::string described;
-        std::vector<std::size_t> ends;
-        ends.reserve(groups.size());
-        // Room for the usual few images per group at once: growing the text step by
-        // step would copy it and touch fresh memory at every step.
-        described.reserve(groups.size() * 32);
-        DescribeModuleGroups(*module, file, messages, budget,
-                             [&](std::size_t, const std::vector<IconImageShape>* shapes) {
-                                 if (shapes != nullptr) {
-                                     AppendShapes(described, *shapes);
-                                 }
-                                 ends.push_back(described.size());
-                             });
+        GroupDescriptions described(groups.size());
+        DescribeModuleGroups(
+            *module, file, messages, budget,
+            [&](std::size_t, const std::vector<IconImageShape>* shapes) { described.Add(shapes); });
         // Written a piece at a time: the whole listing need not be in memory at once.
+        // Each line is copied in whole where it fits, so the buffer is checked once a
+        // line rather than at every piece of it.
         constexpr std::size_t kPiece = 64 * 1024;
-        out.reserve(kPiece + 1024);
-        for (int i = 0; i < source.Count(); ++i) {
-            if (out.size() >= kPiece) {
-                std::fwrite(out.data(), 1, out.size(), stdout);
-                out.clear();
+        const auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
+        std::size_t used = 0;
+        const auto put = [&](std::string_view text) {
+            if (kPiece - used < text.size()) {
+                std::fwrite(piece.get(), 1, used, stdout);
+                used = 0;
+                if (text.size() > kPiece) {
+                    std::fwrite(text.data(), 1, text.size(), stdout);
+                    return;
+                }
             }
-            out += source.Item(i)->text;
-            out += '\t';
-            const int group = source.GroupIndex(i);
-            if (group >= 0 && static_cast<std::size_t>(group) < ends.size()) {
-                const auto at = static_cast<std::size_t>(group);
-                const std::size_t begin = at == 0 ? 0 : ends[at - 1];
-                out.append(described, begin, ends[at] - begin);
+            std::memcpy(piece.get() + used, text.data(), text.size());
+            used += text.size();
+        };
+        const ListItems items = source.Items();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const std::string& text = items[i].text;
+            const int group = source.GroupIndex(static_cast<int>(i));
+            const std::string_view shapes =
+                group >= 0 ? described.Of(static_cast<std::size_t>(group)) : std::string_view();
+            const std::size_t line = text.size() + shapes.size() + 2;
+            if (kPiece - used >= line) {
+                char* at = piece.get() + used;
+                std::memcpy(at, text.data(), text.size());
+                at += text.size();
+                *at++ = '\t';
+                std::memcpy(at, shapes.data(), shapes.size());
+                at += shapes.size();
+                *at = '\n';
+                used += line;
+                continue;
             }
-            out += '\n';
+            put(text);
+            put("\t");
+            put(shapes);
+            put("\n");
         }
+        std::fwrite(piece.get(), 1, used, stdout);
     } else {
         for (const ListItem& item : source.Items()) {
             out += item.text;

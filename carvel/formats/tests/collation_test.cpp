@@ -4,6 +4,7 @@
 #include "carvel/formats/collation.h"
 
 #include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -221,6 +222,37 @@ TEST(Collation, SortKeysCompareAsTheirTextsDo) {
             }
         }
     }
+}
+
+// A sort reads the keys of plain texts straight from their bytes; a text the quick
+// check wrongly calls plain would sort by the wrong key, one it wrongly refuses would
+// only cost time, so both must agree with the table byte for byte, wherever the byte
+// stands in the eight-byte steps.
+TEST(Collation, PlainTextsAreThoseWhoseEveryByteHasAKeyByte) {
+    const std::array<std::uint8_t, 0x100>& bytes = PlainListKeyBytes();
+    int plainBytes = 0;
+    for (int c = 0; c < 0x100; ++c) {
+        plainBytes += bytes[static_cast<std::size_t>(c)] != 0 ? 1 : 0;
+        for (const std::size_t length : {1U, 7U, 8U, 9U, 16U, 19U}) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string text(length, 'a');
+                text[at] = static_cast<char>(c);
+                EXPECT_EQ(IsPlainListText(text), bytes[static_cast<std::size_t>(c)] != 0)
+                    << "byte " << c << " at " << at << " of " << length;
+            }
+        }
+        // A plain text's key is its bytes' entries and three 0 bytes.
+        if (bytes[static_cast<std::size_t>(c)] != 0) {
+            const std::string text = {'I', static_cast<char>(c)};
+            const std::string expected = {static_cast<char>(bytes['I']),
+                                          static_cast<char>(bytes[static_cast<std::size_t>(c)]),
+                                          '\0', '\0', '\0'};
+            EXPECT_EQ(KeyOf(text), expected) << "byte " << c;
+        }
+    }
+    // Every ASCII character but the hyphen and the apostrophe.
+    EXPECT_EQ(plainBytes, 0x80 - 2);
+    EXPECT_TRUE(IsPlainListText(""));
 }
 
 } // namespace

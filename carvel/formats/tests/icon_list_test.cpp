@@ -1,7 +1,13 @@
 // The icon list: sorted as a list box sorts, each item keeping its key.
+#include "carvel/formats/collation.h"
 #include "carvel/formats/icon_list.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace carvel {
 namespace {
@@ -100,6 +106,84 @@ TEST(IconList, KeepsTheOrderOfAWindowsSortedListBox) {
               (std::vector<std::string>{"Icon [1]", "Icon [10]", "Icon [13]", "Icon [133]",
                                         "Icon [2]", "Icon [A_B]", "Icon [A0]", "Icon [folder]",
                                         "Icon [FOLDER]", "Icon [FOLDER2]"}));
+}
+
+// Assign takes shortcuts for lists of numbered groups only and for texts of plain ASCII
+// only; whichever it takes, it must give the order of sorting the texts one by one by
+// CompareListText, ties in the order of the items.
+TEST(IconList, AssignedListsOfEveryMakeComeInTheOrderOfComparingTheirTexts) {
+    std::uint32_t state = 2024;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    const auto numbered = [&](std::uint32_t most) {
+        return "Icon [" + std::to_string(next() % most) + "]";
+    };
+    const char* const pieces[] = {
+        "a",    "A",      "b",        "z",        "Z",        "0",  "1",
+        "9",    "_",      " ",        "]",        "[",        "-",  "'",
+        "~",    "+",      "\xC3\xA9", "\xC3\x89", "\xC3\x9F", "ss", "\xE5\x9B\xBE",
+        "\xFF", "GROUP_", "LONGSTEM"};
+    const auto named = [&] {
+        std::string text = "Icon [";
+        for (std::uint32_t j = next() % 6; j > 0; --j) {
+            text += pieces[next() % std::size(pieces)];
+        }
+        return text + "]";
+    };
+    // Texts that look numbered but are not: too many digits, leading zeros, another
+    // case or stem, no bracket.
+    const char* const nearNumbered[] = {"Icon [123456]", "Icon [007]", "icon [7]",  "Icon [7",
+                                        "Icon []",       "Icon [7a]",  "ICON [70]", "Icon [ 7]"};
+    struct Make {
+        const char* what;
+        std::size_t count;
+        std::function<std::string()> text;
+    };
+    const Make makes[] = {
+        {"numbered, few numbers", 3000, [&] { return numbered(50); }},
+        {"numbered, every id", 5000, [&] { return numbered(65536); }},
+        {"one", 1, [&] { return numbered(10); }},
+        {"named, plain", 2000,
+         [&] { return "Icon [GROUP_" + std::to_string(next() % 3000) + "]"; }},
+        {"named, any", 2000, named},
+        {"numbered and named", 2000, [&] { return next() % 2 == 0 ? numbered(300) : named(); }},
+        {"numbered and nearly", 2000,
+         [&] {
+             return next() % 4 == 0 ? std::string(nearNumbered[next() % std::size(nearNumbered)])
+                                    : numbered(100);
+         }},
+        {"long stems", 1000,
+         [&] {
+             std::string text(40, 'x');
+             text += pieces[next() % std::size(pieces)];
+             text += pieces[next() % std::size(pieces)];
+             return text;
+         }},
+    };
+    for (const Make& make : makes) {
+        std::vector<ListItem> items;
+        for (std::size_t i = 0; i < make.count; ++i) {
+            items.push_back(ListItem{make.text(), GroupKey{static_cast<std::uint16_t>(i)}});
+        }
+        std::vector<ListItem> expected = items;
+        std::stable_sort(
+            expected.begin(), expected.end(),
+            [](const ListItem& a, const ListItem& b) { return ListTextBefore(a.text, b.text); });
+        SortedIconList list;
+        list.Assign(items);
+        ASSERT_EQ(list.Count(), static_cast<int>(expected.size())) << make.what;
+        int wrong = 0;
+        for (int i = 0; i < list.Count() && wrong < 5; ++i) {
+            if (*list.At(i) != expected[static_cast<std::size_t>(i)]) {
+                ++wrong;
+                ADD_FAILURE() << make.what << ": at " << i << " \"" << list.At(i)->text
+                              << "\", expected \"" << expected[static_cast<std::size_t>(i)].text
+                              << "\"";
+            }
+        }
+    }
 }
 
 } // namespace

@@ -132,34 +132,42 @@ namespace {
 // A large module's items come sorted once by keys; they must land where adding them one
 // by one to a sorted list box puts them (the dialog's own enumeration), numbered groups
 // in text order ("Icon [10]" before "Icon [2]"), and each must know its group.
+// The dialog's items carry their group's key; a listing's only name it by GroupIndex.
 TEST(IconSource, ALargeModuleListsInTheOrderOfAddingItsGroupsOneByOne) {
     for (const bool named : {false, true}) {
-        test::ManyGroupsShape shape;
-        shape.named = named;
-        shape.images = {{16, 4}};
-        const test::TempDir dir;
-        const std::string path = dir.Write("many.dll", test::BuildManyGroupsPe(3000, shape));
-        test::RecordingMessages messages;
-        auto opened = IconSource::Open(path, nullptr, messages, nullptr, SourceUse::Listing);
-        ASSERT_TRUE(opened) << named;
-        IconSource& source = *opened.value();
+        for (const SourceUse use : {SourceUse::Dialog, SourceUse::Listing}) {
+            test::ManyGroupsShape shape;
+            shape.named = named;
+            shape.images = {{16, 4}};
+            const test::TempDir dir;
+            const std::string path = dir.Write("many.dll", test::BuildManyGroupsPe(3000, shape));
+            test::RecordingMessages messages;
+            auto opened = IconSource::Open(path, nullptr, messages, nullptr, use);
+            ASSERT_TRUE(opened) << named;
+            IconSource& source = *opened.value();
 
-        auto module = OpenModule(path);
-        ASSERT_TRUE(module);
-        SortedIconList added;
-        ASSERT_TRUE(EnumGroupIconNames(*module.value(), added));
-        ASSERT_EQ(source.Count(), added.Count());
-        ASSERT_EQ(source.Count(), 3000);
-        const std::vector<GroupKey>& groups = source.Module()->GroupIcons();
-        for (int i = 0; i < added.Count(); ++i) {
-            ASSERT_EQ(*source.Item(i), *added.At(i)) << named << " " << i;
-            ASSERT_EQ(groups[static_cast<std::size_t>(source.GroupIndex(i))], *added.At(i)->key)
-                << named << " " << i;
-        }
-        if (!named) {
-            EXPECT_EQ(source.Item(0)->text, "Icon [1]");
-            EXPECT_EQ(source.Item(1)->text, "Icon [10]");
-            EXPECT_EQ(source.Item(2)->text, "Icon [100]");
+            auto module = OpenModule(path);
+            ASSERT_TRUE(module);
+            SortedIconList added;
+            ASSERT_TRUE(EnumGroupIconNames(*module.value(), added));
+            ASSERT_EQ(source.Count(), added.Count());
+            ASSERT_EQ(source.Count(), 3000);
+            const std::vector<GroupKey>& groups = source.Module()->GroupIcons();
+            for (int i = 0; i < added.Count(); ++i) {
+                if (use == SourceUse::Dialog) {
+                    ASSERT_EQ(*source.Item(i), *added.At(i)) << named << " " << i;
+                } else {
+                    ASSERT_EQ(source.Item(i)->text, added.At(i)->text) << named << " " << i;
+                    ASSERT_FALSE(source.Item(i)->key) << named << " " << i;
+                }
+                ASSERT_EQ(groups[static_cast<std::size_t>(source.GroupIndex(i))], *added.At(i)->key)
+                    << named << " " << i;
+            }
+            if (!named) {
+                EXPECT_EQ(source.Item(0)->text, "Icon [1]");
+                EXPECT_EQ(source.Item(1)->text, "Icon [10]");
+                EXPECT_EQ(source.Item(2)->text, "Icon [100]");
+            }
         }
     }
 }
