@@ -17,6 +17,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -470,8 +471,10 @@ int List(IconSource& source, const std::string& file, StderrMessages& messages) 
                     return;
                 }
             }
-            std::memcpy(piece.get() + used, text.data(), text.size());
-            used += text.size();
+            if (!text.empty()) {
+                std::memcpy(piece.get() + used, text.data(), text.size());
+                used += text.size();
+            }
         };
         const ListItems items = source.Items();
         for (std::size_t i = 0; i < items.size(); ++i) {
@@ -485,8 +488,10 @@ int List(IconSource& source, const std::string& file, StderrMessages& messages) 
                 std::memcpy(at, text.data(), text.size());
                 at += text.size();
                 *at++ = '\t';
-                std::memcpy(at, shapes.data(), shapes.size());
-                at += shapes.size();
+                if (!shapes.empty()) { // an empty view may have no bytes at all
+                    std::memcpy(at, shapes.data(), shapes.size());
+                    at += shapes.size();
+                }
                 *at = '\n';
                 used += line;
                 continue;
@@ -640,11 +645,14 @@ int main(int argc, char** argv) {
         const int status = List(source, args->file, messages);
         // A listing that could not be written (a full disk, a closed pipe) is a failure,
         // not a listing.
-        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+        if (!written) {
             std::cerr << "carvel-cli: cannot write the listing\n";
-            return 1;
         }
-        return status;
+        // The process ends here, the source still open: the system takes its memory
+        // back whole, where freeing a large listing's items one by one would cost about
+        // as much as sorting them did. Nothing is left to write or close.
+        std::exit(written ? status : 1);
     }
     return args->all ? ExtractAll(source, *args, messages) : ExtractOne(source, *args, messages);
 }
