@@ -1346,7 +1346,13 @@ TEST(Soak, RandomSessionsKeepEveryPlayerAndUndoRestoresTheOpeningFiles) {
                               : static_cast<int>(std::min<long>(kStepsPerEpisode, budget - total));
         int ran = 0;
         std::string why;
-        const bool held = episode.Run(steps, deadline, ran, why);
+        // The clock bounds how long the walk goes on, not whether it starts: setting up
+        // the first episode on a busy machine (under Wine, beside other builds) can take
+        // longer than the whole cap, and its walk then gets the cap from where it begins.
+        const auto until = episodes == 0 ? std::max(deadline, std::chrono::steady_clock::now() +
+                                                                  std::chrono::seconds(seconds))
+                                         : deadline;
+        const bool held = episode.Run(steps, until, ran, why);
         total += ran;
         ++episodes;
         leagueRuns += episode.leagueRuns;
