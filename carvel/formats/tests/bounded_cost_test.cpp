@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -482,6 +484,44 @@ TEST(BoundedCost, CopiesOutOfAShortenedMappingFailOnlyWhereTheBytesAreGone) {
         EXPECT_TRUE(std::equal(got.begin(), got.end(), content.begin() + 1));
     }
 }
+
+#if !defined(_WIN32)
+// The handler that catches a copy's SIGBUS is the process's from the first mapping on:
+// a SIGBUS that is no copy's (another mapping's, or one sent) must still end the process
+// as it would have, not be taken for a shortened file and ignored.
+// Maps a file, copies out of it (which installs the handler), then raises SIGBUS.
+[[noreturn]] void CopyFromAMappingThenRaiseSigbus() {
+    test::TempDir dir;
+    const std::string path = dir.Write("any.dll", Bytes(8192, 0x4D));
+    auto file = FileSource::Open(path);
+    const auto mapped = file ? file->Map(0, 8192) : nullptr;
+    std::array<std::uint8_t, 16> out{};
+    if (!mapped || !mapped->CopyOut(0, out)) {
+        std::_Exit(3);
+    }
+    std::raise(SIGBUS);
+    std::_Exit(4);
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CARVEL_TEST_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define CARVEL_TEST_UNDER_ASAN 1
+#endif
+
+TEST(BoundedCostDeathTest, ASigbusThatIsNoCopysStillEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+#if defined(CARVEL_TEST_UNDER_ASAN)
+    // There the handler before ours is the sanitizer's, which reports the signal.
+    EXPECT_EXIT(CopyFromAMappingThenRaiseSigbus(), ::testing::ExitedWithCode(1), "BUS");
+#else
+    EXPECT_EXIT(CopyFromAMappingThenRaiseSigbus(), ::testing::KilledBySignal(SIGBUS), "");
+#endif
+}
+#endif
 
 // The listing reads a module through one mapping of the whole file where it can, and
 // through windows where it cannot: both must give every byte as the file holds it, for
