@@ -8,13 +8,15 @@
 # With CARVEL_BASELINE set to another carvel-cli (an earlier build), it runs beside
 # the first as "before", so that the two are compared in the same run.
 #
-# Without FILEs the modules are built here with carvel-module-dump (1,000, 2,000, 4,000,
+# Without FILEs the modules are built here with carvel-module-dump (1, 1,000, 2,000, 4,000,
 # 8,000, 16,000 and 32,000 numbered and named groups, or the counts CARVEL_GROUPS lists;
 # 2,000 groups of about 150 KB each), an .ico of 200 images of 192x192 is written, and
-# Wine's shell32.dll is used (CARVEL_SHELL32 names another copy). A missing input or tool
-# stops the run with an error. The output is a markdown table per file and action;
-# times are medians of hyperfine runs after a warm-up. With CARVEL_BASELINE, each
-# listing's output is also compared byte for byte with the baseline's.
+# Wine's shell32.dll is used (CARVEL_SHELL32 names another copy). The module of one group
+# shows what each tool costs before the groups do: starting, reading the headers, ending.
+# A missing input or tool stops the run with an error. The output is a markdown table per
+# file and action; times are medians of hyperfine runs after a warm-up. With
+# CARVEL_BASELINE, each listing's output is also compared byte for byte with the
+# baseline's.
 #
 # A peer that runs longer than CARVEL_PEER_LIMIT seconds (60 by default) once is
 # stopped and reported as stopped, without the other measurements. CARVEL_ACTIONS
@@ -41,7 +43,7 @@ if [ $# -eq 0 ]; then
     shell32=${CARVEL_SHELL32:-/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/shell32.dll}
     [ -f "$shell32" ] || { echo "measure_cli.sh: no shell32.dll at $shell32" >&2; exit 1; }
     set -- "$shell32"
-    for n in ${CARVEL_GROUPS:-1000 2000 4000 8000 16000 32000}; do
+    for n in ${CARVEL_GROUPS:-1 1000 2000 4000 8000 16000 32000}; do
         "$dump" build-sample $n "$work/num-$n.dll" small
         "$dump" build-sample $n "$work/named-$n.dll" named
         set -- "$@" "$work/num-$n.dll" "$work/named-$n.dll"
