@@ -106,6 +106,10 @@ public:
     static constexpr std::size_t kWindows = 6;
     // Reads up to this size go through the windows.
     static constexpr std::size_t kSmallRead = 512;
+    // Touching a page of a mapping maps the pages around it as well (64 KiB by default
+    // on Linux): the head of an image up to this size lies among other images whose
+    // heads that one fault maps too. A larger image's head is read by itself.
+    static constexpr std::size_t kMappedHead = 64 * 1024;
     // The stretches of a whole-file mapping, and how many may hold touched pages.
     static constexpr std::size_t kStretch = 1024 * 1024;
     static constexpr std::size_t kResidentStretches = 8;
@@ -152,7 +156,7 @@ public:
         if (!Contains(offset, out.size())) {
             return false;
         }
-        if (whole_ && extent <= kWindow / 4) {
+        if (whole_ && extent <= kMappedHead) {
             return CopyWhole(offset, out);
         }
         if (whole_) {

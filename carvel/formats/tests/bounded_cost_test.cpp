@@ -439,12 +439,18 @@ TEST(BoundedCost, AModuleFileShortenedWhileMappedReadsAsShortInsteadOfCrashing) 
         ASSERT_EQ(truncate(path.c_str(), 1 << 20), 0);
         auto source = OpenFileSource(path, mapping);
         ASSERT_TRUE(source);
+        // The head of a small image comes through the mapping, a large one's by itself.
+        constexpr std::array<std::uint64_t, 2> kExtents = {8 * 1024, 256 * 1024};
         ASSERT_TRUE(source->ReadAt(300 * 1024, out));
-        ASSERT_TRUE(source->ReadHeadAt(700 * 1024, out, 64 * 1024));
+        for (const std::uint64_t extent : kExtents) {
+            ASSERT_TRUE(source->ReadHeadAt(700 * 1024, out, extent));
+        }
         ASSERT_EQ(truncate(path.c_str(), 0), 0);
         EXPECT_FALSE(source->ReadAt(300 * 1024 + 64, out));
         EXPECT_FALSE(source->ReadAt(100, out));
-        EXPECT_FALSE(source->ReadHeadAt(700 * 1024, out, 64 * 1024));
+        for (const std::uint64_t extent : kExtents) {
+            EXPECT_FALSE(source->ReadHeadAt(700 * 1024, out, extent));
+        }
         // Grown again, the file is read as it now is.
         ASSERT_EQ(truncate(path.c_str(), 1 << 20), 0);
         ASSERT_TRUE(source->ReadAt(4096, out));
