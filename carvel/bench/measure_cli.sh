@@ -140,26 +140,44 @@ for f in "$@"; do
             printf '%s\t%s\t%s\t%s\t%s\n' "$name" "$(cat "$work/rss")" "$calls" "$bytes" "$mapped" \
                 >>"$work/extra"
         done < <(commands "$f" $action)
-        # A listing takes milliseconds, where one run in ten meeting a busy moment moves
-        # the median: listings get more runs.
-        runs=(-m 5 -M 10)
-        [ "$action" = list ] && runs=(-m 20 -M 40)
-        hyperfine -N -w 1 "${runs[@]}" --style none --export-json "$work/t.json" \
-            --prepare "sh -c 'rm -rf $work/x; mkdir $work/x'" "${args[@]}" >/dev/null 2>&1
-        python3 - "$work/t.json" "$work/extra" "$action" "$limit" <<'PY'
-import json, sys
-runs = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-rows = [l.split('\t') for l in open(sys.argv[2]).read().splitlines()]
+        # A listing takes milliseconds, and this machine has slow spells of seconds to
+        # minutes: a tool whose runs all fell in one would look slower than it is. Its
+        # 40 runs are taken in 8 rounds of 5, every tool in each round and the order
+        # turned by one from round to round, so a slow spell falls on all of them alike.
+        rounds=1
+        per=(-m 5 -M 10)
+        [ "$action" = list ] && { rounds=8; per=(-r 5); }
+        rm -f "$work"/t-*.json
+        tools=$((${#args[@]} / 3))
+        for ((round = 0; round < rounds; round++)); do
+            turned=()
+            for ((i = 0; i < tools; i++)); do
+                k=$(((round + i) % tools * 3))
+                turned+=("${args[@]:k:3}")
+            done
+            hyperfine -N -w 1 "${per[@]}" --style none --export-json "$work/t-$round.json" \
+                --prepare "sh -c 'rm -rf $work/x; mkdir $work/x'" "${turned[@]}" >/dev/null 2>&1
+        done
+        python3 - "$work/extra" "$action" "$limit" "$work"/t-*.json <<'PY'
+import json, statistics, sys
+times = {}
+for path in sys.argv[4:]:
+    for r in json.load(open(path))["results"]:
+        times.setdefault(r["command"], []).extend(r["times"])
+runs = {name: {"median": statistics.median(t), "mean": statistics.mean(t),
+               "stddev": statistics.stdev(t) if len(t) > 1 else 0.0}
+        for name, t in times.items()}
+rows = [l.split('\t') for l in open(sys.argv[1]).read().splitlines()]
 base = runs["carvel"]["median"]
 print()
-print(f"{sys.argv[3]}:")
+print(f"{sys.argv[2]}:")
 print()
 print("| tool | median ms | mean ± σ ms | ÷ carvel | peak KiB | syscalls | bytes read | bytes mapped |")
 print("|---|--:|--:|--:|--:|--:|--:|--:|")
 for row in rows:
     name = row[0]
     if row[1] == "TIMEOUT":
-        print(f"| {name} | stopped after {sys.argv[4]} s | | > {float(sys.argv[4]) / base:.0f} | | | | |")
+        print(f"| {name} | stopped after {sys.argv[3]} s | | > {float(sys.argv[3]) / base:.0f} | | | | |")
         continue
     rss, calls, read, mapped = row[1:]
     r = runs[name]
