@@ -1,3 +1,4 @@
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/app/program/program.h"
 #include "rinkwright/app/shell.h"
 #include "rinkwright/frame/records/set_files.h"

@@ -1,6 +1,7 @@
 // "&Open" of the main window on a generated set: the seven working copies, the team lists,
 // team 0 read and its first player shown. The baseline copies the same seven files raw
 // with the standard library, which is the least any open has to do.
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/app/program/program.h"
 #include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/frame/records/set_files.h"

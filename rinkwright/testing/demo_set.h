@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/player_table.h"
 #include "rinkwright/frame/records/set_files.h"
 #include "rinkwright/frame/records/team_file.h"

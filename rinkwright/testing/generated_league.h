@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/frame/records/set_files.h"
 #include "rinkwright/frame/toolkit/dialogs.h"
 #include "rinkwright/testing/set_fixture.h"

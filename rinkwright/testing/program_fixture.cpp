@@ -1,3 +1,4 @@
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/testing/program_fixture.h"
 
 #include "rinkwright/frame/windows/frame_windows.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/editing/menu_handlers.h"
 #include "rinkwright/frame/records/set_files.h"

@@ -3,6 +3,7 @@
 // What every rinkwright-cli command shares: its entry in the command table, the parsing of
 // KEYFILE --team T [--line L], the load of that team, and the dialogs that answer on the
 // terminal.
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/frame/records/cp1252.h"
 #include "rinkwright/frame/records/path_text.h"

@@ -1,4 +1,5 @@
 // rinkwright-cli's league commands: write a demo league, print a team as the editor loads it.
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/tools/cli_common.h"
 #include "rinkwright/tools/demo_league.h"
 #include "rinkwright/tools/team_json.h"

@@ -2,6 +2,7 @@
 // written as the main window writes them, and last season's lines of one player edited and
 // saved. Each works on the team as the window holds it after the load (squad line 1 shown,
 // with the corrections showing makes), so the bytes are the window's.
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/loaded_view.h"
 #include "rinkwright/editing/print_player.h"
 #include "rinkwright/editing/print_roster.h"

@@ -2,6 +2,7 @@
 // main window's items make them, and the lines record of a team read out. `--seed N` makes
 // a run repeatable: the generator is reseeded from a clock that always reads N where the
 // program would read the time of day.
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/season/injuries.h"
 #include "rinkwright/season/injury_window.h"

@@ -1,6 +1,7 @@
 // rinkwright-cli's statistics commands: the standings and a day of the schedule as the
 // standings window shows them, and a team's statistics window: its printed report, its
 // saved totals and its last-games view.
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/report_file.h"
 #include "rinkwright/stats/report_text.h"
 #include "rinkwright/tools/cli_common.h"

@@ -1,6 +1,7 @@
 // rinkwright-cli's transactions: squad and farm moves and deletion (each saved), trades,
 // all-star naming and new players, with the window's checks and messages. Every question
 // is answered the way that goes on (Yes, OK) and shown on stderr with the messages.
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/allstar.h"
 #include "rinkwright/editing/loaded_view.h"
 #include "rinkwright/editing/new_player.h"

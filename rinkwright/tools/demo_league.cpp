@@ -1,3 +1,4 @@
+#include "rinkwright/frame/records/default_set_names.h"
 #include "rinkwright/tools/demo_league.h"
 
 #include "rinkwright/editing/player_table.h"

@@ -1,6 +1,7 @@
 // Working copies an interrupted run left behind: the question comes up as a real message
 // box over the real window, and each answer does what it says.
 
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/app/shell.h"
 #include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/frame/windows/database_set.h"

@@ -4,6 +4,7 @@
 // schedule, each conference's standings), the injury report after a league run and the
 // three views of the lines editor as OUTDIR/rinkwright-*.png.
 
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/app/program/program.h"
 #include "rinkwright/app/shell.h"
 #include "rinkwright/frame/records/set_files.h"

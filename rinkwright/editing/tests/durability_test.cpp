@@ -5,6 +5,7 @@
 // the set, its working copies and the default set either as before the operation or as
 // after it, whole.
 
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/save_team.h"
 #include "rinkwright/editing/sort_by_position.h"

@@ -1,3 +1,4 @@
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/loaded_view.h"
 #include "rinkwright/editing/new_player.h"

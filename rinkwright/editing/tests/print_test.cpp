@@ -1,3 +1,4 @@
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/loaded_view.h"
 #include "rinkwright/editing/print_player.h"
 #include "rinkwright/editing/print_roster.h"

@@ -3,6 +3,7 @@
 // duplicated: each player is on exactly one league team (unless the user deleted him), no
 // key record belongs to two teams, and every team still reads back.
 
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/frame/records/team_file.h"

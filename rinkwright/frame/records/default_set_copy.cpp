@@ -1,7 +1,9 @@
 #include "rinkwright/frame/records/default_set_copy.h"
 
+#include "rinkwright/frame/records/default_set_names.h"
 #include "rinkwright/frame/records/path_text.h"
 #include "rinkwright/frame/records/season_rollover.h"
+#include "rinkwright/frame/records/whole_files.h"
 
 #include <map>
 

@@ -1,5 +1,5 @@
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/frame/records/file_errors.h"
-#include "rinkwright/frame/records/set_files.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,5 +1,7 @@
 // The set's commit path: the journal's bytes, what a cut-off journal comes to, the lock,
 // and files that are not files.
+#include "rinkwright/frame/records/whole_files.h"
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/frame/records/journal.h"
 #include "rinkwright/frame/records/set_files.h"
 #include "rinkwright/testing/set_fixture.h"

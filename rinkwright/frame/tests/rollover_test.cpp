@@ -1,3 +1,4 @@
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/frame/records/season_rollover.h"
 #include "rinkwright/testing/set_fixture.h"
 

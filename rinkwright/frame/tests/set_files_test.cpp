@@ -1,3 +1,5 @@
+#include "rinkwright/frame/records/default_set_names.h"
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/frame/records/set_files.h"
 #include "rinkwright/testing/set_fixture.h"
 

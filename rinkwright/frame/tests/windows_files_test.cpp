@@ -1,5 +1,6 @@
 // The file layer on Windows' own names and sizes: a folder outside ASCII spelled with a
 // drive letter and backslashes, names that differ only in case, positions past 4 GiB.
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/frame/records/set_files.h"
 #include "rinkwright/testing/set_fixture.h"
 

@@ -1,3 +1,4 @@
+#include "rinkwright/frame/records/default_set_names.h"
 #include "rinkwright/frame/windows/database_set.h"
 
 #include "rinkwright/frame/records/default_set_copy.h"

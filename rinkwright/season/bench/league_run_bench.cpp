@@ -2,6 +2,7 @@
 // saving the same 26 teams without rearranging them (the floor any run pays) in the same
 // process; and the run on the set on disk as the program makes it, one durable commit of
 // all 26 saves (journal, flushes, writes) included.
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/season/league_run.h"
 #include "rinkwright/testing/generated_league.h"
 

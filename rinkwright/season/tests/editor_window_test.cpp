@@ -1,3 +1,4 @@
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/season/editor_window.h"
 #include "rinkwright/season/tests/team_builder.h"
 #include "rinkwright/testing/set_fixture.h"

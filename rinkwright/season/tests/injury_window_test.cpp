@@ -1,3 +1,4 @@
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/season/injury_window.h"
 #include "rinkwright/testing/generated_league.h"
 #include "rinkwright/testing/scripted_dialogs.h"

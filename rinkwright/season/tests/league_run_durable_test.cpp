@@ -2,6 +2,7 @@
 // the set afterwards (once the next use has settled the journal) holds every team as it was
 // before the run or every team as the run left it, never a mix.
 
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/season/league_run.h"
 #include "rinkwright/testing/fault_files.h"
 #include "rinkwright/testing/scripted_dialogs.h"

@@ -1,3 +1,4 @@
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/fixed_tables.h"
 #include "rinkwright/season/league_run.h"
 #include "rinkwright/season/roster_moves.h"

@@ -1,3 +1,4 @@
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/stats/teamstat_window.h"
 #include "rinkwright/testing/set_fixture.h"
 

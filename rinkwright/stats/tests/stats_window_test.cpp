@@ -1,3 +1,4 @@
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/frame/records/statistics_layout.h"
 #include "rinkwright/frame/records/team_layout.h"
 #include "rinkwright/stats/stats_window.h"

@@ -3,6 +3,7 @@
 // message and writes nothing; once it is free, the same edit lands. Then two edits started
 // together: each either lands or is refused, and none is lost silently.
 
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/frame/records/path_text.h"
 #include "rinkwright/frame/records/set_files.h"
 #include "rinkwright/testing/program_fixture.h"

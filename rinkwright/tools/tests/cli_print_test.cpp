@@ -2,6 +2,7 @@
 // same generated league, the window driven by its events on one copy and the command run
 // on another, and the files compared byte for byte.
 
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/frame/records/path_text.h"

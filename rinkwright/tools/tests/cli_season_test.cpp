@@ -2,6 +2,7 @@
 // generated: the same seed gives the same files, and after a run every league team keeps
 // its players and gets a line-up the game can use.
 
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/fixed_tables.h"
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/frame/records/key_layout.h"

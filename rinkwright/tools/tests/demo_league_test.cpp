@@ -1,4 +1,6 @@
 // A generated league, read back through the same code the editor uses.
+#include "rinkwright/frame/records/default_set_names.h"
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/frame/records/schedule_file.h"
 #include "rinkwright/frame/records/team_file.h"

@@ -1,6 +1,7 @@
 // MAINMENU's items of the season tools through the whole program: what each does to the
 // loaded team, the files and the windows.
 
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/frame/records/key_layout.h"

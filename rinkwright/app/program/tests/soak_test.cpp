@@ -19,6 +19,7 @@
 // working copy that a step rewrites by design (the statistics window's saved totals) must
 // instead be left by undo as it was just before.
 
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/app/program/program.h"
 #include "rinkwright/editing/fixed_tables.h"
 #include "rinkwright/editing/load_team.h"

@@ -1,0 +1,20 @@
+#include "rinkwright/frame/records/disk_files.h"
+
+#include "rinkwright/frame/records/path_text.h"
+
+#include <system_error>
+
+namespace rinkwright {
+namespace fs = std::filesystem;
+
+std::vector<std::string> DiskFiles::List(const fs::path& directory) const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(directory.empty() ? fs::path(".") : directory, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        names.push_back(Utf8FromPath(it->path().filename()));
+    }
+    return names;
+}
+
+} // namespace rinkwright
