@@ -41,6 +41,10 @@ public:
     Status Remove(const std::filesystem::path& path) override;
     Status SyncDirectory(const std::filesystem::path& directory) override;
     Result<std::unique_ptr<FileLock>> Lock(const std::filesystem::path& path) override;
+    bool IsLink(const std::filesystem::path& path) const override { return inner_.IsLink(path); }
+    Status CanChangeEntries(const std::filesystem::path& directory) const override {
+        return inner_.CanChangeEntries(directory);
+    }
 
     // Counts one change; fails or kills when it is the chosen one. `torn` runs just before
     // a kill.

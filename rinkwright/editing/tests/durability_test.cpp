@@ -5,11 +5,11 @@
 // the set, its working copies and the default set either as before the operation or as
 // after it, whole.
 
-#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/save_team.h"
 #include "rinkwright/editing/sort_by_position.h"
 #include "rinkwright/frame/records/default_set_copy.h"
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/frame/records/team_layout.h"
 #include "rinkwright/testing/fault_files.h"
 #include "rinkwright/testing/scripted_dialogs.h"
@@ -159,6 +159,11 @@ void WritePristine(const fs::path& root, std::uint32_t seed) {
 void ExpectOpensWhole(const fs::path& root) {
     DiskFiles disk;
     const SetFiles set(disk, SetPath(root));
+    // An unfinished "Use as default" is completed once the user confirms its folder.
+    set.ConfirmDefaultSetWith([&](const fs::path& folder) {
+        return fs::equivalent(folder, root / "default") ? DefaultSetAnswer::Complete
+                                                        : DefaultSetAnswer::Wait;
+    });
     ASSERT_TRUE(set.Prepare().ok());
     for (int team = 0; team < team_layout::kTeams; ++team) {
         LoadedTeam loaded;

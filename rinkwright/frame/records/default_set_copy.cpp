@@ -55,6 +55,7 @@ Status CopySetIntoDefault(const SetFiles& set, const std::string& prefix, bool r
     }
 
     std::vector<WholeFile> staged;
+    std::vector<std::size_t> stagedNames; // each one's index in kDefaultSetNames
     auto dropStaged = [&] {
         for (const WholeFile& w : staged) {
             (void)files.Remove(StagingPath(w.target));
@@ -75,10 +76,11 @@ Status CopySetIntoDefault(const SetFiles& set, const std::string& prefix, bool r
         }
         one.bytes.clear();
         staged.push_back(std::move(one));
+        stagedNames.push_back(static_cast<std::size_t>(&target - kDefaultSetNames.data()));
     }
     SetTransaction tx = set.Begin();
-    for (const WholeFile& w : staged) {
-        tx.RenameInto(StagingPath(w.target), w.target);
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        tx.ReplaceDefaultSetFile(staged[i].target, stagedNames[i]);
     }
     if (Status st = tx.Commit(); !st) {
         // Once journalled, the staged files are what completes the copy on the next start.

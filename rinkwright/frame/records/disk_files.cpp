@@ -17,4 +17,10 @@ std::vector<std::string> DiskFiles::List(const fs::path& directory) const {
     return names;
 }
 
+bool DiskFiles::IsLink(const fs::path& path) const {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    return !ec && fs::is_symlink(status);
+}
+
 } // namespace rinkwright

@@ -10,6 +10,9 @@
 namespace rinkwright {
 
 // The real file system: POSIX calls on Linux, the Win32 API on Windows.
+// Files opened for writing or created are never reached through a link: a set's folder can
+// come from anyone, and a link in it named like one of its files must not lead a write
+// outside it.
 class DiskFiles final : public FileAccess {
 public:
     std::vector<std::string> List(const std::filesystem::path& directory) const override;
@@ -20,6 +23,8 @@ public:
     Status Remove(const std::filesystem::path& path) override;
     Status SyncDirectory(const std::filesystem::path& directory) override;
     Result<std::unique_ptr<FileLock>> Lock(const std::filesystem::path& path) override;
+    bool IsLink(const std::filesystem::path& path) const override;
+    Status CanChangeEntries(const std::filesystem::path& directory) const override;
 };
 
 } // namespace rinkwright

@@ -165,16 +165,19 @@ Result<std::unique_ptr<OpenFile>> DiskFiles::Open(const fs::path& path, OpenMode
         failure = "cannot be opened for reading";
         break;
     case OpenMode::Update:
-        flags |= O_RDWR;
+        flags |= O_RDWR | O_NOFOLLOW;
         failure = "cannot be opened for writing";
         break;
     case OpenMode::Create:
-        flags |= O_WRONLY | O_CREAT | O_TRUNC;
+        flags |= O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW;
         failure = "cannot be created";
         break;
     }
     const int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) {
+        if (errno == ELOOP && mode != OpenMode::Read) {
+            return FileError(path, std::string(failure) + " (it is a link to another file)");
+        }
         return SystemError(path, failure, errno);
     }
     struct stat st {};
@@ -213,6 +216,14 @@ Status DiskFiles::SyncDirectory(const fs::path& directory) {
     ::close(fd);
     if (r != 0 && error != EINVAL) { // some file systems cannot flush a directory
         return SystemError(d, "could not be flushed to disk", error);
+    }
+    return Ok();
+}
+
+Status DiskFiles::CanChangeEntries(const fs::path& directory) const {
+    const fs::path d = directory.empty() ? fs::path(".") : directory;
+    if (::access(d.c_str(), W_OK | X_OK) != 0) {
+        return SystemError(d, "cannot be changed", errno);
     }
     return Ok();
 }

@@ -299,6 +299,14 @@ Result<std::unique_ptr<OpenFile>> DiskFiles::Open(const fs::path& path, OpenMode
         failure = "cannot be created";
         break;
     }
+    if (mode != OpenMode::Read) {
+        // A link in a set's folder must not lead a write outside it.
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            return FileError(path, std::string(failure) + " (it is a link to another file)");
+        }
+    }
     // Backup semantics lets a directory open too, so that it is refused as a directory
     // rather than with the system's "Access is denied".
     const HANDLE handle = CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition,
@@ -317,6 +325,12 @@ Result<std::unique_ptr<OpenFile>> DiskFiles::Open(const fs::path& path, OpenMode
     }
     return std::unique_ptr<OpenFile>(
         std::make_unique<DiskFile>(handle, path, mode != OpenMode::Read));
+}
+
+// Whether a folder's entries can be changed is a matter of its access list, which only an
+// attempt answers; the journal's own creation is that attempt, before anything changes.
+Status DiskFiles::CanChangeEntries(const fs::path&) const {
+    return Ok();
 }
 
 Status DiskFiles::Rename(const fs::path& from, const fs::path& to) {

@@ -89,4 +89,12 @@ Status FileAccess::CreateText(const fs::path& path, std::string_view text) {
                     ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+bool FileAccess::IsLink(const fs::path&) const {
+    return false;
+}
+
+Status FileAccess::CanChangeEntries(const fs::path&) const {
+    return Ok();
+}
+
 } // namespace rinkwright

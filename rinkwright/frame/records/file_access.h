@@ -64,6 +64,12 @@ public:
     // An exclusive advisory lock on an existing file, taken without waiting. Within one
     // process the same file can be locked again; another process is refused.
     virtual Result<std::unique_ptr<FileLock>> Lock(const std::filesystem::path& path) = 0;
+    // Whether `path` is a symbolic link (or, on Windows, another reparse point), whatever it
+    // leads to. A file layer without links says no.
+    virtual bool IsLink(const std::filesystem::path& path) const;
+    // Whether files can be created, renamed and removed in `directory`; the reason when not.
+    // Asked before an operation begins, so that a refusal changes nothing.
+    virtual Status CanChangeEntries(const std::filesystem::path& directory) const;
 
     Result<Bytes> ReadAll(const std::filesystem::path& path) const;
     // Fails unless all `count` bytes are there.

@@ -7,6 +7,7 @@
 #include "rinkwright/frame/records/whole_files.h"
 
 #include <system_error>
+#include <utility>
 
 namespace rinkwright {
 namespace fs = std::filesystem;
@@ -44,6 +45,14 @@ FileAccess& SetFiles::Files() const {
 
 Status SetFiles::Prepare() const {
     return state_->Prepare();
+}
+
+void SetFiles::ConfirmDefaultSetWith(ConfirmDefaultSet confirm) const {
+    state_->confirmDefaultSet = std::move(confirm);
+}
+
+std::vector<std::string> SetFiles::TakeNotices() const {
+    return std::exchange(state_->notices, {});
 }
 
 fs::path SetFiles::Path(SetFile file, Copy copy) const {

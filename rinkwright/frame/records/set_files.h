@@ -2,6 +2,7 @@
 
 #include "rinkwright/frame/records/bytes.h"
 #include "rinkwright/frame/records/file_access.h"
+#include "rinkwright/frame/records/journal.h"
 #include "rinkwright/frame/records/path_text.h"
 #include "rinkwright/frame/records/result.h"
 #include "rinkwright/frame/records/set_file_names.h"
@@ -14,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rinkwright {
 
@@ -38,6 +40,13 @@ public:
     // earlier run left in the journal. Refused while another program has the set open.
     // Every write and read runs it first if nobody has.
     Status Prepare() const;
+
+    // How an unfinished "Use as default" found in the journal is answered; without an
+    // answer it waits, and the set cannot be used until it is answered.
+    void ConfirmDefaultSetWith(ConfirmDefaultSet confirm) const;
+    // What the user should hear about the journal since the last call: a journal that was
+    // refused or declined, and where it was kept.
+    std::vector<std::string> TakeNotices() const;
 
     // The path of a set file as it exists on disk, or as a new file would be spelled.
     std::filesystem::path Path(SetFile file, Copy copy = Copy::Set) const;

@@ -58,10 +58,12 @@ Result<OpenFile*> SetState::Handle(SetFile file) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (auto opened = files->Open(PathOf(file, Copy::Set), OpenMode::Update)) {
             h.handle = std::move(*opened);
+            h.writable = true;
             return h.handle.get();
         }
         if (auto opened = files->Open(PathOf(file, Copy::Set), OpenMode::Read)) {
             h.handle = std::move(*opened);
+            h.writable = false;
             return h.handle.get();
         } else if (attempt == 1) {
             return opened.error();
@@ -115,18 +117,22 @@ Status SetState::Prepare() {
         }
         lock = std::move(*taken);
     }
-    auto settled = SettleJournal(*files, Own(kJournalName));
+    auto settled = SettleJournal(
+        *files, Own(kJournalName), prefix,
+        [this](SetFile file, Copy copy) { return PathOf(file, copy); }, confirmDefaultSet);
     if (!settled) {
         journalPending = true;
-        return Fail("An unfinished change to the database could not be completed: " +
-                    settled.error().message);
+        return settled.error();
     }
-    if (*settled != JournalOutcome::None) {
-        // Its files were written underneath us.
+    if (settled->outcome != JournalOutcome::None) {
+        // Its files were written underneath us, or the journal moved aside.
         for (Held& h : held) {
             h.handle.reset();
         }
         ForgetNames();
+    }
+    if (!settled->notice.empty()) {
+        notices.push_back(settled->notice);
     }
     journalPending = false;
     prepared = true;

@@ -2,6 +2,7 @@
 
 #include "rinkwright/frame/records/bytes.h"
 #include "rinkwright/frame/records/file_access.h"
+#include "rinkwright/frame/records/journal.h"
 #include "rinkwright/frame/records/record_index.h"
 #include "rinkwright/frame/records/result.h"
 #include "rinkwright/frame/records/set_file_names.h"
@@ -35,6 +36,7 @@ struct SetState {
 
     struct Held {
         std::unique_ptr<OpenFile> handle;
+        bool writable = false; // `handle` was opened for writing
         Bytes content;
         bool inOperation = false; // `content` is the running operation's view of the file
         bool resized = false;
@@ -44,11 +46,18 @@ struct SetState {
 
     std::unique_ptr<FileLock> lock;
     bool prepared = false;
-    bool journalPending = false; // a journal was left behind and must be settled first
+    bool journalPending = false;         // a journal was left behind and must be settled first
+    ConfirmDefaultSet confirmDefaultSet; // unset: an unfinished "Use as default" waits
+    std::vector<std::string> notices;    // journals set aside, for the user
 
     int depth = 0;
     std::optional<Error> failed;
-    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> renames;
+    // Default-set files of the running operation, each replaced by its staging copy.
+    struct DefaultSetRename {
+        std::filesystem::path target;
+        std::uint8_t index = 0; // into kDefaultSetNames
+    };
+    std::vector<DefaultSetRename> renames;
 
     RecordIndex index;
 
@@ -70,6 +79,9 @@ struct SetState {
                           std::uint64_t b);
     Status Write(SetFile file, std::uint64_t position, ByteView bytes);
     Status Replace(SetFile file, ByteView bytes);
+    // Every file the operation writes opened for writing, and the folders it renames in
+    // open to changes, before anything is journalled.
+    Status CheckWritable(const std::vector<SetFile>& touched);
     Status Commit();
     Status Apply(const std::vector<SetFile>& touched);
 };

@@ -3,8 +3,10 @@
 #include "rinkwright/frame/records/file_errors.h"
 #include "rinkwright/frame/records/journal.h"
 #include "rinkwright/frame/records/set_state.h"
+#include "rinkwright/frame/records/whole_files.h"
 
 #include <set>
+#include <system_error>
 
 namespace rinkwright {
 namespace fs = std::filesystem;
@@ -94,7 +96,7 @@ Status SetState::Replace(SetFile file, ByteView bytes) {
 }
 
 Status SetState::Commit() {
-    std::vector<JournalEntry> entries;
+    Journal planned;
     std::vector<SetFile> touched;
     for (SetFile f : kAllSetFiles) {
         Held& h = Of(f);
@@ -102,45 +104,49 @@ Status SetState::Commit() {
             continue;
         }
         touched.push_back(f);
-        const std::string name = Utf8FromPath(PathOf(f, Copy::Set).filename());
+        const JournalPlace place{JournalPlace::Area::SetFile, static_cast<std::uint8_t>(f)};
         for (const auto& [a, b] : h.dirty) {
             JournalEntry e;
             e.kind = JournalEntry::Kind::Write;
-            e.path = name;
+            e.place = place;
             e.offset = a;
             e.bytes.assign(h.content.begin() + static_cast<std::ptrdiff_t>(a),
                            h.content.begin() + static_cast<std::ptrdiff_t>(b));
-            entries.push_back(std::move(e));
+            planned.entries.push_back(std::move(e));
         }
         if (h.resized) {
             JournalEntry e;
             e.kind = JournalEntry::Kind::Size;
-            e.path = name;
+            e.place = place;
             e.offset = h.content.size();
-            entries.push_back(std::move(e));
+            planned.entries.push_back(std::move(e));
         }
     }
-    for (const auto& [from, to] : renames) {
+    for (const DefaultSetRename& r : renames) {
+        std::error_code ec;
+        const fs::path folder = fs::absolute(r.target, ec).parent_path();
+        if (!planned.defaultSetFolder.empty() && folder != planned.defaultSetFolder) {
+            Discard();
+            return Fail("one operation can replace the files of one default set only");
+        }
+        planned.defaultSetFolder = folder;
         JournalEntry e;
         e.kind = JournalEntry::Kind::Rename;
-        e.path = Utf8FromPath(fs::absolute(from));
-        e.target = Utf8FromPath(fs::absolute(to));
-        entries.push_back(std::move(e));
+        e.place = {JournalPlace::Area::DefaultSet, r.index};
+        planned.entries.push_back(std::move(e));
     }
-    if (entries.empty()) {
+    if (planned.entries.empty()) {
         Discard();
         return Ok();
     }
-    for (SetFile f : touched) {
-        if (auto handle = Handle(f); !handle) {
-            Discard();
-            return handle.error();
-        }
+    if (auto st = CheckWritable(touched); !st) {
+        Discard();
+        return Fail(st.error().message + ". Nothing has been changed");
     }
 
     // Until the journal is on disk, nothing has changed.
     const fs::path journal = Own(kJournalName);
-    const Bytes bytes = EncodeJournal(entries);
+    const Bytes bytes = EncodeJournal(planned);
     Status st = Ok();
     if (auto file = files->Open(journal, OpenMode::Create); !file) {
         st = file.error();
@@ -161,7 +167,8 @@ Status SetState::Commit() {
     st = Apply(touched);
     if (!st) {
         // One more try from the journal itself before giving up for this run.
-        st = ReplayJournal(*files, directory, entries);
+        st = ReplayJournal(
+            *files, [this](SetFile file, Copy copy) { return PathOf(file, copy); }, planned);
     }
     if (st) {
         st = files->Remove(journal);
@@ -175,6 +182,31 @@ Status SetState::Commit() {
         return Fail(st.error().message +
                     ". The change is kept in the database's journal and will be completed "
                     "when the database is opened again");
+    }
+    return Ok();
+}
+
+Status SetState::CheckWritable(const std::vector<SetFile>& touched) {
+    for (SetFile f : touched) {
+        Held& h = Of(f);
+        if (h.writable) {
+            continue;
+        }
+        auto opened = files->Open(PathOf(f, Copy::Set), OpenMode::Update);
+        if (!opened) {
+            return opened.error();
+        }
+        h.handle = std::move(*opened);
+        h.writable = true;
+    }
+    std::set<fs::path> folders{directory};
+    for (const DefaultSetRename& r : renames) {
+        folders.insert(r.target.parent_path());
+    }
+    for (const fs::path& folder : folders) {
+        if (auto st = files->CanChangeEntries(folder); !st) {
+            return st;
+        }
     }
     return Ok();
 }
@@ -196,11 +228,11 @@ Status SetState::Apply(const std::vector<SetFile>& touched) {
         }
     }
     std::set<fs::path> directories;
-    for (const auto& [from, to] : renames) {
-        if (auto st = files->Rename(from, to); !st) {
+    for (const DefaultSetRename& r : renames) {
+        if (auto st = files->Rename(StagingPath(r.target), r.target); !st) {
             return st;
         }
-        directories.insert(to.parent_path());
+        directories.insert(r.target.parent_path());
     }
     for (SetFile f : touched) {
         if (auto st = Of(f).handle->Sync(); !st) {
@@ -254,8 +286,8 @@ Status SetTransaction::Replace(SetFile file, ByteView bytes) {
     return state_->Replace(file, bytes);
 }
 
-void SetTransaction::RenameInto(const fs::path& staged, const fs::path& target) {
-    state_->renames.emplace_back(staged, target);
+void SetTransaction::ReplaceDefaultSetFile(const fs::path& target, std::size_t index) {
+    state_->renames.push_back({target, static_cast<std::uint8_t>(index)});
 }
 
 Status SetTransaction::Commit() {

@@ -4,6 +4,7 @@
 #include "rinkwright/frame/records/result.h"
 #include "rinkwright/frame/records/set_file_names.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 
@@ -23,8 +24,9 @@ public:
     Status Write(SetFile file, std::uint64_t position, ByteView bytes);
     // The whole file becomes `bytes`, written in full.
     Status Replace(SetFile file, ByteView bytes);
-    // Renames a flushed staging file over its target as part of the operation.
-    void RenameInto(const std::filesystem::path& staged, const std::filesystem::path& target);
+    // Replaces the default set's file `target` (kDefaultSetNames[index]) by its flushed
+    // staging copy as part of the operation. All of one operation's are in one folder.
+    void ReplaceDefaultSetFile(const std::filesystem::path& target, std::size_t index);
 
     // Journals the writes, flushes the journal, makes the writes, flushes the files and
     // removes the journal. For an operation that joined another this only hands its writes

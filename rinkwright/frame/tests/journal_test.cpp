@@ -1,9 +1,9 @@
 // The set's commit path: the journal's bytes, what a cut-off journal comes to, the lock,
 // and files that are not files.
-#include "rinkwright/frame/records/whole_files.h"
 #include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/frame/records/journal.h"
 #include "rinkwright/frame/records/set_files.h"
+#include "rinkwright/frame/records/whole_files.h"
 #include "rinkwright/testing/set_fixture.h"
 
 #include <gtest/gtest.h>
@@ -21,65 +21,102 @@ using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
 
-std::vector<JournalEntry> TwoFiles() {
+Journal TwoFiles() {
     JournalEntry write;
-    write.path = "ABCDEkey.db";
+    write.place = {JournalPlace::Area::SetFile, static_cast<std::uint8_t>(SetFile::Key)};
     write.offset = 2;
     write.bytes = {0xAA, 0xBB};
     JournalEntry size;
     size.kind = JournalEntry::Kind::Size;
-    size.path = "ABCDEpnt.db";
+    size.place = {JournalPlace::Area::SetFile, static_cast<std::uint8_t>(SetFile::Pointer)};
     size.offset = 1;
-    return {write, size};
+    return {{}, {write, size}};
+}
+
+// The journal of the first layout, as an earlier version wrote it: bare file names.
+Bytes FirstLayout(const std::vector<std::pair<std::string, Bytes>>& writes) {
+    Bytes out = {'R', 'W', 'J', '1', static_cast<std::uint8_t>(writes.size()), 0, 0, 0};
+    for (const auto& [name, bytes] : writes) {
+        out.push_back(1);
+        out.push_back(static_cast<std::uint8_t>(name.size()));
+        out.push_back(0);
+        out.insert(out.end(), name.begin(), name.end());
+        out.insert(out.end(), {0, 0, 0, 0, 0, 0, 0, 0}); // offset 0
+        out.insert(out.end(), {static_cast<std::uint8_t>(bytes.size()), 0, 0, 0});
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    }
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (std::uint8_t b : out) {
+        h = (h ^ b) * 0x100000001b3ULL;
+    }
+    for (int i = 0; i < 8; ++i) {
+        out.push_back(static_cast<std::uint8_t>(h >> (8 * i)));
+    }
+    out.insert(out.end(), {'R', 'W', 'J', 'E'});
+    return out;
 }
 
 TEST(Journal, IsLaidOutWithItsChecksumAndEndMark) {
-    const Bytes bytes = EncodeJournal({TwoFiles()[0]});
-    // "RWJ1", one entry: kind 1, name of 11 bytes, offset 2, two bytes; FNV-1a; "RWJE".
-    const Bytes head = {'R', 'W', 'J', '1', 1, 0, 0, 0, 1, 11, 0};
+    const Bytes bytes = EncodeJournal({{}, {TwoFiles().entries[0]}});
+    // "RWJ2", no default-set folder, one entry: kind 1 into set file 0 (the key file),
+    // offset 2, two bytes; FNV-1a; "RWJE". No file name anywhere.
+    const Bytes head = {'R', 'W', 'J', '2', 0, 0, 1, 0, 0, 0, 1, 0, 0};
     EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
-    const std::size_t offsetAt = head.size() + 11;
-    EXPECT_EQ(bytes[offsetAt], 2);
-    EXPECT_EQ(bytes[offsetAt + 8], 2); // length
-    EXPECT_EQ(bytes[offsetAt + 12], 0xAA);
-    EXPECT_EQ(bytes.size(), offsetAt + 8 + 4 + 2 + 8 + 4);
+    EXPECT_EQ(bytes[head.size()], 2);     // offset
+    EXPECT_EQ(bytes[head.size() + 8], 2); // length
+    EXPECT_EQ(bytes[head.size() + 12], 0xAA);
+    EXPECT_EQ(bytes.size(), head.size() + 8 + 4 + 2 + 8 + 4);
     EXPECT_TRUE(std::equal(bytes.end() - 4, bytes.end(), Bytes{'R', 'W', 'J', 'E'}.begin()));
 }
 
-TEST(Journal, EveryCutOffOrDamagedJournalIsRefused) {
+TEST(Journal, EveryCutOffOrDamagedJournalIsDropped) {
     const Bytes whole = EncodeJournal(TwoFiles());
-    auto decoded = DecodeJournal(whole);
-    ASSERT_TRUE(decoded.ok());
-    ASSERT_EQ(decoded->size(), 2u);
-    EXPECT_EQ((*decoded)[0].bytes, (Bytes{0xAA, 0xBB}));
-    EXPECT_EQ((*decoded)[1].kind, JournalEntry::Kind::Size);
+    const DecodedJournal decoded = DecodeJournal(whole, "ABCDE");
+    ASSERT_EQ(decoded.verdict, DecodedJournal::Verdict::Whole);
+    ASSERT_EQ(decoded.journal.entries.size(), 2u);
+    EXPECT_EQ(decoded.journal.entries[0].bytes, (Bytes{0xAA, 0xBB}));
+    EXPECT_EQ(decoded.journal.entries[1].kind, JournalEntry::Kind::Size);
     for (std::size_t length = 0; length < whole.size(); ++length) {
-        EXPECT_FALSE(DecodeJournal(ByteView(whole).first(length)).ok()) << length;
+        EXPECT_EQ(DecodeJournal(ByteView(whole).first(length), "ABCDE").verdict,
+                  DecodedJournal::Verdict::Damaged)
+            << length;
     }
     for (std::size_t at = 0; at < whole.size(); ++at) {
         Bytes damaged = whole;
         damaged[at] ^= 0x01;
-        EXPECT_FALSE(DecodeJournal(damaged).ok()) << at;
+        EXPECT_EQ(DecodeJournal(damaged, "ABCDE").verdict, DecodedJournal::Verdict::Damaged) << at;
     }
 }
 
 TEST(Journal, AWholeJournalIsCompletedAndACutOneDropped) {
-    for (const bool cut : {false, true}) {
+    struct Case {
+        const char* what;
+        Bytes journal;
+        bool completes;
+    };
+    Bytes cut = EncodeJournal(TwoFiles());
+    cut.resize(cut.size() - 3);
+    const std::vector<Case> cases = {
+        {"whole", EncodeJournal(TwoFiles()), true},
+        {"cut off", cut, false},
+        // An earlier version's journal names the files as they are spelled on disk.
+        {"first layout", FirstLayout({{"ABCDEKEY.DB", {1, 2, 0xAA, 0xBB, 5}}}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TempDir dir;
         WriteBytes(dir / "ABCDEkey.db", {1, 2, 3, 4, 5});
         WriteBytes(dir / "ABCDEpnt.db", {9, 9, 9, 9});
-        Bytes journal = EncodeJournal(TwoFiles());
-        if (cut) {
-            journal.resize(journal.size() - 3);
-        }
-        WriteBytes(dir / "ABCDEwal.jnl", journal);
+        WriteBytes(dir / "ABCDEwal.jnl", c.journal);
         DiskFiles files;
         const SetFiles set(files, (dir / "ABCDE").string());
         ASSERT_TRUE(set.Prepare().ok());
         EXPECT_FALSE(fs::exists(dir / "ABCDEwal.jnl"));
         EXPECT_EQ(ReadBytes(dir / "ABCDEkey.db"),
-                  cut ? (Bytes{1, 2, 3, 4, 5}) : (Bytes{1, 2, 0xAA, 0xBB, 5}));
-        EXPECT_EQ(ReadBytes(dir / "ABCDEpnt.db"), cut ? (Bytes{9, 9, 9, 9}) : (Bytes{9}));
+                  c.completes ? (Bytes{1, 2, 0xAA, 0xBB, 5}) : (Bytes{1, 2, 3, 4, 5}));
+        EXPECT_EQ(ReadBytes(dir / "ABCDEpnt.db").size(),
+                  c.completes && c.journal[3] == '2' ? 1u : 4u);
+        EXPECT_TRUE(set.TakeNotices().empty());
     }
 }
 
