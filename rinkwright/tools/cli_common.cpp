@@ -6,6 +6,8 @@
 
 #include <array>
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 
 namespace rinkwright::cli {
 
@@ -14,9 +16,34 @@ std::vector<std::span<const Command>> CommandTables() {
             TransactionCommands(), SeasonCommands(),  StatsCommands()};
 }
 
+std::optional<std::string>& DefaultSetFolderToComplete() {
+    static std::optional<std::string> folder;
+    return folder;
+}
+
 bool PrepareSet(const SetFiles& set) {
-    if (auto st = set.Prepare(); !st) {
+    // An unfinished "Use as default" replaces files in another folder, so it is completed
+    // only for the folder the user named on the command line.
+    std::optional<std::filesystem::path> asked;
+    set.ConfirmDefaultSetWith([&asked](const std::filesystem::path& folder) {
+        asked = folder;
+        const auto& named = DefaultSetFolderToComplete();
+        std::error_code ec;
+        return named && std::filesystem::equivalent(PathFromUtf8(*named), folder, ec)
+                   ? DefaultSetAnswer::Complete
+                   : DefaultSetAnswer::Wait;
+    });
+    const Status st = set.Prepare();
+    for (const std::string& notice : set.TakeNotices()) {
+        std::cerr << "rinkwright-cli: " << notice << "\n";
+    }
+    if (!st) {
         std::cerr << "rinkwright-cli: " << st.error().message << "\n";
+        if (asked && !DefaultSetFolderToComplete()) {
+            std::cerr << "rinkwright-cli: to complete it, run the command again with "
+                         "--complete-default-set "
+                      << Utf8FromPath(*asked) << "\n";
+        }
         return false;
     }
     return true;

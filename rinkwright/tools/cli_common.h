@@ -3,9 +3,9 @@
 // What every rinkwright-cli command shares: its entry in the command table, the parsing of
 // KEYFILE --team T [--line L], the load of that team, and the dialogs that answer on the
 // terminal.
-#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/frame/records/cp1252.h"
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/frame/records/path_text.h"
 #include "rinkwright/frame/records/set_files.h"
 #include "rinkwright/frame/toolkit/dialogs.h"
@@ -54,8 +54,12 @@ public:
 };
 
 // Takes the set's lock for the command's length and completes a change an earlier run was
-// interrupted in; false (the reason printed) when the set cannot be used.
+// interrupted in; false (the reason printed) when the set cannot be used. A journal that is
+// refused is set aside and said so; an unfinished "Use as default" is completed only into
+// the folder of --complete-default-set.
 bool PrepareSet(const SetFiles& set);
+// The folder --complete-default-set named, for every command.
+std::optional<std::string>& DefaultSetFolderToComplete();
 
 // A whole decimal number, nothing else.
 std::optional<long long> Number(std::string_view text);

@@ -50,7 +50,17 @@ int main(int argc, char** argv) {
         return Usage("no command");
     }
     const std::string_view name = all[1];
-    const std::vector<std::string_view> rest(all.begin() + 2, all.end());
+    std::vector<std::string_view> rest;
+    for (std::size_t i = 2; i < all.size(); ++i) {
+        if (all[i] == "--complete-default-set") {
+            if (i + 1 == all.size()) {
+                return Usage("--complete-default-set needs the default set's folder");
+            }
+            DefaultSetFolderToComplete() = all[++i];
+            continue;
+        }
+        rest.emplace_back(all[i]);
+    }
     for (const auto table : CommandTables()) {
         for (const Command& command : table) {
             if (command.name == name) {

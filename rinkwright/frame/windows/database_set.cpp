@@ -1,7 +1,7 @@
-#include "rinkwright/frame/records/default_set_names.h"
 #include "rinkwright/frame/windows/database_set.h"
 
 #include "rinkwright/frame/records/default_set_copy.h"
+#include "rinkwright/frame/records/default_set_names.h"
 #include "rinkwright/frame/records/path_text.h"
 
 #include <array>
@@ -33,6 +33,14 @@ constexpr const char* LeftoverCopiesMessage =
     "every change made since? No keeps the database as it is and keeps those working copies "
     "for Undo changes.";
 constexpr const char* LeftoverCopiesTitle = "Working copies found";
+
+constexpr const char* UnfinishedDefaultMessage =
+    "This database was being copied into the default set when the program stopped. The copy "
+    "replaces the default set in this folder:";
+constexpr const char* UnfinishedDefaultQuestion =
+    "Do you want to complete the copy? No leaves the default set there as it is.";
+constexpr const char* UnfinishedDefaultTitle = "Use as default";
+constexpr const char* JournalSetAsideTitle = "Unfinished change";
 
 // The sets whose working copies this run of the program took: finding those again on a
 // second Open is no sign of an interrupted run.
@@ -81,8 +89,21 @@ bool DatabaseSet::Open(const std::string& keyFile, const LoadIntoEditor& load) {
     databasePath_ = DatabasePathOf(PathFromUtf8(keyFile));
     files_.reset(); // the previous set's lock goes first: it may be the same set
     files_.emplace(services_.files, databasePath_);
+    // An unfinished "Use as default" writes into another folder: only where the user says
+    // that folder is the default set.
+    files_->ConfirmDefaultSetWith([this](const fs::path& folder) {
+        const Answer complete =
+            services_.dialogs.Message(std::string(UnfinishedDefaultMessage) + "\n" +
+                                          Utf8FromPath(folder) + "\n" + UnfinishedDefaultQuestion,
+                                      UnfinishedDefaultTitle, MessageStyle::YesNoQuestion);
+        return complete == Answer::Yes ? DefaultSetAnswer::Complete : DefaultSetAnswer::SetAside;
+    });
     // The lock, and an operation an earlier run left half done, before anything is read.
-    if (Status ready = files_->Prepare(); !ready) {
+    const Status ready = files_->Prepare();
+    for (const std::string& notice : files_->TakeNotices()) {
+        services_.dialogs.Message(notice, JournalSetAsideTitle, MessageStyle::OkInformation);
+    }
+    if (!ready) {
         Error(WithReason("The database could not be opened.", ready.error()));
         files_.reset();
         return false;
