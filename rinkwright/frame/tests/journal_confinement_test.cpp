@@ -1,0 +1,297 @@
+// A league folder can come from anyone, journal included. Whatever a journal says, opening
+// the set writes nothing outside the set's own files, and the one other folder an
+// unfinished "Use as default" may write is the default set the user confirms.
+#include "rinkwright/frame/records/default_set_names.h"
+#include "rinkwright/frame/records/disk_files.h"
+#include "rinkwright/frame/records/journal.h"
+#include "rinkwright/frame/records/path_text.h"
+#include "rinkwright/frame/records/set_files.h"
+#include "rinkwright/frame/records/whole_files.h"
+#include "rinkwright/testing/set_fixture.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+
+namespace rinkwright {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+std::uint64_t Fnv1a(const Bytes& bytes) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (std::uint8_t b : bytes) {
+        h = (h ^ b) * 0x100000001b3ULL;
+    }
+    return h;
+}
+
+void Put(Bytes& out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
+
+void PutText(Bytes& out, const std::string& text) {
+    Put(out, text.size(), 2);
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+Bytes Sealed(Bytes body) {
+    Put(body, Fnv1a(body), 8);
+    body.insert(body.end(), {'R', 'W', 'J', 'E'});
+    return body;
+}
+
+// A journal of the first layout, which named files by path: what an attacker would write.
+struct FirstEntry {
+    int kind; // 1 write, 2 size, 3 rename
+    std::string path;
+    std::string target; // rename only
+};
+Bytes FirstLayout(const std::vector<FirstEntry>& entries) {
+    Bytes out = {'R', 'W', 'J', '1'};
+    Put(out, entries.size(), 4);
+    for (const FirstEntry& e : entries) {
+        out.push_back(static_cast<std::uint8_t>(e.kind));
+        PutText(out, e.path);
+        if (e.kind == 1) {
+            Put(out, 0, 8);
+            Put(out, 5, 4);
+            out.insert(out.end(), {'o', 'w', 'n', 'e', 'd'});
+        } else if (e.kind == 2) {
+            Put(out, 0, 8);
+        } else {
+            PutText(out, e.target);
+        }
+    }
+    return Sealed(out);
+}
+
+Bytes Raw(std::initializer_list<std::uint8_t> body) {
+    return Sealed(Bytes(body));
+}
+
+// Every file under `root` with its bytes; a link as the path it leads to.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+    std::map<std::string, std::string> all;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = Utf8FromPath(fs::relative(entry.path(), root));
+        if (entry.is_symlink()) {
+            all[name] = "-> " + Utf8FromPath(fs::read_symlink(entry.path()));
+        } else if (entry.is_regular_file()) {
+            const Bytes b = ReadBytes(entry.path());
+            all[name] = std::string(b.begin(), b.end());
+        }
+    }
+    return all;
+}
+
+class CraftedJournal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(setDir);
+        fs::create_directories(outside);
+        fs::create_directories(defaults);
+        for (SetFile f : kAllSetFiles) {
+            WriteBytes(setDir / ("ABCDE" + SetFileName(f)), Bytes(16, 0x11));
+        }
+        WriteBytes(setDir / "OTHERkey.db", Bytes(16, 0x22)); // another set in the same folder
+        WriteBytes(outside / "victim.txt", Bytes{'k', 'e', 'e', 'p'});
+        WriteBytes(outside / "key.db.new", Bytes{'n', 'e', 'w'});
+        WriteBytes(outside / "key.db", Bytes{'o', 'l', 'd'});
+        for (const DefaultSetName& d : kDefaultSetNames) {
+            WriteBytes(defaults / std::string(d.name), Bytes{'d', 'e', 'f'});
+            WriteBytes(defaults / (std::string(d.name) + ".new"), Bytes{'n', 'e', 'w'});
+        }
+    }
+
+    // Opens the set with `journal` beside it; the answer to a default set is `answer`.
+    Status Open(const Bytes& journal, std::optional<DefaultSetAnswer> answer = std::nullopt) {
+        WriteBytes(setDir / "ABCDEwal.jnl", journal);
+        set.emplace(files, Utf8FromPath(setDir / "ABCDE"));
+        if (answer) {
+            set->ConfirmDefaultSetWith([this, answer](const fs::path& folder) {
+                asked = folder;
+                return *answer;
+            });
+        }
+        return set->Prepare();
+    }
+
+    Bytes DefaultSetRenames(const fs::path& folder) const {
+        Bytes body = {'R', 'W', 'J', '2'};
+        PutText(body, Utf8FromPath(folder));
+        Put(body, kDefaultSetNames.size(), 4);
+        for (std::size_t i = 0; i < kDefaultSetNames.size(); ++i) {
+            body.insert(body.end(), {3, 2, static_cast<std::uint8_t>(i)});
+        }
+        return Sealed(body);
+    }
+
+    TempDir root;
+    fs::path setDir = root / "league";
+    fs::path outside = root / "outside";
+    fs::path defaults = root / "default";
+    DiskFiles files;
+    std::optional<SetFiles> set;
+    std::optional<fs::path> asked;
+};
+
+TEST_F(CraftedJournal, IsSetAsideWholeAndNothingOutsideTheSetChanges) {
+    const std::string victim = Utf8FromPath(outside / "victim.txt");
+    struct Case {
+        const char* what;
+        std::function<Bytes()> journal;
+        std::function<void()> prepare = {};
+    };
+    const std::vector<Case> cases = {
+        {"a name climbing out of the folder",
+         [] {
+             return FirstLayout({{1, "../outside/victim.txt", ""}});
+         }},
+        {"an absolute path",
+         [&] {
+             return FirstLayout({{1, victim, ""}, {2, victim, ""}});
+         }},
+        {"the file of another set's prefix",
+         [] {
+             return FirstLayout({{1, "OTHERkey.db", ""}});
+         }},
+        {"a set file's name after a real entry",
+         [&] {
+             return FirstLayout({{1, "ABCDEkey.db", ""}, {1, victim, ""}});
+         }},
+        {"a rename onto a file that is no default set's",
+         [&] {
+             return FirstLayout({{3, Utf8FromPath(outside / "victim.txt.new"), victim}});
+         }},
+        {"a rename whose staging file is elsewhere",
+         [&] {
+             return FirstLayout({{3, victim, Utf8FromPath(outside / "key.db")}});
+         }},
+        {"a symbolic link named like a set file",
+         [&] {
+             return Raw({'R', 'W', 'J', '2', 0, 0, 1, 0, 0, 0, 1, 0,   7,  0,
+                         0,   0,   0,   0,   0, 0, 0, 2, 0, 0, 0, 'h', 'i'});
+         },
+         [&] {
+             fs::remove(setDir / "ABCDEtem.db");
+             fs::create_symlink(outside / "victim.txt", setDir / "ABCDEtem.db");
+         }},
+        {"a file index no set has",
+         [] {
+             return Raw({'R', 'W', 'J', '2', 0, 0, 1, 0, 0, 0, 1, 0, 40,
+                         0,   0,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0});
+         }},
+        {"a place that is none of the set's",
+         [] {
+             return Raw({'R', 'W', 'J', '2', 0, 0, 1, 0, 0, 0, 1, 9, 0,
+                         0,   0,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0});
+         }},
+        {"a write far past the end of a set file",
+         [] {
+             return Raw({'R', 'W', 'J', '2', 0, 0, 1, 0, 0, 0, 1, 0, 0,
+                         0,   0,   0,   0,   0, 0, 0, 1, 1, 0, 0, 0, 'x'});
+         }},
+        {"a default set in a folder that holds none", [&] { return DefaultSetRenames(outside); }},
+        {"a default set's folder given relative", [&] { return DefaultSetRenames("../default"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp(); // each case on the same starting files
+        if (c.prepare) {
+            c.prepare();
+        }
+        const auto before = Snapshot(root.path());
+        const Status opened = Open(c.journal(), DefaultSetAnswer::Complete);
+        ASSERT_TRUE(opened.ok()) << opened.error().message;
+        const std::vector<std::string> notices = set->TakeNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find("was not applied"), std::string::npos) << notices[0];
+        EXPECT_NE(notices[0].find("ABCDEwal.jnl.refused"), std::string::npos) << notices[0];
+        auto after = Snapshot(root.path());
+        // The journal moved aside, under a name that is never replayed, and that is all.
+        ASSERT_EQ(after.count("league/ABCDEwal.jnl.refused"), 1u);
+        after.erase("league/ABCDEwal.jnl.refused");
+        auto expected = before;
+        expected.erase("league/ABCDEwal.jnl");
+        EXPECT_EQ(after, expected);
+        // The set works, and opens again without a word.
+        EXPECT_TRUE(set->ReadAll(SetFile::Key).ok());
+        set.reset();
+        set.emplace(files, Utf8FromPath(setDir / "ABCDE"));
+        EXPECT_TRUE(set->Prepare().ok());
+        EXPECT_TRUE(set->TakeNotices().empty());
+        set.reset();
+        fs::remove_all(root.path());
+        fs::create_directories(root.path());
+    }
+}
+
+TEST_F(CraftedJournal, ADefaultSetIsCompletedOnlyInTheFolderTheUserConfirms) {
+    const Bytes journal = DefaultSetRenames(fs::absolute(defaults));
+    const auto before = Snapshot(root.path());
+
+    // Nobody to ask (the command line without its option): nothing happens, the journal waits.
+    Status waited = Open(journal);
+    ASSERT_FALSE(waited.ok());
+    EXPECT_NE(waited.error().message.find("has not been confirmed"), std::string::npos);
+    EXPECT_NE(waited.error().message.find(Utf8FromPath(fs::absolute(defaults))), std::string::npos);
+    auto waiting = Snapshot(root.path());
+    EXPECT_EQ(waiting.erase("league/ABCDEwal.jnl"), 1u); // kept for when it is confirmed
+    EXPECT_EQ(waiting, before);
+    EXPECT_FALSE(set->ReadAll(SetFile::Key).ok()); // the set cannot be used meanwhile
+    set.reset();
+
+    // Declined: set aside, the default set as it was.
+    ASSERT_TRUE(Open(journal, DefaultSetAnswer::SetAside).ok());
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(fs::equivalent(*asked, defaults));
+    EXPECT_EQ(set->TakeNotices().size(), 1u);
+    EXPECT_EQ(ReadBytes(defaults / "key.db"), (Bytes{'d', 'e', 'f'}));
+    EXPECT_TRUE(fs::exists(setDir / "ABCDEwal.jnl.refused"));
+    set.reset();
+
+    // Confirmed: every staged file replaces its default-set file, in that folder only.
+    ASSERT_TRUE(Open(journal, DefaultSetAnswer::Complete).ok());
+    EXPECT_TRUE(set->TakeNotices().empty());
+    for (const DefaultSetName& d : kDefaultSetNames) {
+        EXPECT_EQ(ReadBytes(defaults / std::string(d.name)), (Bytes{'n', 'e', 'w'})) << d.name;
+        EXPECT_FALSE(fs::exists(defaults / (std::string(d.name) + ".new")));
+    }
+    EXPECT_EQ(ReadBytes(outside / "key.db"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_FALSE(fs::exists(setDir / "ABCDEwal.jnl"));
+}
+
+TEST(SetTransaction, RefusesToWriteThroughALinkNamedLikeASetFile) {
+    TempDir dir;
+    fs::create_directories(dir / "set");
+    WriteBytes(dir / "victim", Bytes(8, 1));
+    WriteBytes(dir / "set" / "ABCDEkey.db", Bytes(8, 0));
+    fs::create_symlink(dir / "victim", dir / "set" / "ABCDEtem.db");
+    DiskFiles files;
+    const SetFiles set(files, Utf8FromPath(dir / "set" / "ABCDE"));
+    ASSERT_TRUE(set.ReadAll(SetFile::Team).ok()); // reading through it is harmless
+    SetTransaction tx = set.Begin();
+    ASSERT_TRUE(tx.Write(SetFile::Key, 1, Bytes{9}).ok());
+    ASSERT_TRUE(tx.Write(SetFile::Team, 1, Bytes{9}).ok());
+    const Status st = tx.Commit();
+    ASSERT_FALSE(st.ok());
+    EXPECT_NE(st.error().message.find("it is a link to another file"), std::string::npos)
+        << st.error().message;
+    EXPECT_EQ(ReadBytes(dir / "victim"), Bytes(8, 1));
+    EXPECT_EQ(ReadBytes(dir / "set" / "ABCDEkey.db"), Bytes(8, 0)); // nothing of it landed
+    EXPECT_FALSE(fs::exists(dir / "set" / "ABCDEwal.jnl"));
+    // Nor does a staging file planted as a link lead a whole-file copy out.
+    fs::create_symlink(dir / "victim", dir / "set" / "ABCDEkey.tmp.new");
+    EXPECT_FALSE(set.TakeWorkingCopy(SetFile::Key).ok());
+    EXPECT_EQ(ReadBytes(dir / "victim"), Bytes(8, 1));
+}
+
+} // namespace
+} // namespace rinkwright
