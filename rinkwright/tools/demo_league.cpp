@@ -1,8 +1,8 @@
-#include "rinkwright/frame/records/default_set_names.h"
 #include "rinkwright/tools/demo_league.h"
 
 #include "rinkwright/editing/player_table.h"
 #include "rinkwright/frame/records/attribute_file.h"
+#include "rinkwright/frame/records/default_set_names.h"
 #include "rinkwright/frame/records/key_file.h"
 #include "rinkwright/frame/records/schedule_file.h"
 #include "rinkwright/frame/records/statistics_files.h"
@@ -594,12 +594,12 @@ Result<std::map<SetFile, Bytes>> GenerateDemoLeague(const DemoLeagueOptions& opt
 
 Status WriteDemoLeague(FileAccess& files, const std::filesystem::path& directory,
                        const DemoLeagueOptions& options,
-                       const std::optional<std::filesystem::path>& defaultSet) {
+                       const std::optional<std::filesystem::path>& defaultSet, bool setToo) {
     auto set = GenerateDemoLeague(options);
     if (!set) {
         return set.error();
     }
-    for (const auto& [kind, bytes] : *set) {
+    for (const auto& [kind, bytes] : setToo ? *set : std::map<SetFile, Bytes>{}) {
         if (auto st = files.WriteAll(directory / (options.prefix + SetFileName(kind)), bytes);
             !st) {
             return st;

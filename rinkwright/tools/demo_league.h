@@ -29,9 +29,11 @@ inline constexpr int kDemoFarmPlayers = 10;
 Result<std::map<SetFile, Bytes>> GenerateDemoLeague(const DemoLeagueOptions& options);
 
 // Writes the set into `directory` as prefix + "key.db" and so on, and, when asked, the
-// same league as a default set (the default set's own file names) into `defaultSet`.
+// same league as a default set (the default set's own file names) into `defaultSet`;
+// without `setToo`, the default set only.
 Status WriteDemoLeague(FileAccess& files, const std::filesystem::path& directory,
                        const DemoLeagueOptions& options,
-                       const std::optional<std::filesystem::path>& defaultSet = std::nullopt);
+                       const std::optional<std::filesystem::path>& defaultSet = std::nullopt,
+                       bool setToo = true);
 
 } // namespace rinkwright

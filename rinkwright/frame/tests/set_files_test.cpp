@@ -1,9 +1,13 @@
 #include "rinkwright/frame/records/default_set_names.h"
 #include "rinkwright/frame/records/disk_files.h"
+#include "rinkwright/frame/records/file_errors.h"
+#include "rinkwright/frame/records/journal.h"
 #include "rinkwright/frame/records/set_files.h"
 #include "rinkwright/testing/set_fixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace rinkwright {
 namespace {
@@ -110,6 +114,113 @@ TEST(SetFiles, AMissingFileIsAnErrorNamingIt) {
     EXPECT_NE(r.error().message.find("ABCDEfrm.db"), std::string::npos);
     EXPECT_FALSE(set.TakeWorkingCopy(SetFile::Farm).ok());
     EXPECT_FALSE(std::filesystem::exists(dir / "ABCDEfrm.tmp"));
+}
+
+// The disk as a user without write permission meets it: the named files cannot be opened
+// for writing or created, the named folders not changed.
+class ReadOnlyFiles final : public FileAccess {
+public:
+    explicit ReadOnlyFiles(FileAccess& inner) : inner_(inner) {}
+    std::set<std::filesystem::path> files;
+    std::set<std::filesystem::path> folders;
+
+    std::vector<std::string> List(const std::filesystem::path& d) const override {
+        return inner_.List(d);
+    }
+    bool Exists(const std::filesystem::path& p) const override { return inner_.Exists(p); }
+    Result<std::unique_ptr<OpenFile>> Open(const std::filesystem::path& p,
+                                           OpenMode mode) const override {
+        if (mode != OpenMode::Read && files.count(p) != 0) {
+            return file_errors::SystemError(p, "cannot be opened for writing", "Permission denied");
+        }
+        return inner_.Open(p, mode);
+    }
+    Status Rename(const std::filesystem::path& a, const std::filesystem::path& b) override {
+        return inner_.Rename(a, b);
+    }
+    Status Remove(const std::filesystem::path& p) override { return inner_.Remove(p); }
+    Status SyncDirectory(const std::filesystem::path& d) override {
+        return inner_.SyncDirectory(d);
+    }
+    Result<std::unique_ptr<FileLock>> Lock(const std::filesystem::path& p) override {
+        return inner_.Lock(p);
+    }
+    Status CanChangeEntries(const std::filesystem::path& d) const override {
+        if (folders.count(d) != 0) {
+            return file_errors::SystemError(d, "cannot be changed", "Permission denied");
+        }
+        return Ok();
+    }
+
+private:
+    FileAccess& inner_;
+};
+
+TEST(SetTransaction, AFileThatCannotBeWrittenStopsTheOperationBeforeAnythingIsJournalled) {
+    TempDir dir;
+    WriteBytes(dir / "ABCDEkey.db", Bytes(8, 1));
+    WriteBytes(dir / "ABCDEtem.db", Bytes(8, 2));
+    DiskFiles disk;
+    ReadOnlyFiles files(disk);
+    const SetFiles set(files, (dir / "ABCDE").string());
+    struct Case {
+        const char* what;
+        std::function<void()> refuse;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a read-only file", [&] { files.files = {dir / "ABCDEtem.db"}; }, "ABCDEtem.db"},
+        {"a folder that cannot be changed", [&] { files.folders = {dir.path()}; },
+         "cannot be changed (Permission denied)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.refuse();
+        SetTransaction tx = set.Begin();
+        ASSERT_TRUE(tx.Write(SetFile::Key, 1, Bytes{9}).ok());
+        ASSERT_TRUE(tx.Write(SetFile::Team, 1, Bytes{9}).ok());
+        const Status st = tx.Commit();
+        ASSERT_FALSE(st.ok());
+        EXPECT_NE(st.error().message.find(c.says), std::string::npos) << st.error().message;
+        EXPECT_NE(st.error().message.find("Nothing has been changed"), std::string::npos);
+        EXPECT_EQ(ReadBytes(dir / "ABCDEkey.db"), Bytes(8, 1));
+        EXPECT_EQ(ReadBytes(dir / "ABCDEtem.db"), Bytes(8, 2));
+        EXPECT_FALSE(std::filesystem::exists(dir / "ABCDEwal.jnl"));
+        // Nothing is left pending: once writable, the next operation lands.
+        files.files.clear();
+        files.folders.clear();
+        ASSERT_TRUE(set.Write(SetFile::Key, 2, Bytes{7}).ok());
+        EXPECT_EQ(ReadBytes(dir / "ABCDEkey.db")[1], 7);
+        ASSERT_TRUE(set.Write(SetFile::Key, 2, Bytes{1}).ok());
+    }
+}
+
+TEST(SetFiles, AJournalThatCannotBeCompletedNamesTheFileAndWhatToDo) {
+    TempDir dir;
+    WriteBytes(dir / "ABCDEkey.db", Bytes(8, 1));
+    JournalEntry write;
+    write.place = {JournalPlace::Area::SetFile, static_cast<std::uint8_t>(SetFile::Key)};
+    write.bytes = {5};
+    const Bytes journal = EncodeJournal({{}, {write}});
+    WriteBytes(dir / "ABCDEwal.jnl", journal);
+    DiskFiles disk;
+    ReadOnlyFiles files(disk);
+    files.files = {dir / "ABCDEkey.db"};
+    {
+        const SetFiles set(files, (dir / "ABCDE").string());
+        const auto read = set.ReadAll(SetFile::Key);
+        ASSERT_FALSE(read.ok());
+        EXPECT_NE(read.error().message.find("ABCDEkey.db: cannot be opened for writing "
+                                            "(Permission denied)"),
+                  std::string::npos)
+            << read.error().message;
+        EXPECT_NE(read.error().message.find("make the file writable"), std::string::npos);
+        EXPECT_EQ(ReadBytes(dir / "ABCDEwal.jnl"), journal); // kept for later
+    }
+    files.files.clear();
+    const SetFiles set(files, (dir / "ABCDE").string());
+    ASSERT_TRUE(set.Prepare().ok());
+    EXPECT_EQ(ReadBytes(dir / "ABCDEkey.db")[0], 5);
 }
 
 TEST(DefaultSet, NamesAreAppendedAsTypedAndMatchedRegardlessOfCase) {
