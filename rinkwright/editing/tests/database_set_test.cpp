@@ -1,7 +1,11 @@
 #include "rinkwright/editing/mainmenu.h"
+#include "rinkwright/frame/records/default_set_names.h"
+#include "rinkwright/frame/records/journal.h"
+#include "rinkwright/frame/records/path_text.h"
 #include "rinkwright/frame/windows/database_set.h"
 #include "rinkwright/testing/program_fixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -164,6 +168,87 @@ TEST_P(SetFlows, OpeningTakesTheSevenWorkingCopies) {
                                      "demo1pnt.tmp", "demo1sea.tmp", "demo1tem.tmp"}));
     if (GetParam()) {
         EXPECT_TRUE(fs::exists(setDir / "DEMO1ATT.TMP")); // spelled like the set's own files
+    }
+}
+
+// A journal of the first layout that writes "owned" over `path`, sealed as a whole one.
+std::string ClimbingJournal(const std::string& path) {
+    std::string body = std::string("RWJ1\x01\0\0\0\x01", 9);
+    body += static_cast<char>(path.size());
+    body += '\0';
+    body += path + std::string(8, '\0') + std::string("\x05\0\0\0", 4) + "owned";
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (const char c : body) {
+        h = (h ^ static_cast<std::uint8_t>(c)) * 0x100000001b3ULL;
+    }
+    for (int i = 0; i < 8; ++i) {
+        body += static_cast<char>(h >> (8 * i));
+    }
+    return body + "RWJE";
+}
+
+TEST_P(SetFlows, AJournalReachingOutsideTheSetIsSetAsideAndTheSetOpens) {
+    {
+        std::ofstream(dir.Path() / "victim.txt") << "keep";
+        std::ofstream(setDir / "DEMO1wal.jnl", std::ios::binary)
+            << ClimbingJournal("../../victim.txt");
+    }
+    const auto before = Snapshot(setDir);
+    program = testing::StartEditing(world, keyFile);
+    const Records records = world.dialogs.Records();
+    const auto told = std::find_if(records.begin(), records.end(), [](const auto& r) {
+        return r.title == "Unfinished change" &&
+               r.text.find("was not applied") != std::string::npos;
+    });
+    ASSERT_NE(told, records.end());
+    EXPECT_EQ(program->MainMenu()->Ctl("Combo1").items.size(), 28u); // and the set is open
+    std::ifstream victim(dir.Path() / "victim.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "keep");
+    auto files = Snapshot(setDir);
+    EXPECT_EQ(files.count("demo1wal.jnl"), 0u);
+    EXPECT_EQ(files.count("demo1wal.jnl.refused"), 1u);
+    for (const auto& [name, bytes] : before) {
+        if (name.ends_with(".db")) {
+            EXPECT_EQ(files.at(name), bytes) << name;
+        }
+    }
+}
+
+TEST_P(SetFlows, AnUnfinishedUseAsDefaultIsCompletedOnlyWhenTheUserSaysSo) {
+    DiskFiles disk;
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
+        Journal journal;
+        journal.defaultSetFolder = fs::absolute(dataDir);
+        for (std::size_t i = 0; i < kDefaultSetNames.size(); ++i) {
+            const fs::path target =
+                DefaultSetPath(disk, Utf8FromPath(dataDir / ""), kDefaultSetNames[i].name);
+            std::ofstream(target.string() + ".new") << "staged";
+            JournalEntry e;
+            e.kind = JournalEntry::Kind::Rename;
+            e.place = {JournalPlace::Area::DefaultSet, static_cast<std::uint8_t>(i)};
+            journal.entries.push_back(e);
+        }
+        const Bytes bytes = EncodeJournal(journal);
+        std::ofstream(setDir / "DEMO1wal.jnl", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        world.dialogs.QueueAnswer(answer);
+        program = testing::StartEditing(world, keyFile);
+        const Records records = world.dialogs.Records();
+        const auto asked = std::find_if(records.begin(), records.end(), [](const auto& r) {
+            return r.kind == testing::DialogKind::Message && r.title == "Use as default";
+        });
+        ASSERT_NE(asked, records.end());
+        EXPECT_EQ(asked->style, MessageStyle::YesNoQuestion);
+        EXPECT_NE(asked->text.find(Utf8FromPath(fs::absolute(dataDir))), std::string::npos)
+            << asked->text;
+        const auto defaults = Snapshot(dataDir);
+        EXPECT_EQ(defaults.at("key.db") == "staged", answer == Answer::Yes);
+        EXPECT_EQ(defaults.count("key.db.new"), answer == Answer::Yes ? 0u : 1u);
+        EXPECT_FALSE(fs::exists(setDir / "DEMO1wal.jnl"));
+        program.reset();
+        world.dialogs.ClearRecords();
     }
 }
 

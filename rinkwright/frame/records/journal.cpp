@@ -150,6 +150,10 @@ DecodedJournal Checked(Journal journal) {
     if (renames && journal.defaultSetFolder.empty()) {
         return Refused("it replaces default-set files without naming their folder");
     }
+    if (!renames && !journal.defaultSetFolder.empty()) {
+        return Refused("it names a default set's folder, " +
+                       Quoted(Utf8FromPath(journal.defaultSetFolder)) + ", that it does not use");
+    }
     if (!journal.defaultSetFolder.empty() && !journal.defaultSetFolder.is_absolute()) {
         return Refused("it names the default set's folder as " +
                        Quoted(Utf8FromPath(journal.defaultSetFolder)) +
