@@ -59,6 +59,8 @@ int Usage(std::string_view problem) {
             first = false;
         }
     }
+    std::cerr << "Every command also takes --complete-default-set DIR2, which completes an "
+                 "unfinished \"Use as default\" into DIR2.\n";
     return 2;
 }
 
