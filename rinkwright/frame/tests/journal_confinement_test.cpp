@@ -76,11 +76,18 @@ Bytes Raw(std::initializer_list<std::uint8_t> body) {
     return Sealed(Bytes(body));
 }
 
+// A symbolic link, where the system lets a test make one (Wine does not).
+bool MakeLink(const fs::path& target, const fs::path& link) {
+    std::error_code ec;
+    fs::create_symlink(target, link, ec);
+    return !ec;
+}
+
 // Every file under `root` with its bytes; a link as the path it leads to.
 std::map<std::string, std::string> Snapshot(const fs::path& root) {
     std::map<std::string, std::string> all;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = Utf8FromPath(fs::relative(entry.path(), root));
+        const std::string name = Utf8FromPath(fs::relative(entry.path(), root).generic_u8string());
         if (entry.is_symlink()) {
             all[name] = "-> " + Utf8FromPath(fs::read_symlink(entry.path()));
         } else if (entry.is_regular_file()) {
@@ -147,7 +154,7 @@ TEST_F(CraftedJournal, IsSetAsideWholeAndNothingOutsideTheSetChanges) {
     struct Case {
         const char* what;
         std::function<Bytes()> journal;
-        std::function<void()> prepare = {};
+        std::function<bool()> prepare = {}; // false: the case cannot be set up here
     };
     const std::vector<Case> cases = {
         {"a name climbing out of the folder",
@@ -181,7 +188,7 @@ TEST_F(CraftedJournal, IsSetAsideWholeAndNothingOutsideTheSetChanges) {
          },
          [&] {
              fs::remove(setDir / "ABCDEtem.db");
-             fs::create_symlink(outside / "victim.txt", setDir / "ABCDEtem.db");
+             return MakeLink(outside / "victim.txt", setDir / "ABCDEtem.db");
          }},
         {"a file index no set has",
          [] {
@@ -203,9 +210,13 @@ TEST_F(CraftedJournal, IsSetAsideWholeAndNothingOutsideTheSetChanges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp(); // each case on the same starting files
-        if (c.prepare) {
-            c.prepare();
+        // Each case on the same starting files.
+        set.reset();
+        fs::remove_all(root.path());
+        fs::create_directories(root.path());
+        SetUp();
+        if (c.prepare && !c.prepare()) {
+            continue; // no links on this system: nothing for a journal to follow
         }
         const auto before = Snapshot(root.path());
         const Status opened = Open(c.journal(), DefaultSetAnswer::Complete);
@@ -227,9 +238,6 @@ TEST_F(CraftedJournal, IsSetAsideWholeAndNothingOutsideTheSetChanges) {
         set.emplace(files, Utf8FromPath(setDir / "ABCDE"));
         EXPECT_TRUE(set->Prepare().ok());
         EXPECT_TRUE(set->TakeNotices().empty());
-        set.reset();
-        fs::remove_all(root.path());
-        fs::create_directories(root.path());
     }
 }
 
@@ -273,7 +281,9 @@ TEST(SetTransaction, RefusesToWriteThroughALinkNamedLikeASetFile) {
     fs::create_directories(dir / "set");
     WriteBytes(dir / "victim", Bytes(8, 1));
     WriteBytes(dir / "set" / "ABCDEkey.db", Bytes(8, 0));
-    fs::create_symlink(dir / "victim", dir / "set" / "ABCDEtem.db");
+    if (!MakeLink(dir / "victim", dir / "set" / "ABCDEtem.db")) {
+        GTEST_SKIP() << "this system makes no symbolic links";
+    }
     DiskFiles files;
     const SetFiles set(files, Utf8FromPath(dir / "set" / "ABCDE"));
     ASSERT_TRUE(set.ReadAll(SetFile::Team).ok()); // reading through it is harmless
@@ -288,7 +298,7 @@ TEST(SetTransaction, RefusesToWriteThroughALinkNamedLikeASetFile) {
     EXPECT_EQ(ReadBytes(dir / "set" / "ABCDEkey.db"), Bytes(8, 0)); // nothing of it landed
     EXPECT_FALSE(fs::exists(dir / "set" / "ABCDEwal.jnl"));
     // Nor does a staging file planted as a link lead a whole-file copy out.
-    fs::create_symlink(dir / "victim", dir / "set" / "ABCDEkey.tmp.new");
+    ASSERT_TRUE(MakeLink(dir / "victim", dir / "set" / "ABCDEkey.tmp.new"));
     EXPECT_FALSE(set.TakeWorkingCopy(SetFile::Key).ok());
     EXPECT_EQ(ReadBytes(dir / "victim"), Bytes(8, 1));
 }

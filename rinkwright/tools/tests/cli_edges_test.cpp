@@ -42,7 +42,8 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
     std::map<std::string, std::string> all;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (entry.is_regular_file()) {
-            all[Utf8FromPath(fs::relative(entry.path(), root))] = Contents(entry.path());
+            all[Utf8FromPath(fs::relative(entry.path(), root).generic_u8string())] =
+                Contents(entry.path());
         }
     }
     return all;
