@@ -264,8 +264,8 @@ TEST(CaptureDlg, ASaveOntoAFullDiskKeepsTheOldFileAndSaysSo) {
     const std::string target = disk.Write("old.ico", old);
     ASSERT_TRUE(disk.Fill());
     d.Save(target);
-    EXPECT_EQ(d.messages.shown,
-              (std::vector<Message>{{"写图标文件时出错，文件没有保存!", target}}));
+    // Not a block is left: not even the file header gets written.
+    EXPECT_EQ(d.messages.shown, (std::vector<Message>{{"写图标文件头时出错!", target}}));
     EXPECT_EQ(test::ReadWholeFile(target), old);
     EXPECT_EQ(disk.Names(), (std::vector<std::string>{"filler", "old.ico"}));
 }
