@@ -219,11 +219,12 @@ WriteResult WriteNewFile(const std::string& path, std::span<const std::uint8_t> 
 }
 
 bool FailsEveryFile(const WriteResult::Error& failure) {
+    constexpr DWORD kDiskQuotaExceeded = 1295; // ERROR_DISK_QUOTA_EXCEEDED; not in MinGW's headers
     switch (static_cast<DWORD>(failure.systemError)) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_WRITE_PROTECT:
-    case ERROR_DISK_QUOTA_EXCEEDED:
+    case kDiskQuotaExceeded:
     case ERROR_NOT_ENOUGH_QUOTA:
         return true;
     case ERROR_ACCESS_DENIED:

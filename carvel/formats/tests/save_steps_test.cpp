@@ -12,6 +12,13 @@
 namespace carvel {
 namespace {
 
+// The system's number for a full disk.
+#ifdef _WIN32
+constexpr int kDiskFull = 112; // ERROR_DISK_FULL
+#else
+constexpr int kDiskFull = ENOSPC;
+#endif
+
 // A write that takes `room` bytes and then fails as a full disk does, or fails
 // before writing (create) or after (rename); it keeps the pieces it was handed.
 struct ScriptedWrite {
@@ -26,7 +33,7 @@ struct ScriptedWrite {
         return [this](const FilePieces& next) -> WriteResult {
             const auto fail = [](WriteError code) {
                 return WriteResult(Failure<WriteError>{code, "No space left on device",
-                                                       "x: No space left on device", ENOSPC});
+                                                       "x: No space left on device", kDiskFull});
             };
             if (fails == Fails::Create) {
                 return fail(WriteError::CreateFailed);
