@@ -244,14 +244,31 @@ TEST(BmpOpenSuite, PreviewSavedFilesAndClipboardShowTheBitmapsPicture) {
         const char* file;
         const char* reference; // nullptr: the decoder's own reading, made opaque
     } cases[] = {
-        {"g/pal1.bmp", "pal1.png"},        {"g/pal1wb.bmp", "pal1.png"},
-        {"g/pal1bg.bmp", nullptr},         {"q/pal1p1.bmp", nullptr},
-        {"g/pal4.bmp", "pal4.png"},        {"g/pal4rle.bmp", "pal4.png"},
-        {"g/pal8.bmp", "pal8.png"},        {"g/pal8rle.bmp", "pal8.png"},
-        {"g/pal8v5.bmp", "pal8.png"},      {"g/rgb16.bmp", "rgb16.png"},
-        {"g/rgb16bfdef.bmp", "rgb16.png"}, {"g/rgb16-565.bmp", "rgb16-565.png"},
-        {"g/rgb24.bmp", "rgb24.png"},      {"g/rgb32.bmp", "rgb24.png"},
-        {"g/rgb32bf.bmp", "rgb24.png"},    {"q/rgb32fakealpha.bmp", "rgb24.png"},
+        // Every good file with a reference picture.
+        {"g/pal1.bmp", "pal1.png"},
+        {"g/pal4.bmp", "pal4.png"},
+        {"g/pal4rle.bmp", "pal4.png"},
+        {"g/pal8.bmp", "pal8.png"},
+        {"g/pal8-0.bmp", "pal8.png"},
+        {"g/pal8rle.bmp", "pal8.png"},
+        {"g/pal8topdown.bmp", "pal8.png"},
+        {"g/pal8v4.bmp", "pal8.png"},
+        {"g/pal8v5.bmp", "pal8.png"},
+        {"g/rgb16.bmp", "rgb16.png"},
+        {"g/rgb16bfdef.bmp", "rgb16.png"},
+        {"g/rgb16-565.bmp", "rgb16-565.png"},
+        {"g/rgb16-565pal.bmp", "rgb16-565.png"},
+        {"g/rgb24.bmp", "rgb24.png"},
+        {"g/rgb24pal.bmp", "rgb24.png"},
+        {"g/rgb32.bmp", "rgb24.png"},
+        {"g/rgb32bf.bmp", "rgb24.png"},
+        {"g/rgb32bfdef.bmp", "rgb24.png"},
+        // 1-bit palettes: white then black, green and blue, a single blue entry.
+        {"g/pal1wb.bmp", "pal1.png"},
+        {"g/pal1bg.bmp", nullptr},
+        {"q/pal1p1.bmp", nullptr},
+        // Non-zero bytes where no alpha mask says there is alpha.
+        {"q/rgb32fakealpha.bmp", "rgb24.png"},
     };
     for (const auto& c : cases) {
         const std::string path = SuitePath(c.file);
