@@ -56,6 +56,12 @@ public:
     int count = 0;
 };
 
+// Messages nobody is to see: groups measured only for what they ask.
+class QuietMessages : public IMessageSink {
+public:
+    void ShowMessage(const std::string&, const std::string&) override {}
+};
+
 // A save that failed: the dialog's text, then the system's reason on a line of its own.
 void ReportSave(const std::string& shown, const SaveFailure& failure) {
     std::cerr << "carvel-cli: " << shown << ": " << failure.message << '\n'
@@ -571,15 +577,27 @@ int ExtractAll(IconSource& source, const Arguments& args, StderrMessages& messag
     // Every group is planned in list order, then read in the order its images lie in
     // the file, so that the reads move forward through it. The groups together are
     // bound by the file's size (ModuleBudget) before anything is written: a module
-    // whose icons ask for more is refused whole rather than extracted in part.
+    // whose icons ask for more is refused whole rather than extracted in part. Plans
+    // are kept only while the budget lasts (they cost memory too); past it, the rest
+    // are measured one at a time into one reused plan, only to say how much they ask.
     struct Planned {
         std::size_t item;
         GroupPlan plan;
     };
     std::vector<Planned> plans;
-    plans.reserve(items.size());
+    ModuleBudget budget(*module);
     std::uint64_t asked = 0;
+    bool over = false;
+    GroupScratch scratch;
+    QuietMessages quiet;
     for (std::size_t i = 0; i < items.size(); ++i) {
+        if (over) {
+            if (items[i].key &&
+                PlanModuleGroupInto(*module, args.file, *items[i].key, quiet, nullptr, scratch)) {
+                asked += scratch.plan.cost;
+            }
+            continue;
+        }
         auto plan = items[i].key ? PlanModuleGroup(*module, args.file, *items[i].key, messages)
                                  : std::nullopt;
         if (!plan) {
@@ -588,13 +606,19 @@ int ExtractAll(IconSource& source, const Arguments& args, StderrMessages& messag
             continue;
         }
         asked += plan->cost;
+        if (!budget.Spend(plan->cost)) {
+            over = true;
+            std::vector<Planned>().swap(plans);
+            continue;
+        }
         plans.push_back(Planned{i, std::move(*plan)});
     }
-    if (const std::uint64_t allowed = BlockBudget(module->FileSize()); asked > allowed) {
+    if (over) {
         std::cerr << "carvel-cli: " << args.file << ": " << kMsgSetAllocFailed << '\n'
                   << "carvel-cli: " << args.file << ": its icons ask for " << asked
                   << " bytes of memory, more than a file of " << module->FileSize()
-                  << " bytes allows (" << allowed << "); nothing was written\n";
+                  << " bytes allows (" << BlockBudget(module->FileSize())
+                  << "); nothing was written\n";
         return 1;
     }
     std::stable_sort(plans.begin(), plans.end(), [](const Planned& a, const Planned& b) {
