@@ -97,7 +97,11 @@ void CCaptureDlg::OnOK() {
     if (!chosen) {
         return;
     }
-    openPath_ = *chosen;
+    OpenChosenFile(*chosen);
+}
+
+void CCaptureDlg::OpenChosenFile(const std::string& path) {
+    openPath_ = path;
     openExtension_ = LowerExtension(openPath_);
 
     // Whatever the new source turns out to be, the old one is gone: its list, its

@@ -60,6 +60,10 @@ public:
 
     void OnInitDialog();
     void OnOK();
+    // The open of "抓取图标" for a file chosen elsewhere (the desktop's "Open with"):
+    // the same messages, list, preview and buttons as if the open dialog had given
+    // `path`.
+    void OpenChosenFile(const std::string& path);
     void OnSaveIcon();
     void OnCopyIcon();
     void OnAboutButton();

@@ -39,6 +39,7 @@ inline constexpr const char* kMsgPixelsShort = "读位图文件出错!";
 
 // Writing ("！" in the first one is the full-width mark).
 inline constexpr const char* kMsgCreateFailed = "位图文件建立失败！";
+inline constexpr const char* kMsgFileHeaderWriteFailed = "写位图文件头出错!";
 inline constexpr const char* kMsgWriteFailed = "写位图文件出错!";
 
 } // namespace carvel::bmpfmt

@@ -79,12 +79,7 @@ struct Channel {
         if (bits == 0) {
             return 0;
         }
-        const std::uint64_t v = (pixel & mask) >> shift;
-        if (bits == 8) {
-            return static_cast<std::uint8_t>(v);
-        }
-        const std::uint64_t max = (std::uint64_t{1} << bits) - 1;
-        return static_cast<std::uint8_t>((v * 255 + max / 2) / max);
+        return dibfmt::ScaleChannel((pixel & mask) >> shift, bits);
     }
 };
 
@@ -305,6 +300,9 @@ public:
                 MaskedRow(src, dst);
             } else {
                 std::memcpy(dst, src, static_cast<std::size_t>(info_.inRowBytes));
+                if (l_.bitCount == 32) {
+                    MakeOpaque(dst);
+                }
             }
         }
         return true;
@@ -332,6 +330,16 @@ private:
         }
     }
 
+    // The fourth byte of a pixel without an alpha mask is padding, whatever a writer
+    // left in it: the system draws such a bitmap opaque, and so do we.
+    static constexpr std::uint8_t kOpaque = 0xFF;
+
+    void MakeOpaque(std::uint8_t* row) const {
+        for (std::size_t x = 0; x < static_cast<std::size_t>(l_.width); ++x) {
+            row[4 * x + 3] = kOpaque;
+        }
+    }
+
     void MaskedRow(const std::uint8_t* src, std::uint8_t* dst) const {
         const std::size_t inBytes = l_.bitCount / 8u;
         const std::size_t outBytes = info_.outBits / 8u;
@@ -346,7 +354,7 @@ private:
             q[1] = info_.green.Extract(pixel);
             q[2] = info_.red.Extract(pixel);
             if (outBytes == 4) {
-                q[3] = info_.alpha.Extract(pixel);
+                q[3] = info_.alpha.bits != 0 ? info_.alpha.Extract(pixel) : kOpaque;
             }
         }
     }

@@ -15,10 +15,11 @@
 //   - 1, 4 and 8 bits: a full table (2, 16 or 256 entries; entries the file does not
 //     have are black) and the rows. 2-bit pixels become 4-bit ones.
 //   - 16 bits with the 5-5-5 layout (no masks, or exactly those masks): the rows as
-//     they are. 24 bits: as they are. 32 bits without masks: as they are, fourth byte
-//     included.
-//   - any other masks: 24 bits (blue, green, red) when there is no alpha mask, else 32
-//     bits with straight alpha in the fourth byte; each channel scaled to 8 bits with
+//     they are. 24 bits: as they are. 32 bits without masks: blue, green and red as
+//     they are, the fourth byte 255 (opaque: without an alpha mask it is padding).
+//   - any other masks: 16 bits become 24 (blue, green, red) when there is no alpha
+//     mask, else 32 bits with straight alpha in the fourth byte; 32 bits stay 32, the
+//     fourth byte 255 without an alpha mask; each channel scaled to 8 bits with
 //     rounding (v x 255 / (2^n - 1)).
 //
 // Refused, never half read: OS/2 headers, JPEG or PNG pixel data, run-length data that

@@ -282,21 +282,25 @@ std::optional<Bytes> SerializeImageAsBmp(const IconImage& image, IPngDecoder* pn
     return BmpFileFrom(image.block, layout->header, layout->header.height / 2);
 }
 
-bool WriteBmpFile(const std::string& path, const IconImage& image, IMessageSink& messages,
-                  IPngDecoder* png) {
+const SaveTexts& BmpSaveTexts() {
+    static const SaveTexts texts{kMsgCreateFailed, kMsgFileHeaderWriteFailed, kMsgWriteFailed};
+    return texts;
+}
+
+std::optional<SaveFailure> SaveBmp(const IconImage& image, IPngDecoder* png,
+                                   const WriteCall& write) {
     const auto bmp = SerializeImageAsBmp(image, png);
     if (!bmp) {
         // Nothing writable: leave any existing file as it is.
-        messages.ShowMessage(kMsgWriteFailed, path);
-        return false;
+        return SaveFailure{kMsgWriteFailed, "the image cannot be drawn as a bitmap"};
     }
-    const auto written = WriteFileReplacing(path, *bmp);
-    if (!written) {
-        // A target that cannot take the finished file's name is one that cannot be
-        // created; any other failure came while the bytes went to the disk.
-        messages.ShowMessage(written.error().code == WriteError::WriteFailed ? kMsgWriteFailed
-                                                                             : kMsgCreateFailed,
-                             path);
+    return SaveInSteps(write, WholeFile(*bmp), kFileHeaderSize, BmpSaveTexts());
+}
+
+bool WriteBmpFile(const std::string& path, const IconImage& image, IMessageSink& messages,
+                  IPngDecoder* png) {
+    if (const auto failed = SaveBmp(image, png, WriteToPath(path))) {
+        messages.ShowMessage(failed->message, path);
         return false;
     }
     return true;

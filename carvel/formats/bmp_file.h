@@ -2,6 +2,7 @@
 #pragma once
 
 #include "file_io.h"
+#include "file_output.h"
 #include "icon_set.h"
 #include "little_endian.h"
 #include "platform.h"
@@ -61,13 +62,19 @@ std::optional<Bytes> ReadBmpFile(const std::string& path, IMessageSink& messages
 // alpha in the fourth byte). Nothing when the block is not a well-formed image or a
 // PNG image cannot be decoded.
 std::optional<Bytes> SerializeImageAsBmp(const IconImage& image, IPngDecoder* png = nullptr);
+// The bitmap writer's texts: "位图文件建立失败！" when the file cannot be created or
+// the target not replaced, "写位图文件头出错!" when the 14-byte file header does not
+// reach the file, "写位图文件出错!" when the rest does not.
+const SaveTexts& BmpSaveTexts();
+// The colour part of the image through `write` (SaveInSteps). When there is nothing
+// to write (SerializeImageAsBmp gives nothing) nothing is created or replaced and the
+// failure is "写位图文件出错!".
+std::optional<SaveFailure> SaveBmp(const IconImage& image, IPngDecoder* png,
+                                   const WriteCall& write);
 // Writes the colour part of an icon image given by its block, replacing any file only
 // once every byte is on the disk (WriteFileReplacing): a failed write leaves whatever
-// stood at `path` as it was. Messages with the path as caption: "位图文件建立失败！"
-// when the file cannot be created or the target not replaced, "写位图文件出错!" when
-// the bytes do not reach the disk. The image is unchanged whatever happens. When there
-// is nothing to write (SerializeImageAsBmp gives nothing) no file is created or
-// replaced and "写位图文件出错!" is shown.
+// stood at `path` as it was. SaveBmp's failure is shown with the path as caption. The
+// image is unchanged whatever happens.
 bool WriteBmpFile(const std::string& path, const IconImage& image, IMessageSink& messages,
                   IPngDecoder* png = nullptr);
 bool SaveImageAsBmp(const std::string& path, const IconImage& image, IMessageSink& messages,

@@ -198,8 +198,14 @@ void FillColorTable(std::span<std::uint8_t> target, const DibHeader& targetHeade
     const std::size_t at = targetHeader.size;
     switch (targetHeader.bitCount) {
     case 1:
-        PutEntry(target, at, PaletteEntry{0, 0, 0, 0});
-        PutEntry(target, at + 4, PaletteEntry{255, 255, 255, 0});
+        // A two-colour source keeps its two colours: black and white for every 1-bit
+        // target would turn a green-and-blue bitmap all white.
+        if (sourceHeader.bitCount == 1) {
+            CopySourceTable(target, at, 2, source, sourceHeader);
+        } else {
+            PutEntry(target, at, PaletteEntry{0, 0, 0, 0});
+            PutEntry(target, at + 4, PaletteEntry{255, 255, 255, 0});
+        }
         break;
     case 4:
         if (sourceHeader.bitCount == 4) {
@@ -282,9 +288,7 @@ public:
     }
 
 private:
-    static std::uint8_t Expand5(unsigned v) {
-        return static_cast<std::uint8_t>((v << 3) | (v >> 2));
-    }
+    static std::uint8_t Expand5(unsigned v) { return ScaleChannel(v, 5); }
 
     const std::uint8_t* Row(std::size_t y) const {
         const std::size_t r = h_.height > 0 ? rows_ - 1 - y : y; // bottom-up unless negative
@@ -448,7 +452,7 @@ std::optional<Bytes> ConvertDib(ByteView source, std::int32_t width, std::int32_
     const std::size_t tableEntries = DibColorCount(target);
     const ByteView table(result.data() + target.size, 4 * tableEntries);
     // A table copied from the source keeps the source's indices as they are.
-    const bool sameTable = (bitCount == 4 || bitCount == 8) && src->bitCount == bitCount;
+    const bool sameTable = bitCount <= 8 && src->bitCount == bitCount;
     NearestColour nearest(table, tableEntries);
 
     const PixelReader reader(source, *src);

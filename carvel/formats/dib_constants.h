@@ -28,6 +28,17 @@ inline constexpr std::uint32_t kPaletteModulo = 65536;
 // shows needs more, and the limit keeps width x height x 4 far from overflow.
 inline constexpr std::int32_t kMaxDimension = 16384;
 
+// A colour channel of `bits` bits (1 to 32) widened to 8 by rounding v x 255 / (2^bits - 1)
+// to the nearest whole number, as the reference renderings do: repeating the high bits
+// instead gives 24, not 25, for the 5-bit value 3.
+inline std::uint8_t ScaleChannel(std::uint32_t value, int bits) {
+    if (bits <= 0) {
+        return 0;
+    }
+    const std::uint64_t max = (std::uint64_t{1} << bits) - 1;
+    return static_cast<std::uint8_t>((std::uint64_t{value} * 255 + max / 2) / max);
+}
+
 inline bool IsSupportedBitCount(std::uint32_t bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }

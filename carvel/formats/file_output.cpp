@@ -1,5 +1,6 @@
 #include "file_output.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -28,8 +29,10 @@ std::string TemporaryNameFor(const std::string& name, std::uint32_t processId) {
     return "." + name.substr(0, 200) + "." + suffix + ".tmp";
 }
 
-// Bytes already whole, as pieces: one piece, so one write call.
-FilePieces OnePiece(std::span<const std::uint8_t> bytes) {
+} // namespace
+
+// One piece, so one write call.
+FilePieces WholeFile(std::span<const std::uint8_t> bytes) {
     return [bytes, given = false](std::span<const std::uint8_t>& piece) mutable {
         piece = given ? std::span<const std::uint8_t>() : bytes;
         given = true;
@@ -37,7 +40,6 @@ FilePieces OnePiece(std::span<const std::uint8_t> bytes) {
     };
 }
 
-} // namespace
 } // namespace carvel
 
 #ifdef _WIN32
@@ -71,7 +73,7 @@ std::string SystemText(DWORD error) {
 
 WriteResult::Error Fail(WriteError code, DWORD error, const std::string& what) {
     const std::string text = SystemText(error);
-    return {code, text, what + ": " + text};
+    return {code, text, what + ": " + text, static_cast<int>(error)};
 }
 
 std::string TemporaryName(const std::string& name) {
@@ -182,7 +184,7 @@ bool IsPlainName(const std::string& name) {
            name.find_first_of("/\\:") == std::string::npos;
 }
 
-WriteResult WritePath(const std::string& path, std::span<const std::uint8_t> bytes, Commit commit) {
+WriteResult WritePath(const std::string& path, const FilePieces& pieces, Commit commit) {
     const std::filesystem::path full = PathFromUtf8(path);
     const std::string name = Utf8FromPath(full.filename());
     if (!IsPlainName(name)) {
@@ -199,17 +201,37 @@ WriteResult WritePath(const std::string& path, std::span<const std::uint8_t> byt
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         return Fail(WriteError::CreateFailed, ERROR_DIRECTORY, path);
     }
-    return WriteIn(folder, name, OnePiece(bytes), true, commit, path);
+    return WriteIn(folder, name, pieces, true, commit, path);
 }
 
 } // namespace
 
 WriteResult WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
-    return WritePath(path, bytes, Commit::Replace);
+    return WritePath(path, WholeFile(bytes), Commit::Replace);
+}
+
+WriteResult WriteFileReplacing(const std::string& path, const FilePieces& pieces) {
+    return WritePath(path, pieces, Commit::Replace);
 }
 
 WriteResult WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    return WritePath(path, bytes, Commit::NoReplace);
+    return WritePath(path, WholeFile(bytes), Commit::NoReplace);
+}
+
+bool FailsEveryFile(const WriteResult::Error& failure) {
+    constexpr DWORD kDiskQuotaExceeded = 1295; // ERROR_DISK_QUOTA_EXCEEDED; not in MinGW's headers
+    switch (static_cast<DWORD>(failure.systemError)) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_WRITE_PROTECT:
+    case kDiskQuotaExceeded:
+    case ERROR_NOT_ENOUGH_QUOTA:
+        return true;
+    case ERROR_ACCESS_DENIED:
+        return failure.code == WriteError::CreateFailed;
+    default:
+        return false;
+    }
 }
 
 // The folder is held open without FILE_SHARE_DELETE for the extraction, so that it
@@ -237,7 +259,7 @@ OutputFolder::~OutputFolder() {
 }
 
 WriteResult OutputFolder::Write(const std::string& name, std::span<const std::uint8_t> bytes) {
-    return Write(name, OnePiece(bytes));
+    return Write(name, WholeFile(bytes));
 }
 
 WriteResult OutputFolder::Write(const std::string& name, const FilePieces& pieces) {
@@ -291,7 +313,7 @@ namespace carvel {
 namespace {
 
 WriteResult::Error Fail(WriteError code, int error, const std::string& what) {
-    return {code, std::strerror(error), what + ": " + std::strerror(error)};
+    return {code, std::strerror(error), what + ": " + std::strerror(error), error};
 }
 
 std::string TemporaryName(const std::string& name) {
@@ -410,7 +432,7 @@ bool IsPlainName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-WriteResult WritePath(const std::string& path, std::span<const std::uint8_t> bytes, Commit commit) {
+WriteResult WritePath(const std::string& path, const FilePieces& pieces, Commit commit) {
     const SplitPath where = Split(path);
     if (!IsPlainName(where.name)) {
         return Fail(WriteError::CreateFailed, EISDIR, path);
@@ -419,7 +441,7 @@ WriteResult WritePath(const std::string& path, std::span<const std::uint8_t> byt
     if (dirFd < 0) {
         return Fail(WriteError::CreateFailed, errno, path);
     }
-    WriteResult result = WriteIn(dirFd, where.name, OnePiece(bytes), true, commit, path);
+    WriteResult result = WriteIn(dirFd, where.name, pieces, true, commit, path);
     ::close(dirFd);
     return result;
 }
@@ -427,11 +449,31 @@ WriteResult WritePath(const std::string& path, std::span<const std::uint8_t> byt
 } // namespace
 
 WriteResult WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
-    return WritePath(path, bytes, Commit::Replace);
+    return WritePath(path, WholeFile(bytes), Commit::Replace);
+}
+
+WriteResult WriteFileReplacing(const std::string& path, const FilePieces& pieces) {
+    return WritePath(path, pieces, Commit::Replace);
 }
 
 WriteResult WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    return WritePath(path, bytes, Commit::NoReplace);
+    return WritePath(path, WholeFile(bytes), Commit::NoReplace);
+}
+
+bool FailsEveryFile(const WriteResult::Error& failure) {
+    switch (failure.systemError) {
+    case ENOSPC:
+    case EROFS:
+    case EDQUOT:
+        return true;
+    // A folder that lets nobody create files in it: the temporary file of every save
+    // is created there.
+    case EACCES:
+    case EPERM:
+        return failure.code == WriteError::CreateFailed;
+    default:
+        return false;
+    }
 }
 
 OutputFolder::OutputFolder(const std::string& path)
@@ -444,7 +486,7 @@ OutputFolder::~OutputFolder() {
 }
 
 WriteResult OutputFolder::Write(const std::string& name, std::span<const std::uint8_t> bytes) {
-    return Write(name, OnePiece(bytes));
+    return Write(name, WholeFile(bytes));
 }
 
 WriteResult OutputFolder::Write(const std::string& name, const FilePieces& pieces) {
@@ -484,3 +526,50 @@ WriteResult OutputFolder::Write(const std::string& name, const FilePieces& piece
 } // namespace carvel
 
 #endif
+
+namespace carvel {
+
+WriteCall WriteToPath(const std::string& path) {
+    return [path](const FilePieces& pieces) { return WriteFileReplacing(path, pieces); };
+}
+
+WriteCall WriteIntoFolder(OutputFolder& folder, const std::string& name) {
+    return [&folder, name](const FilePieces& pieces) { return folder.Write(name, pieces); };
+}
+
+std::optional<SaveFailure> SaveInSteps(const WriteCall& write, const FilePieces& pieces,
+                                       std::size_t headerBytes, const SaveTexts& texts) {
+    // The writer asks for a piece only once the one before is written whole: the bytes
+    // of the pieces before the one it asks for are on their way to the disk.
+    std::uint64_t confirmed = 0;
+    std::uint64_t handedOut = 0;
+    std::span<const std::uint8_t> held; // what is left of the piece being split
+    const auto split = [&](std::span<const std::uint8_t>& piece) {
+        confirmed = handedOut;
+        if (held.empty()) {
+            if (!pieces(held)) {
+                return false;
+            }
+        }
+        std::size_t take = held.size();
+        if (handedOut < headerBytes) {
+            take = std::min<std::size_t>(take, static_cast<std::size_t>(headerBytes - handedOut));
+        }
+        piece = held.first(take);
+        held = held.subspan(take);
+        handedOut += take;
+        return true;
+    };
+    const auto written = write(split);
+    if (written) {
+        return std::nullopt;
+    }
+    const WriteResult::Error& failure = written.error();
+    const char* text = texts.create;
+    if (failure.code == WriteError::WriteFailed) {
+        text = confirmed < headerBytes ? texts.header : texts.rest;
+    }
+    return SaveFailure{text, failure.message, FailsEveryFile(failure)};
+}
+
+} // namespace carvel

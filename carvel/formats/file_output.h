@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -36,12 +37,18 @@ using WriteResult = Result<Written, WriteError>;
 // fails the write as a failed write does.
 using FilePieces = std::function<bool(std::span<const std::uint8_t>& piece)>;
 
+// Bytes already whole, as one piece.
+FilePieces WholeFile(std::span<const std::uint8_t> bytes);
+
 // Replaces (or creates) `path` with exactly `bytes`: the new file has mode 0666 less
 // the umask, is flushed to the disk before it takes the name, and the directory is
 // flushed after. On any failure the temporary file is removed and whatever stood at
 // `path` before is left untouched.
 [[nodiscard]] WriteResult WriteFileReplacing(const std::string& path,
                                              std::span<const std::uint8_t> bytes);
+
+// The same, the bytes coming piece by piece (one write call per piece).
+[[nodiscard]] WriteResult WriteFileReplacing(const std::string& path, const FilePieces& pieces);
 
 // The same, but fails with Exists when anything (a file, a directory, a link, even a
 // dangling one) already has the name `path`; nothing existing is ever replaced.
@@ -64,6 +71,9 @@ public:
     OutputFolder& operator=(const OutputFolder&) = delete;
 
     bool ok() const { return fd_ != kNoFolder; }
+    const std::string& Path() const { return path_; }
+    // How a file of the folder is named in messages.
+    std::string Shown(const std::string& name) const { return path_ + "/" + name; }
     // `name` is a plain file name (no '/', not "." or ".."); anything already there
     // under that name (a file, or a link, which is replaced and not followed) gives way.
     [[nodiscard]] WriteResult Write(const std::string& name, std::span<const std::uint8_t> bytes);
@@ -81,5 +91,37 @@ private:
     std::string path_;
     Handle fd_ = kNoFolder;
 };
+
+// True for a failure that the next file in the same place would meet too: no space
+// left, a read-only file system, a quota used up, a folder that takes no new files.
+bool FailsEveryFile(const WriteResult::Error& failure);
+
+// Saving a file of a format whose messages tell apart the step that failed: creating
+// the file, writing its file header, writing the rest.
+struct SaveTexts {
+    const char* create;
+    const char* header;
+    const char* rest;
+};
+
+// A failed save: the format's text for the step that failed (what the dialog shows),
+// and the system's reason (what the command line adds after the file's name).
+struct SaveFailure {
+    std::string message;
+    std::string reason;
+    bool everyFile = false; // FailsEveryFile of the write's failure
+};
+
+// One write of a whole file, to a path or into an output folder.
+using WriteCall = std::function<WriteResult(const FilePieces&)>;
+WriteCall WriteToPath(const std::string& path);
+WriteCall WriteIntoFolder(OutputFolder& folder, const std::string& name);
+
+// Runs `write` over `pieces`, the first `headerBytes` bytes going in a write call of
+// their own, so that a failure is known to have come while the header was written or
+// after it. A file that cannot be created, or cannot take its name once written, is
+// one that could not be created. Nothing when the save succeeded.
+std::optional<SaveFailure> SaveInSteps(const WriteCall& write, const FilePieces& pieces,
+                                       std::size_t headerBytes, const SaveTexts& texts);
 
 } // namespace carvel

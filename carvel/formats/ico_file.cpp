@@ -491,19 +491,38 @@ Result<IconImage, IcoReadError> IcoImageStream::ReadImage(std::size_t index) {
     return image;
 }
 
-bool WriteIcoFile(const IconSet& set, const std::string& path, IMessageSink& messages) {
+const SaveTexts& IcoSaveTexts() {
+    static const SaveTexts texts{kMsgCreateFailed, kMsgHeaderWriteFailed, kMsgBodyWriteFailed};
+    return texts;
+}
+
+namespace {
+
+SaveFailure HeaderCannotHold(std::size_t images) {
+    return SaveFailure{kMsgHeaderWriteFailed,
+                       "the header cannot count " + std::to_string(images) + " images"};
+}
+
+} // namespace
+
+std::optional<SaveFailure> SaveIco(const IconSet& set, const WriteCall& write) {
     if (!IsIcoWritable(set)) {
-        // The header's count cannot hold the set: nothing is written or replaced.
-        messages.ShowMessage(kMsgHeaderWriteFailed, path);
-        return false;
+        return HeaderCannotHold(set.ImageCount()); // nothing is written or replaced
     }
-    const auto written = WriteFileReplacing(path, SerializeIco(set));
-    if (!written) {
-        // A target that cannot take the finished file's name is one that cannot be
-        // created; any other failure came while the bytes went to the disk.
-        const WriteError code = written.error().code;
-        messages.ShowMessage(
-            code == WriteError::WriteFailed ? kMsgBodyWriteFailed : kMsgCreateFailed, path);
+    const Bytes ico = SerializeIco(set);
+    return SaveInSteps(write, WholeFile(ico), kHeaderSize, IcoSaveTexts());
+}
+
+std::optional<SaveFailure> SaveIco(IcoImageStream& images, const WriteCall& write) {
+    if (!images.Writable()) {
+        return HeaderCannotHold(images.Count());
+    }
+    return SaveInSteps(write, images.IcoPieces(), kHeaderSize, IcoSaveTexts());
+}
+
+bool WriteIcoFile(const IconSet& set, const std::string& path, IMessageSink& messages) {
+    if (const auto failed = SaveIco(set, WriteToPath(path))) {
+        messages.ShowMessage(failed->message, path);
         return false;
     }
     return true;

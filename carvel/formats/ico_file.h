@@ -108,12 +108,19 @@ bool IsIcoWritable(const IconSet& set);
 // blocks in memory keep theirs); a PNG stream is written byte for byte. Empty when
 // the set is not IsIcoWritable.
 Bytes SerializeIco(const IconSet& set);
+// The icon writer's texts: a file that cannot be created (or a target that cannot be
+// replaced) "文件建立时出错!", a 6-byte header that does not reach the file
+// "写图标文件头时出错!", the rest kMsgBodyWriteFailed.
+const SaveTexts& IcoSaveTexts();
+// The set through `write` (SaveInSteps); a set that is not IsIcoWritable writes nothing
+// and fails with "写图标文件头时出错!" (the header cannot hold it).
+std::optional<SaveFailure> SaveIco(const IconSet& set, const WriteCall& write);
+// The same for a file's images as they stream from it (IcoImageStream::IcoPieces).
+std::optional<SaveFailure> SaveIco(IcoImageStream& images, const WriteCall& write);
 // Writes the set, replacing any file only once every byte is on the disk
 // (WriteFileReplacing): a failed write leaves whatever stood at `path` as it was and
-// removes what it wrote. Every failure is shown with the path as caption: a file that
-// cannot be created (or a target that cannot be replaced) "文件建立时出错!", a set
-// that is not IsIcoWritable "写图标文件头时出错!" (the header cannot hold it), bytes
-// that do not reach the disk kMsgBodyWriteFailed. Returns whether the file was saved.
+// removes what it wrote. SaveIco's failure is shown with the path as caption. Returns
+// whether the file was saved.
 bool WriteIcoFile(const IconSet& set, const std::string& path, IMessageSink& messages);
 
 // 6 + 16 x image count + the block sizes of the images before `index` (exact for

@@ -104,7 +104,7 @@ std::optional<RgbaImage> RenderDib(ByteView block) {
                 break;
             case 16: {
                 const unsigned v = row[2 * x] | (unsigned{row[2 * x + 1]} << 8);
-                const auto expand = [](unsigned c) { return (c << 3) | (c >> 2); };
+                const auto expand = [](unsigned c) { return dibfmt::ScaleChannel(c, 5); };
                 rgb = Argb(0, expand((v >> 10) & 31), expand((v >> 5) & 31), expand(v & 31));
                 break;
             }

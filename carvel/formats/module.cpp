@@ -19,7 +19,7 @@ namespace {
 using namespace module;
 
 constexpr const char* kLoadFailedMessage = "装入文件时出错 - 请选择一个WIN32的DLL或EXE文件!";
-constexpr const char* kSetAllocMessage = "内存分配出错!";
+constexpr const char* kSetAllocMessage = kMsgSetAllocFailed;
 constexpr const char* kLinkFailedMessage = "转换成图标内部格式时出错!";
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -478,6 +478,7 @@ bool PlanModuleGroupInto(ModuleFile& module, const std::string& modulePath, cons
         cost += std::max(where->size, kMinImageCost);
         plan.firstOffset = std::min(plan.firstOffset, where->offset);
     }
+    plan.cost = cost;
     if (cost > BlockBudget(module.FileSize()) || (budget != nullptr && !budget->Spend(cost))) {
         messages.ShowMessage(kSetAllocMessage, modulePath);
         return false;

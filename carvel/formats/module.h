@@ -160,6 +160,7 @@ bool EnumGroupIconNames(ModuleFile& module, IGroupIconList& list);
 // memory and output. A group beyond either bound is refused as a set that cannot be
 // allocated ("内存分配出错!").
 inline constexpr std::size_t kMaxGroupImages = 1024;
+inline constexpr const char* kMsgSetAllocFailed = "内存分配出错!";
 // Each image counts at least this much, so that the bound also holds the number of
 // images (and the text a listing prints for them) to the file's size.
 inline constexpr std::uint64_t kMinImageCost = 40;
@@ -182,6 +183,7 @@ struct GroupPlan {
     std::vector<GroupEntry> entries;
     std::vector<StoredRange> images; // one per entry, in group order
     std::uint64_t bytes = 0;         // the images' sizes together
+    std::uint64_t cost = 0;          // what it spends of a ModuleBudget
     // The smallest image offset: reading groups in this order reads the file forward.
     std::uint64_t firstOffset = 0;
 };

@@ -16,6 +16,9 @@ template <typename Code> struct Failure {
     Code code;
     std::string message;
     std::string detail;
+    // The system's error number (errno, or GetLastError on Windows) where the system
+    // refused; 0 otherwise.
+    int systemError = 0;
 };
 
 template <typename T, typename Code> class [[nodiscard]] Result {

@@ -350,4 +350,22 @@ Bytes BuildNe(const std::vector<NeResource>& resources) {
     return b;
 }
 
+Bytes BuildSharedDirectoryPe(std::size_t groups, std::size_t entries) {
+    const Bytes icon = MakeIconBlock(1, 1, 1, 0);
+    std::vector<GroupEntrySpec> spec(
+        entries, GroupEntrySpec{1, 1, 1, static_cast<std::uint32_t>(icon.size()), 1});
+    std::vector<PeResource> resources = {{3, std::uint16_t{1}, 0, icon},
+                                         {14, std::uint16_t{1}, 0, MakeGroupDirectory(spec)}};
+    for (std::size_t g = 2; g <= groups; ++g) {
+        resources.push_back({14, static_cast<std::uint16_t>(g), 0, Bytes(8, 0)});
+    }
+    BuiltPe pe = BuildPe(resources, true);
+    const std::size_t shared = pe.dataEntries[1];
+    for (std::size_t r = 2; r < resources.size(); ++r) {
+        std::copy_n(pe.bytes.begin() + static_cast<std::ptrdiff_t>(shared), 8,
+                    pe.bytes.begin() + static_cast<std::ptrdiff_t>(pe.dataEntries[r]));
+    }
+    return pe.bytes;
+}
+
 } // namespace carvel::test

@@ -62,6 +62,11 @@ struct ManyGroupsShape {
 // do: all icon data, then all group directories.
 Bytes BuildManyGroupsPe(std::size_t groups, const ManyGroupsShape& shape = {});
 
+// A PE32+ module of `groups` groups whose data entries all point at group 1's
+// directory, which has `entries` entries naming icon 1 (a 1 x 1 picture): a small file
+// whose groups together name far more images than it holds.
+Bytes BuildSharedDirectoryPe(std::size_t groups, std::size_t entries);
+
 struct NeResource {
     std::uint16_t type = 0x8003;
     std::variant<std::uint16_t, std::string> name; // an id gets the 0x8000 bit added

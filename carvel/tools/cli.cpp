@@ -11,10 +11,12 @@
 #include "carvel/formats/ico_file.h"
 #include "carvel/formats/icon_render.h"
 #include "carvel/formats/icon_source.h"
+#include "carvel/formats/output_names.h"
 #include "carvel/formats/png_codec.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -44,14 +46,50 @@ namespace {
 
 using namespace carvel;
 
+// A message the dialog would show, with its caption (the file it concerns).
 class StderrMessages : public IMessageSink {
 public:
     void ShowMessage(const std::string& text, const std::string& caption) override {
-        std::cerr << caption << ": " << text << '\n';
+        std::cerr << "carvel-cli: " << caption << ": " << text << '\n';
         ++count;
     }
     int count = 0;
 };
+
+// Messages nobody is to see: groups measured only for what they ask.
+class QuietMessages : public IMessageSink {
+public:
+    void ShowMessage(const std::string&, const std::string&) override {}
+};
+
+// A save that failed: the dialog's text, then the system's reason on a line of its own.
+void ReportSave(const std::string& shown, const SaveFailure& failure) {
+    std::cerr << "carvel-cli: " << shown << ": " << failure.message << '\n'
+              << "carvel-cli: " << shown << ": " << failure.reason << '\n';
+}
+
+// Whether an extraction met a failure that every further file would meet too (a full
+// disk, a read-only file system): then it stops, once, instead of failing file by file.
+bool gExtractionStopped = false;
+
+// Reports a failed write of an extraction's file; false for a failure.
+bool Reported(const std::string& shown, const std::optional<SaveFailure>& failure) {
+    if (!failure) {
+        return true;
+    }
+    ReportSave(shown, *failure);
+    gExtractionStopped = gExtractionStopped || failure->everyFile;
+    return false;
+}
+
+// A file written whole into the extraction's folder, with no text of the dialog's for
+// its failure (the PNG files).
+std::optional<SaveFailure> Failed(const WriteResult& written) {
+    if (written) {
+        return std::nullopt;
+    }
+    return SaveFailure{"cannot write", written.error().message, FailsEveryFile(written.error())};
+}
 
 int Usage() {
     std::cerr << "usage: carvel-cli list FILE\n"
@@ -154,31 +192,6 @@ void AppendDescription(std::string& out, const std::optional<std::vector<IconIma
     }
 }
 
-// A group's id, its name, or the source file's own name, as a file name that every
-// file system takes.
-std::string SafeFileName(std::string name) {
-    for (char& c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos) {
-            c = '_';
-        }
-    }
-    if (name.size() > 200) {
-        name.resize(200);
-        // Do not leave half a UTF-8 sequence at the end.
-        while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80) {
-            name.pop_back();
-        }
-        if (!name.empty() && (static_cast<unsigned char>(name.back()) & 0x80) != 0) {
-            name.pop_back();
-        }
-    }
-    if (name.empty() || name == "." || name == "..") {
-        name = "_" + name;
-    }
-    return name;
-}
-
 std::string BaseNameFor(const ListItem& item, const std::string& source) {
     if (!item.key) {
         return Utf8FromPath(PathFromUtf8(source).stem());
@@ -204,15 +217,17 @@ std::string FoldedName(std::string name) {
 }
 
 // Each item's output name: names that a case-insensitive file system would merge (and
-// names that are the same once unsafe characters are replaced) are numbered.
+// names that are the same once unsafe characters are replaced) are numbered, and so
+// are the names Windows keeps for its devices.
 std::vector<std::string> UniqueNames(const IconSource& source, const std::string& file) {
     std::vector<std::string> names;
     std::unordered_set<std::string> used;
     for (const ListItem& item : source.Items()) {
         const std::string base = SafeFileName(BaseNameFor(item, file));
         std::string unique = base;
-        for (int n = 2; !used.insert(FoldedName(unique)).second; ++n) {
-            unique = base + "-" + std::to_string(n);
+        for (int n = 2; IsWindowsDeviceName(unique) || !used.insert(FoldedName(unique)).second;
+             ++n) {
+            unique = NumberedName(base, n);
         }
         names.push_back(std::move(unique));
     }
@@ -226,12 +241,7 @@ SpngDecoder& Png() {
 }
 
 bool WriteInto(OutputFolder& folder, const std::string& name, ByteView bytes) {
-    const auto written = folder.Write(name, bytes);
-    if (!written) {
-        std::cerr << "carvel-cli: cannot write " << written.error().detail << '\n';
-        return false;
-    }
-    return true;
+    return Reported(folder.Shown(name), Failed(folder.Write(name, bytes)));
 }
 
 // A picture drawn from image `j` of a set, written as a PNG file as it is encoded.
@@ -256,11 +266,7 @@ bool WriteEncoded(OutputFolder& folder, const std::string& name, const std::stri
     if (encoder.failure()) {
         return encodingFailed();
     }
-    if (!written) {
-        std::cerr << "carvel-cli: cannot write " << written.error().detail << '\n';
-        return false;
-    }
-    return true;
+    return Reported(folder.Shown(name), Failed(written));
 }
 
 std::string PngName(const std::string& unique, std::size_t j) {
@@ -294,7 +300,7 @@ bool WritePng(OutputFolder& folder, const std::string& unique, const std::string
 bool WritePngs(OutputFolder& folder, const std::string& unique, const std::string& itemText,
                const IconSet& set) {
     bool ok = true;
-    for (std::size_t j = 0; j < set.images.size(); ++j) {
+    for (std::size_t j = 0; j < set.images.size() && !gExtractionStopped; ++j) {
         ok = WritePng(folder, unique, itemText, j, set.images[j]) && ok;
     }
     return ok;
@@ -315,17 +321,9 @@ bool StreamIconFile(OutputFolder& folder, const std::string& unique, const ListI
         return false;
     }
     IcoImageStream& images = *stream.value();
-    if (!images.Writable()) {
-        std::cerr << "carvel-cli: " << item.text << ": 写图标文件头时出错!\n";
-        return false;
-    }
-    const auto written = folder.Write(unique + ".ico", images.IcoPieces());
-    bool ok = true;
-    if (!written) {
-        std::cerr << "carvel-cli: cannot write " << written.error().detail << '\n';
-        ok = false;
-    }
-    for (std::size_t j = 0; png && j < images.Count(); ++j) {
+    const std::string name = unique + ".ico";
+    bool ok = Reported(folder.Shown(name), SaveIco(images, WriteIntoFolder(folder, name)));
+    for (std::size_t j = 0; png && j < images.Count() && !gExtractionStopped; ++j) {
         auto image = images.ReadImage(j);
         if (!image) {
             std::cerr << "carvel-cli: " << item.text << ": image " << j << ": "
@@ -341,13 +339,9 @@ bool StreamIconFile(OutputFolder& folder, const std::string& unique, const ListI
 // One set as one .ico file, written in one go.
 bool WriteSet(OutputFolder& folder, const std::string& unique, const std::string& itemText,
               const IconSet& set, bool png) {
-    const Bytes ico = SerializeIco(set);
-    if (ico.empty()) {
-        std::cerr << "carvel-cli: " << itemText << ": 写图标文件头时出错!\n";
-        return false;
-    }
-    bool ok = WriteInto(folder, unique + ".ico", ico);
-    if (png) {
+    const std::string name = unique + ".ico";
+    bool ok = Reported(folder.Shown(name), SaveIco(set, WriteIntoFolder(folder, name)));
+    if (png && !gExtractionStopped) {
         ok = WritePngs(folder, unique, itemText, set) && ok;
     }
     return ok;
@@ -532,19 +526,20 @@ int ExtractOne(IconSource& source, const Arguments& args, StderrMessages& messag
         std::cerr << "carvel-cli: " << item->text << ": 没有可保存的图标资源!\n";
         return 1;
     }
-    if (extension == "bmp") {
-        SaveImageAsBmp(out, set->images.front(), messages, &Png());
-        return messages.count == 0 ? 0 : 1;
-    }
-    const Bytes ico = SerializeIco(*set);
-    const auto written =
-        ico.empty() ? WriteResult(Failure<WriteError>{WriteError::WriteFailed, "too large", out})
-                    : WriteFileReplacing(out, ico);
-    if (!written) {
-        messages.ShowMessage("文件建立时出错!", out);
-        std::cerr << "carvel-cli: " << written.error().detail << '\n';
+    // The dialog's save, with the dialog's texts.
+    const auto failed = extension == "bmp" ? SaveBmp(set->images.front(), &Png(), WriteToPath(out))
+                                           : SaveIco(*set, WriteToPath(out));
+    if (failed) {
+        ReportSave(out, *failed);
+        return 1;
     }
     return messages.count == 0 ? 0 : 1;
+}
+
+// The icons of an extraction not written once it stopped, said once.
+void ReportStopped(std::size_t notWritten, std::size_t icons) {
+    std::cerr << "carvel-cli: stopped: " << notWritten << " of " << icons
+              << " icon(s) not written\n";
 }
 
 int ExtractAll(IconSource& source, const Arguments& args, StderrMessages& messages) {
@@ -568,7 +563,7 @@ int ExtractAll(IconSource& source, const Arguments& args, StderrMessages& messag
                    : 1;
     }
     if (module == nullptr) {
-        for (std::size_t i = 0; i < items.size(); ++i) {
+        for (std::size_t i = 0; i < items.size() && !gExtractionStopped; ++i) {
             const auto set = source.ReadItemSet(items[i], messages);
             if (set == nullptr || set->images.empty()) {
                 std::cerr << "carvel-cli: " << items[i].text << ": 没有可保存的图标资源!\n";
@@ -579,30 +574,57 @@ int ExtractAll(IconSource& source, const Arguments& args, StderrMessages& messag
         }
         return ok && messages.count == 0 ? 0 : 1;
     }
-    // Every group is planned in list order against one budget for the whole module,
-    // then read in the order its images lie in the file, so that the reads move
-    // forward through it.
-    ModuleBudget budget(*module);
+    // Every group is planned in list order, then read in the order its images lie in
+    // the file, so that the reads move forward through it. The groups together are
+    // bound by the file's size (ModuleBudget) before anything is written: a module
+    // whose icons ask for more is refused whole rather than extracted in part. Plans
+    // are kept only while the budget lasts (they cost memory too); past it, the rest
+    // are measured one at a time into one reused plan, only to say how much they ask.
     struct Planned {
         std::size_t item;
         GroupPlan plan;
     };
     std::vector<Planned> plans;
-    plans.reserve(items.size());
+    ModuleBudget budget(*module);
+    std::uint64_t asked = 0;
+    bool over = false;
+    GroupScratch scratch;
+    QuietMessages quiet;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        auto plan = items[i].key
-                        ? PlanModuleGroup(*module, args.file, *items[i].key, messages, &budget)
-                        : std::nullopt;
+        if (over) {
+            if (items[i].key &&
+                PlanModuleGroupInto(*module, args.file, *items[i].key, quiet, nullptr, scratch)) {
+                asked += scratch.plan.cost;
+            }
+            continue;
+        }
+        auto plan = items[i].key ? PlanModuleGroup(*module, args.file, *items[i].key, messages)
+                                 : std::nullopt;
         if (!plan) {
             std::cerr << "carvel-cli: " << items[i].text << ": 没有可保存的图标资源!\n";
             ok = false;
             continue;
         }
+        asked += plan->cost;
+        if (!budget.Spend(plan->cost)) {
+            over = true;
+            std::vector<Planned>().swap(plans);
+            continue;
+        }
         plans.push_back(Planned{i, std::move(*plan)});
+    }
+    if (over) {
+        std::cerr << "carvel-cli: " << args.file << ": " << kMsgSetAllocFailed << '\n'
+                  << "carvel-cli: " << args.file << ": its icons ask for " << asked
+                  << " bytes of memory, more than a file of " << module->FileSize()
+                  << " bytes allows (" << BlockBudget(module->FileSize())
+                  << "); nothing was written\n";
+        return 1;
     }
     std::stable_sort(plans.begin(), plans.end(), [](const Planned& a, const Planned& b) {
         return a.plan.firstOffset < b.plan.firstOffset;
     });
+    std::size_t written = 0;
     for (const Planned& p : plans) {
         const std::string& text = items[p.item].text;
         const auto set = ReadPlannedGroup(*module, p.plan, args.file, messages);
@@ -611,9 +633,40 @@ int ExtractAll(IconSource& source, const Arguments& args, StderrMessages& messag
             ok = false;
             continue;
         }
-        ok = WriteSet(folder, names[p.item], text, *set, args.png) && ok;
+        const bool saved = WriteSet(folder, names[p.item], text, *set, args.png);
+        written += saved ? 1 : 0;
+        ok = saved && ok;
+        if (gExtractionStopped) {
+            ReportStopped(items.size() - written, items.size());
+            return 1;
+        }
     }
     return ok && messages.count == 0 ? 0 : 1;
+}
+
+// Why the system will not let `path` be read, if it will not.
+std::optional<std::string> CannotRead(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(PathFromUtf8(path), error);
+    if (error) {
+        return error.message();
+    }
+    if (std::filesystem::is_directory(status)) {
+        return std::make_error_code(std::errc::is_a_directory).message();
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        return std::string("not a regular file"); // opening a FIFO would wait for a writer
+    }
+#ifdef _WIN32
+    std::FILE* file = _wfopen(PathFromUtf8(path).c_str(), L"rb");
+#else
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+#endif
+    if (file == nullptr) {
+        return std::string(std::strerror(errno));
+    }
+    std::fclose(file);
+    return std::nullopt;
 }
 
 } // namespace
@@ -632,15 +685,21 @@ int main(int argc, char** argv) {
                           : args->all             ? SourceUse::Extraction
                                                   : SourceUse::Dialog;
     auto opened = IconSource::Open(args->file, nullptr, messages, &Png(), use);
-    if (!opened) {
-        std::cerr << "carvel-cli: " << opened.error().message << '\n';
+    if (!opened || opened.value()->Count() == 0) {
+        if (!opened) {
+            // The module text names the file itself, as the dialog shows it.
+            const bool named = opened.error().code == IconSourceError::ModuleNotLoadable;
+            std::cerr << "carvel-cli: " << (named ? "" : args->file + ": ")
+                      << opened.error().message << '\n';
+        }
+        if (const auto reason = CannotRead(args->file)) {
+            std::cerr << "carvel-cli: " << args->file << ": " << *reason << '\n';
+        } else if (opened) {
+            std::cerr << "carvel-cli: " << args->file << " lists no icon\n";
+        }
         return 1;
     }
     IconSource& source = *opened.value();
-    if (source.Count() == 0) {
-        std::cerr << "carvel-cli: " << args->file << " lists no icon\n";
-        return 1;
-    }
     if (args->command == "list") {
         const int status = List(source, args->file, messages);
         // A listing that could not be written (a full disk, a closed pipe) is a failure,

@@ -103,6 +103,11 @@ void CaptureView::Forward(void (CCaptureDlg::*handler)()) {
     Refresh();
 }
 
+void CaptureView::OpenChosenFile(const std::string& path) {
+    logic_->OpenChosenFile(path);
+    Refresh();
+}
+
 void CaptureView::Refresh() {
     const auto& items = logic_->Items();
     bool same = list_->count() == static_cast<int>(items.size());

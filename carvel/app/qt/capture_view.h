@@ -35,6 +35,8 @@ public:
     const CCaptureDlg& Logic() const { return *logic_; }
     // Shows the logic's state in the widgets.
     void Refresh();
+    // Opens a file handed over by the desktop, as the open button would.
+    void OpenChosenFile(const std::string& path);
 
 public slots:
     void done(int result) override;

@@ -3,7 +3,9 @@
 #include "carvel/app/single_instance.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -38,6 +40,15 @@ int CCaptureApp::InitInstance(int argc, char** argv) {
     InstallQtTranslation(app);
     ApplyDialogColours(app);
     CaptureView dialog;
+    // "Open with Carvel": the desktop hands over one file, which is opened once the
+    // dialog shows, as if "抓取图标" had chosen it (the dialog keeps full paths).
+    if (argc > 1) {
+        std::error_code error;
+        const std::filesystem::path given(argv[1]);
+        const std::filesystem::path full = std::filesystem::absolute(given, error);
+        const std::string path = error ? given.string() : full.lexically_normal().string();
+        QTimer::singleShot(0, &dialog, [&dialog, path] { dialog.OpenChosenFile(path); });
+    }
     dialog.exec();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "carvel/app/qt/qt_ports.h"
 
+#include "carvel/app/typed_name.h"
 #include "carvel/formats/dib.h"
 #include "carvel/formats/ico_file.h"
 #include "carvel/formats/icon_render.h"
@@ -9,6 +10,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -133,9 +135,45 @@ QStringList ToQtNameFilters(const std::string& filter) {
     return filters;
 }
 
-std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* owner, const std::string& filter,
-                                            const std::string& defaultExtension, bool save) {
-    auto dialog = std::make_unique<QFileDialog>(owner);
+CarvelFileDialog::CarvelFileDialog(QWidget* owner, std::string defaultExtension, bool save)
+    : QFileDialog(owner), defaultExtension_(std::move(defaultExtension)), save_(save) {}
+
+std::optional<std::string> CarvelFileDialog::ChosenPath() const {
+    if (result() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    if (found_) {
+        return found_;
+    }
+    const QStringList files = selectedFiles();
+    if (files.isEmpty()) {
+        return std::nullopt;
+    }
+    return files.front().toStdString();
+}
+
+void CarvelFileDialog::accept() {
+    found_.reset();
+    const QStringList files = selectedFiles();
+    if (!save_ && files.size() == 1 && !QFileInfo(files.front()).isDir()) {
+        if (auto found = FindTypedFile(files.front().toStdString(), defaultExtension_)) {
+            found_ = std::move(found);
+            QDialog::accept();
+            return;
+        }
+        // Not there in any case: Qt's dialog says so, naming the file with the extension
+        // that was looked for.
+        setDefaultSuffix(QString::fromStdString(defaultExtension_));
+        QFileDialog::accept();
+        setDefaultSuffix(QString());
+        return;
+    }
+    QFileDialog::accept();
+}
+
+std::unique_ptr<CarvelFileDialog> MakeFileDialog(QWidget* owner, const std::string& filter,
+                                                 const std::string& defaultExtension, bool save) {
+    auto dialog = std::make_unique<CarvelFileDialog>(owner, defaultExtension, save);
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // The filters are matched in either case, which only Qt's own dialog does with
@@ -143,12 +181,8 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* owner, const std::string& f
     dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
                        QFileDialog::DontConfirmOverwrite);
     dialog->setNameFilters(ToQtNameFilters(filter));
-    // A name typed without extension gets the default one: the open dialog looks for
-    // that file. The save dialog's name gets it from the dialog logic, which tells
-    // .ICO from .BMP by the name alone, whichever filter is selected.
-    if (!save) {
-        dialog->setDefaultSuffix(QString::fromStdString(defaultExtension));
-    }
+    // The save dialog's name gets its extension from the dialog logic, which tells .ICO
+    // from .BMP by the name alone, whichever filter is selected.
     return dialog;
 }
 
@@ -156,11 +190,9 @@ namespace {
 
 std::optional<std::string> RunFileDialog(QWidget* owner, const std::string& filter,
                                          const std::string& defaultExtension, bool save) {
-    std::unique_ptr<QFileDialog> dialog = MakeFileDialog(owner, filter, defaultExtension, save);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
-        return std::nullopt;
-    }
-    return dialog->selectedFiles().front().toStdString();
+    const auto dialog = MakeFileDialog(owner, filter, defaultExtension, save);
+    dialog->exec();
+    return dialog->ChosenPath();
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QStringList>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QApplication;
 class QWidget;
@@ -55,11 +57,25 @@ private:
 // stays exactly as given.
 QStringList ToQtNameFilters(const std::string& filter);
 
-// Qt's own file dialog as the program shows it: open (an existing file; a name typed
-// without extension gets `defaultExtension`) or save (any name, no overwrite prompt),
-// with the program's filters.
-std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* owner, const std::string& filter,
-                                            const std::string& defaultExtension, bool save);
+// Qt's own file dialog as the program shows it: open (an existing file, found as
+// FindTypedFile finds it: a name typed without extension gets `defaultExtension`, and
+// case does not matter) or save (any name, no overwrite prompt), with the program's
+// filters.
+class CarvelFileDialog : public QFileDialog {
+public:
+    CarvelFileDialog(QWidget* owner, std::string defaultExtension, bool save);
+    // The file chosen once the dialog was accepted.
+    std::optional<std::string> ChosenPath() const;
+    void accept() override;
+
+private:
+    std::string defaultExtension_;
+    bool save_;
+    std::optional<std::string> found_;
+};
+
+std::unique_ptr<CarvelFileDialog> MakeFileDialog(QWidget* owner, const std::string& filter,
+                                                 const std::string& defaultExtension, bool save);
 
 class QtFileDialogs : public IFileDialogs {
 public:

@@ -105,34 +105,44 @@ TEST(CaptureDlg, OpenOfIconBitmapAndOtherFiles) {
          0,
          {"%s文件载入错误，必须是WIN32的文件!"}},
     };
+    // Through the open button, and handed over by the desktop ("Open with"), which
+    // asks for nothing and gives the same.
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Dialog d;
-        const std::string path = d.Put(c.file, c.bytes);
-        d.Open(path);
-        EXPECT_EQ(d.dlg.OpenPath(), path);
-        EXPECT_EQ(d.Texts(),
-                  c.listed ? std::vector<std::string>{path} : std::vector<std::string>{});
-        EXPECT_EQ(d.dlg.Selection(), c.listed ? 0 : -1);
-        EXPECT_EQ(d.CommandsEnabled(), c.listed);
-        EXPECT_EQ(d.dlg.Preview() ? d.dlg.Preview()->width : 0, c.previewWidth);
-        if (c.setImages == -1) {
-            EXPECT_EQ(d.dlg.CurrentSet(), nullptr);
-        } else if (c.setImages >= 0) {
-            ASSERT_NE(d.dlg.CurrentSet(), nullptr);
-            EXPECT_EQ(d.dlg.CurrentSet()->ImageCount(), static_cast<std::size_t>(c.setImages));
-        }
-        ASSERT_GE(d.messages.shown.size(), c.tail.size());
-        for (std::size_t i = 0; i < c.tail.size(); ++i) {
-            std::string text = c.tail[i];
-            if (const auto at = text.find("%s"); at != std::string::npos) {
-                text.replace(at, 2, path);
+        for (const bool handedOver : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (handedOver ? ", handed over" : ""));
+            Dialog d;
+            const std::string path = d.Put(c.file, c.bytes);
+            if (handedOver) {
+                d.dlg.OpenChosenFile(path);
+                EXPECT_TRUE(d.files.openFilter.empty()) << "no open dialog";
+            } else {
+                d.Open(path);
             }
-            const Message& shown = d.messages.shown[d.messages.shown.size() - c.tail.size() + i];
-            EXPECT_EQ(shown, (Message{text, "错误"}));
-        }
-        if (c.tail.empty()) {
-            EXPECT_TRUE(d.messages.shown.empty());
+            EXPECT_EQ(d.dlg.OpenPath(), path);
+            EXPECT_EQ(d.Texts(),
+                      c.listed ? std::vector<std::string>{path} : std::vector<std::string>{});
+            EXPECT_EQ(d.dlg.Selection(), c.listed ? 0 : -1);
+            EXPECT_EQ(d.CommandsEnabled(), c.listed);
+            EXPECT_EQ(d.dlg.Preview() ? d.dlg.Preview()->width : 0, c.previewWidth);
+            if (c.setImages == -1) {
+                EXPECT_EQ(d.dlg.CurrentSet(), nullptr);
+            } else if (c.setImages >= 0) {
+                ASSERT_NE(d.dlg.CurrentSet(), nullptr);
+                EXPECT_EQ(d.dlg.CurrentSet()->ImageCount(), static_cast<std::size_t>(c.setImages));
+            }
+            ASSERT_GE(d.messages.shown.size(), c.tail.size());
+            for (std::size_t i = 0; i < c.tail.size(); ++i) {
+                std::string text = c.tail[i];
+                if (const auto at = text.find("%s"); at != std::string::npos) {
+                    text.replace(at, 2, path);
+                }
+                const Message& shown =
+                    d.messages.shown[d.messages.shown.size() - c.tail.size() + i];
+                EXPECT_EQ(shown, (Message{text, "错误"}));
+            }
+            if (c.tail.empty()) {
+                EXPECT_TRUE(d.messages.shown.empty());
+            }
         }
     }
 }
@@ -264,8 +274,8 @@ TEST(CaptureDlg, ASaveOntoAFullDiskKeepsTheOldFileAndSaysSo) {
     const std::string target = disk.Write("old.ico", old);
     ASSERT_TRUE(disk.Fill());
     d.Save(target);
-    EXPECT_EQ(d.messages.shown,
-              (std::vector<Message>{{"写图标文件时出错，文件没有保存!", target}}));
+    // Not a block is left: not even the file header gets written.
+    EXPECT_EQ(d.messages.shown, (std::vector<Message>{{"写图标文件头时出错!", target}}));
     EXPECT_EQ(test::ReadWholeFile(target), old);
     EXPECT_EQ(disk.Names(), (std::vector<std::string>{"filler", "old.ico"}));
 }

@@ -35,6 +35,26 @@ struct OpenedView {
     CaptureView view{{&files, &messages}};
 };
 
+// Closes every message box that comes up while it lives and keeps its text, so that a
+// dialog that complains fails its test instead of waiting for a click.
+class MessageBoxCloser {
+public:
+    MessageBoxCloser() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown << box->text();
+                box->accept();
+            }
+        });
+        timer_.start();
+    }
+    QStringList shown;
+
+private:
+    QTimer timer_;
+};
+
 class CaptureViewTest : public QObject {
     Q_OBJECT
 
@@ -66,17 +86,50 @@ private slots:
         QCOMPARE(Find<QLabel>(*dialog, "lookInLabel")->text(), QStringLiteral("查找范围："));
     }
 
-    void theOpenDialogAddsTheDefaultExtensionToATypedName() {
+    // What the user types into the open dialog's name field, and the file it opens.
+    void theOpenDialogFindsTheTypedNameWithItsExtensionInAnyCase() {
+        const struct {
+            std::vector<std::string> files;
+            const char* typed;
+            std::string opened;
+        } cases[] = {
+            {{"two.ICO"}, "two", "two.ICO"},        {{"h.ico"}, "h", "h.ico"},
+            {{"Icon.Ico"}, "ICON.ico", "Icon.Ico"}, {{"H.ICO", "h.ico"}, "h", "h.ico"},
+            {{"H.ICO", "h.ico"}, "H.ICO", "H.ICO"}, {{"H.ICO", "h.ico"}, "h.ico", "h.ico"},
+            {{"pic.BMP"}, "pic.bmp", "pic.BMP"},
+        };
+        for (const auto& c : cases) {
+            test::TempDir dir;
+            for (const auto& f : c.files) {
+                test::WriteWholeFile((dir / f).string(),
+                                     test::MakeIcoFile({test::MakeIconImageBlock(16, 16, 0xFFu)}));
+            }
+            const auto dialog = MakeFileDialog(nullptr, kOpenFilter, kDefaultExtension, false);
+            dialog->setDirectory(QString::fromStdString(dir.Path().string()));
+            dialog->show();
+            Find<QLineEdit>(*dialog, "fileNameEdit")->setText(QString::fromUtf8(c.typed));
+            MessageBoxCloser boxes;
+            QMetaObject::invokeMethod(dialog.get(), "accept");
+            QCOMPARE(boxes.shown, QStringList{});
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+            QCOMPARE(dialog->ChosenPath().value_or(""), (dir / c.opened).string());
+        }
+    }
+
+    // A name found in no case: Qt's own message names the file that was looked for, and
+    // the dialog stays open.
+    void theOpenDialogSaysWhichFileItDidNotFind() {
         test::TempDir dir;
-        const std::string path = (dir / "two.ICO").string();
-        test::WriteWholeFile(path, test::MakeIcoFile({test::MakeIconImageBlock(16, 16, 0xFFu)}));
         const auto dialog = MakeFileDialog(nullptr, kOpenFilter, kDefaultExtension, false);
         dialog->setDirectory(QString::fromStdString(dir.Path().string()));
         dialog->show();
-        Find<QLineEdit>(*dialog, "fileNameEdit")->setText(QStringLiteral("two"));
+        Find<QLineEdit>(*dialog, "fileNameEdit")->setText(QStringLiteral("h"));
+        MessageBoxCloser boxes;
         QMetaObject::invokeMethod(dialog.get(), "accept");
-        QCOMPARE(dialog->result(), int(QDialog::Accepted));
-        QCOMPARE(dialog->selectedFiles(), QStringList{QString::fromStdString(path)});
+        QCOMPARE(boxes.shown.size(), 1);
+        QVERIFY2(boxes.shown[0].contains(QStringLiteral("h.ICO")), qPrintable(boxes.shown[0]));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->ChosenPath());
     }
 
     void theListShowsItsScrollBarOnlyWhenItsItemsOverflow() {

@@ -3,6 +3,8 @@
 // small files built here whose every pixel is worked out by hand.
 #include "carvel/formats/bmp_decode.h"
 #include "carvel/formats/bmp_file.h"
+#include "carvel/formats/ico_file.h"
+#include "carvel/formats/icon_render.h"
 #include "carvel/formats/png_codec.h"
 #include "carvel/testing/format_support.h"
 #include "carvel/testing/recording_messages.h"
@@ -216,6 +218,93 @@ TEST(BmpDecodeSuite, GoodAndQuestionableFilesMatchTheirReferencePictures) {
         const auto decoded = ReadBoth(test::LoadFile(SuitePath(c.file)));
         ASSERT_TRUE(decoded.ok()) << c.file << ": " << decoded.error().detail;
         ExpectSamePicture(Draw(decoded.value(), c.alpha), Reference(c.reference, c.alpha), c.file);
+    }
+}
+
+// What the dialog does with a bitmap it opens at start: imported into the empty set
+// in the bitmap's own format, then shown, saved as .ico and .bmp and copied. Each of
+// these must show the file's picture: its reference rendering where the suite has
+// one, else the decoder's reading of it, every pixel opaque.
+Picture FromRgba(const RgbaImage& image) {
+    return Picture{image.width, image.height, image.pixels};
+}
+
+// A clipboard item (colour rows, then the mask) read as the bitmap whose rows follow
+// its header and table.
+Bytes AsBmpFile(const Bytes& dib) {
+    Bytes file(14, 0);
+    file[0] = 'B';
+    file[1] = 'M';
+    file.insert(file.end(), dib.begin(), dib.end());
+    return file;
+}
+
+TEST(BmpOpenSuite, PreviewSavedFilesAndClipboardShowTheBitmapsPicture) {
+    const struct {
+        const char* file;
+        const char* reference; // nullptr: the decoder's own reading, made opaque
+    } cases[] = {
+        // Every good file with a reference picture.
+        {"g/pal1.bmp", "pal1.png"},
+        {"g/pal4.bmp", "pal4.png"},
+        {"g/pal4rle.bmp", "pal4.png"},
+        {"g/pal8.bmp", "pal8.png"},
+        {"g/pal8-0.bmp", "pal8.png"},
+        {"g/pal8rle.bmp", "pal8.png"},
+        {"g/pal8topdown.bmp", "pal8.png"},
+        {"g/pal8v4.bmp", "pal8.png"},
+        {"g/pal8v5.bmp", "pal8.png"},
+        {"g/rgb16.bmp", "rgb16.png"},
+        {"g/rgb16bfdef.bmp", "rgb16.png"},
+        {"g/rgb16-565.bmp", "rgb16-565.png"},
+        {"g/rgb16-565pal.bmp", "rgb16-565.png"},
+        {"g/rgb24.bmp", "rgb24.png"},
+        {"g/rgb24pal.bmp", "rgb24.png"},
+        {"g/rgb32.bmp", "rgb24.png"},
+        {"g/rgb32bf.bmp", "rgb24.png"},
+        {"g/rgb32bfdef.bmp", "rgb24.png"},
+        // 1-bit palettes: white then black, green and blue, a single blue entry.
+        {"g/pal1wb.bmp", "pal1.png"},
+        {"g/pal1bg.bmp", nullptr},
+        {"q/pal1p1.bmp", nullptr},
+        // Non-zero bytes where no alpha mask says there is alpha.
+        {"q/rgb32fakealpha.bmp", "rgb24.png"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = SuitePath(c.file);
+        const auto decoded = DecodeBmpFile(test::LoadFile(path));
+        ASSERT_TRUE(decoded.ok()) << c.file;
+        const Picture want =
+            c.reference != nullptr ? Reference(c.reference, false) : Draw(decoded.value(), false);
+
+        test::RecordingMessages log;
+        IconSet set = MakeUntitledSet();
+        ASSERT_TRUE(ImportBmpIntoSet(path, set, true, log)) << c.file;
+        ASSERT_EQ(set.ImageCount(), 1u) << c.file;
+        const IconImage& image = set.images[0];
+
+        const auto preview = MakeIconHandle(image, nullptr);
+        ASSERT_TRUE(preview) << c.file;
+        ExpectSamePicture(FromRgba(*preview), want, std::string(c.file) + " preview");
+
+        auto saved = ParseIco(SerializeIco(set), "saved.ico");
+        ASSERT_TRUE(saved.ok()) << c.file;
+        const auto reopened = MakeIconHandle(saved.value().images.at(0), nullptr);
+        ASSERT_TRUE(reopened) << c.file;
+        ExpectSamePicture(FromRgba(*reopened), want, std::string(c.file) + " saved .ico");
+
+        const auto bmp = SerializeImageAsBmp(image);
+        ASSERT_TRUE(bmp) << c.file;
+        const auto bmpRead = DecodeBmpFile(*bmp);
+        ASSERT_TRUE(bmpRead.ok()) << c.file;
+        ExpectSamePicture(Draw(bmpRead.value(), true), want, std::string(c.file) + " saved .bmp");
+
+        const auto item = MakeClipboardDib(image, nullptr);
+        ASSERT_TRUE(item) << c.file;
+        const auto itemRead = DecodeBmpFile(AsBmpFile(*item));
+        ASSERT_TRUE(itemRead.ok()) << c.file;
+        ExpectSamePicture(Draw(itemRead.value(), true), want, std::string(c.file) + " clipboard");
+        EXPECT_TRUE(log.shown.empty()) << c.file;
     }
 }
 
@@ -554,7 +643,7 @@ TEST(BmpDecodeMasks, SixteenAndThirtyTwoBitMasksGiveTheExpectedColours) {
          {0x11223344, 0xAABBCCDD},
          32,
          {0x44332211, 0xDDCCBBAA}},
-        // No alpha mask: the fourth byte is 0, whatever the file held there.
+        // No alpha mask: the pixel is opaque, whatever the file held in its fourth byte.
         {"32-bit without alpha mask",
          40,
          3,
@@ -562,7 +651,23 @@ TEST(BmpDecodeMasks, SixteenAndThirtyTwoBitMasksGiveTheExpectedColours) {
          {0x000000FF, 0x0000FF00, 0x00FF0000},
          {0xAA112233, 0x00445566},
          32,
-         {0x00332211, 0x00665544}},
+         {0xFF332211, 0xFF665544}},
+        {"32-bit V4 whose alpha mask is 0",
+         108,
+         3,
+         32,
+         {0x00FF0000, 0x0000FF00, 0x000000FF, 0},
+         {0x7F102030, 0x01FFFFFF},
+         32,
+         {0xFF102030, 0xFFFFFFFF}},
+        {"32-bit uncompressed rows",
+         40,
+         0,
+         32,
+         {},
+         {0xAA112233, 0x00445566},
+         32,
+         {0xFF112233, 0xFF445566}},
     };
     for (const auto& c : cases) {
         BmpSpec s;

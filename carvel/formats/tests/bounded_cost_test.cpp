@@ -103,31 +103,12 @@ TEST(BoundedCost, AGroupThatNamesOneImageOverAndOverIsRefusedBeforeAnyBlockIsRea
     EXPECT_TRUE(log.shown.empty());
 }
 
-// `groups` groups whose data entries all point at group 1's directory, which has
-// `entries` entries naming icon 1 (a 1 x 1 picture).
-Bytes SharedDirectory(std::size_t groups, std::size_t entries) {
-    const Bytes icon = test::MakeIconBlock(1, 1, 1, 0);
-    std::vector<test::GroupEntrySpec> spec(
-        entries, test::GroupEntrySpec{1, 1, 1, static_cast<std::uint32_t>(icon.size()), 1});
-    std::vector<test::PeResource> resources = {
-        {3, std::uint16_t{1}, 0, icon}, {14, std::uint16_t{1}, 0, test::MakeGroupDirectory(spec)}};
-    for (std::size_t g = 2; g <= groups; ++g) {
-        resources.push_back({14, static_cast<std::uint16_t>(g), 0, Bytes(8, 0)});
-    }
-    test::BuiltPe pe = test::BuildPe(resources, true);
-    const std::size_t shared = pe.dataEntries[1];
-    for (std::size_t r = 2; r < resources.size(); ++r) {
-        std::copy_n(pe.bytes.begin() + static_cast<std::ptrdiff_t>(shared), 8,
-                    pe.bytes.begin() + static_cast<std::ptrdiff_t>(pe.dataEntries[r]));
-    }
-    return pe.bytes;
-}
-
 TEST(BoundedCost, GroupsThatShareOneDirectoryCostNoMoreThanTheFileHolds) {
     test::TempDir dir;
     {
         // 2,000 groups of 65,535 entries each: 131 million images from 1 MB.
-        const std::string path = dir.Write("shared-huge.dll", SharedDirectory(2000, 65535));
+        const std::string path =
+            dir.Write("shared-huge.dll", test::BuildSharedDirectoryPe(2000, 65535));
         auto module = OpenFile(path);
         ASSERT_TRUE(module);
         ASSERT_EQ(module->GroupIcons().size(), 2000u);
@@ -146,7 +127,7 @@ TEST(BoundedCost, GroupsThatShareOneDirectoryCostNoMoreThanTheFileHolds) {
         // 4,000 groups of 1,000 entries each: every group alone is within bounds, all of
         // them together are not. The listing describes groups until the file's budget
         // is spent and refuses the rest, each with the message.
-        const std::string path = dir.Write("shared.dll", SharedDirectory(4000, 1000));
+        const std::string path = dir.Write("shared.dll", test::BuildSharedDirectoryPe(4000, 1000));
         auto module = OpenFile(path);
         ASSERT_TRUE(module);
         RecordingMessages log;

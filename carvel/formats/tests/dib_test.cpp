@@ -311,14 +311,45 @@ TEST(ConvertDib, SixteenBitTargetsAreFiveFiveFive) {
     EXPECT_EQ(U16At(*out, 40), 0x7E02);
 }
 
-TEST(ConvertDib, OneBitTargetsAreBlackAndWhite) {
-    const Bytes src =
-        test::PackedDib(2, 1, 24, {}, [](int x, int) { return x ? 0xF0F0F0u : 0x101010u; });
-    const auto out = ConvertDib(src, 2, 1, 1, false);
-    ASSERT_TRUE(out);
-    EXPECT_EQ(U32At(*out, 40), 0u);
-    EXPECT_EQ(U32At(*out, 44), 0x00FFFFFFu);
-    EXPECT_EQ((*out)[48], 0x40);
+// A 1-bit DIB whose header declares one colour (blue), its two pixels index 0.
+Bytes OneColourUsed() {
+    Bytes dib = test::PackedDib(2, 1, 1, {Bgra{0xFF, 0x40, 0x40, 0}}, [](int, int) { return 0u; });
+    dib[32] = 1; // colours used
+    return dib;
+}
+
+TEST(ConvertDib, OneBitTargetsAreBlackAndWhiteUnlessTheSourceHasTwoColoursOfItsOwn) {
+    const struct {
+        const char* what;
+        Bytes source;             // 2 x 1: pixel 0 dark, pixel 1 light
+        std::uint32_t entries[2]; // expected table, 0x00RRGGBB
+        std::uint8_t row;         // expected first row byte
+    } cases[] = {
+        {"24 bits: black and white, nearest entry",
+         test::PackedDib(2, 1, 24, {}, [](int x, int) { return x ? 0xF0F0F0u : 0x101010u; }),
+         {0x000000u, 0xFFFFFFu},
+         0x40},
+        // A green-and-blue 1-bit bitmap would otherwise come out all white.
+        {"1 bit, green and blue: its own table and indices",
+         test::PackedDib(2, 1, 1, {Bgra{0x40, 0xFF, 0x40, 0}, Bgra{0xFF, 0x40, 0x40, 0}},
+                         [](int x, int) { return static_cast<std::uint32_t>(x); }),
+         {0x40FF40u, 0x4040FFu},
+         0x40},
+        {"1 bit, white then black: kept as it is",
+         test::PackedDib(2, 1, 1, {Bgra{0xFF, 0xFF, 0xFF, 0}, Bgra{0, 0, 0, 0}},
+                         [](int x, int) { return x ? 0u : 1u; }),
+         {0xFFFFFFu, 0x000000u},
+         0x80},
+        // One colour declared: the entry the file lacks is black.
+        {"1 bit with one colour used", OneColourUsed(), {0x4040FFu, 0x000000u}, 0x00},
+    };
+    for (const auto& c : cases) {
+        const auto out = ConvertDib(c.source, 2, 1, 1, false);
+        ASSERT_TRUE(out) << c.what;
+        EXPECT_EQ(U32At(*out, 40), c.entries[0]) << c.what;
+        EXPECT_EQ(U32At(*out, 44), c.entries[1]) << c.what;
+        EXPECT_EQ((*out)[48], c.row) << c.what;
+    }
 }
 
 TEST(ConvertDib, TopDownSourceIsReadFromTheTop) {

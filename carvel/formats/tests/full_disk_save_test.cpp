@@ -1,5 +1,6 @@
 // Saving onto a full disk: the write fails, the file that was there keeps every byte,
-// no temporary file stays behind, and the user is told.
+// no temporary file stays behind, and the user is told. A disk with no block left
+// takes not even the file header.
 #include "carvel/formats/bmp_file.h"
 #include "carvel/formats/ico_file.h"
 #include "carvel/testing/format_support.h"
@@ -39,12 +40,12 @@ TEST(FullDiskSave, LeavesTheOldFileByteForByteAndSaysSo) {
          [](const IconSet& set, const std::string& path, IMessageSink& m) {
              return WriteIcoFile(set, path, m);
          },
-         "写图标文件时出错，文件没有保存!"},
+         "写图标文件头时出错!"},
         {"bitmap", "old.bmp",
          [](const IconSet& set, const std::string& path, IMessageSink& m) {
              return SaveImageAsBmp(path, set.images.front(), m);
          },
-         "写位图文件出错!"},
+         "写位图文件头出错!"},
     };
     const IconSet set = LargeSet();
     for (const auto& c : cases) {

@@ -5,12 +5,15 @@
 #include "carvel/testing/dialog_fakes.h"
 #include "carvel/testing/dialog_fixture.h"
 #include "carvel/testing/format_support.h"
+#include "carvel/testing/full_filesystem.h"
 #include "carvel/testing/module_builder.h"
 #include "carvel/testing/temp_dir.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -21,11 +24,31 @@ namespace {
 struct CliRun {
     int status = -1;
     std::string out;
+    std::string err;
 };
 
-CliRun RunCli(const std::string& arguments) {
-    const std::string command = std::string(CARVEL_CLI) + " " + arguments + " 2>/dev/null";
+// Runs carvel-cli with `arguments` through the shell and keeps what it prints on both
+// streams. After `setup` (shell commands: limits, signals), standard error goes into
+// the pipe with standard output (a file-size limit would keep it from a file), and
+// `err` holds both.
+CliRun RunCli(const std::string& arguments, const std::string& setup = "") {
+    static const test::TempDir errors;
+    const std::string errFile = (errors / "stderr").string();
+    std::filesystem::remove(errFile);
+    const std::string command = (setup.empty() ? "" : setup + "; ") + "exec " +
+                                std::string(CARVEL_CLI) + " " + arguments +
+                                (setup.empty() ? " 2>" + errFile : std::string(" 2>&1"));
     CliRun run;
+    struct ReadErrors {
+        CliRun& run;
+        const std::string& file;
+        ~ReadErrors() {
+            if (std::filesystem::exists(file)) {
+                const Bytes bytes = test::ReadWholeFile(file);
+                run.err.assign(bytes.begin(), bytes.end());
+            }
+        }
+    } readErrors{run, errFile};
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return run;
@@ -37,6 +60,9 @@ CliRun RunCli(const std::string& arguments) {
     }
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (!setup.empty()) {
+        run.err = run.out;
+    }
     return run;
 }
 
@@ -267,6 +293,183 @@ TEST(CarvelCli, NamesThatDifferOnlyInCaseGetFilesOfTheirOwn) {
     std::sort(names.begin(), names.end());
     // In list order (case-blind, then by bytes): MIXED, Mixed, mixed.
     EXPECT_EQ(names, (std::vector<std::string>{"MIXED.ico", "Mixed-2.ico", "mixed-3.ico"}));
+}
+
+// The lines of what carvel-cli printed on standard error.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+// Names in a folder, sorted; none when it does not exist.
+std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(CarvelCliMessages, AFileThatCannotBeReadIsNamedWithTheSystemsReason) {
+    Files f;
+    const std::string noGroups = (f.dir / "plain.dll").string();
+    test::WriteWholeFile(noGroups, test::BuildPe({{3, std::uint16_t{1}, 0, f.icon1}}, true).bytes);
+    const std::string missingIco = (f.dir / "missing.ico").string();
+    const std::string missingDll = (f.dir / "missing.dll").string();
+    const std::string folder = (f.dir / "folder.ico").string();
+    std::filesystem::create_directory(folder);
+    const struct {
+        std::string file;
+        std::vector<std::string> err;
+    } cases[] = {
+        {missingIco,
+         {"carvel-cli: " + missingIco + ": 图标文件打开时出错!",
+          "carvel-cli: " + missingIco + ": No such file or directory"}},
+        {missingDll,
+         {"carvel-cli: " + missingDll + "文件载入错误，必须是WIN32的文件!",
+          "carvel-cli: " + missingDll + ": No such file or directory"}},
+        {folder,
+         {"carvel-cli: " + folder + ": 图标文件打开时出错!",
+          "carvel-cli: " + folder + ": Is a directory"}},
+        {noGroups, {"carvel-cli: " + noGroups + ": 列举图标资源名时出错!"}},
+    };
+    for (const auto& c : cases) {
+        for (const std::string command : {"list ", "extract "}) {
+            const CliRun run = RunCli(command + c.file + " -o " + (f.dir / "out.ico").string());
+            const CliRun listed = command == "list " ? RunCli("list " + c.file) : run;
+            EXPECT_EQ(listed.status, 1) << c.file;
+            EXPECT_EQ(Lines(listed.err), c.err) << command << c.file;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(f.dir / "out.ico"));
+}
+
+// Each write failure of a save says what the dialog says for it, then why.
+TEST(CarvelCliMessages, EveryWriteFailureHasTheDialogsTextAndTheSystemsReason) {
+    Files f;
+    const std::string missing = (f.dir / "missing").string();
+    // A file-size limit stands in for a disk that fills up: 0 blocks leaves no room for
+    // the file header, one block (512 bytes) room for it but not for the rest.
+    const std::string noRoom = "trap '' XFSZ; ulimit -f 0";
+    const std::string oneBlock = "trap '' XFSZ; ulimit -f 1";
+    const std::string tooLarge = std::strerror(EFBIG);
+    const std::string noEntry = std::strerror(ENOENT);
+    const struct {
+        std::string out;
+        std::string setup;
+        std::string message;
+        std::string reason;
+    } cases[] = {
+        {missing + "/x.ico", "", "文件建立时出错!", noEntry},
+        {missing + "/x.bmp", "", "位图文件建立失败！", noEntry},
+        {(f.dir / "h.ico").string(), noRoom, "写图标文件头时出错!", tooLarge},
+        {(f.dir / "h.bmp").string(), noRoom, "写位图文件头出错!", tooLarge},
+        {(f.dir / "b.ico").string(), oneBlock, "写图标文件时出错，文件没有保存!", tooLarge},
+        {(f.dir / "b.bmp").string(), oneBlock, "写位图文件出错!", tooLarge},
+    };
+    for (const auto& c : cases) {
+        // Item 0 of the module is group 10, a 32 x 32 8-bit image: more than 512 bytes.
+        const CliRun run = RunCli("extract " + f.pe + " -o " + c.out, c.setup);
+        EXPECT_EQ(run.status, 1) << c.out;
+        EXPECT_EQ(Lines(run.err),
+                  (std::vector<std::string>{"carvel-cli: " + c.out + ": " + c.message,
+                                            "carvel-cli: " + c.out + ": " + c.reason}))
+            << c.out;
+        EXPECT_FALSE(std::filesystem::exists(c.out)) << c.out;
+    }
+    EXPECT_EQ(NamesIn(f.dir.Path()), (std::vector<std::string>{"lib.dll", "old.icl", "two.ico"}))
+        << "no temporary file stays behind";
+}
+
+TEST(CarvelCliMessages, AFullDiskStopsAnExtractionOnceAndCountsWhatWasNotWritten) {
+    test::FullFilesystem disk;
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << disk.Why();
+    }
+    test::TempDir dir;
+    const std::string module = dir.Write("many.dll", test::BuildManyGroupsPe(300));
+    std::filesystem::create_directory(disk / "out");
+    ASSERT_TRUE(disk.Fill());
+    const std::string out = (disk / "out").string();
+    const CliRun run = RunCli("extract " + module + " --all --png -o " + out);
+    EXPECT_EQ(run.status, 1);
+    const auto lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 3u) << run.err;
+    // The first group in file order is the first to fail.
+    EXPECT_EQ(lines[0], "carvel-cli: " + out + "/1.ico: 写图标文件头时出错!");
+    EXPECT_EQ(lines[1], "carvel-cli: " + out + "/1.ico: " + std::strerror(ENOSPC));
+    EXPECT_EQ(lines[2], "carvel-cli: stopped: 300 of 300 icon(s) not written");
+    EXPECT_EQ(NamesIn(out), std::vector<std::string>{});
+}
+
+TEST(CarvelCliMessages, AFailureOfOneFileDoesNotStopTheExtraction) {
+    Files f;
+    const auto out = f.dir / "all";
+    std::filesystem::create_directory(out);
+    // A folder where group 2's file should go: only that file cannot be written.
+    std::filesystem::create_directory(out / "2.ico");
+    test::WriteWholeFile(out / "2.ico" / "inside", Bytes{1});
+    const CliRun run = RunCli("extract " + f.pe + " --all -o " + out.string());
+    EXPECT_EQ(run.status, 1);
+    const std::string shown = out.string() + "/2.ico";
+    EXPECT_EQ(Lines(run.err),
+              (std::vector<std::string>{"carvel-cli: " + shown + ": 文件建立时出错!",
+                                        "carvel-cli: " + shown + ": " + std::strerror(EISDIR)}));
+    EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"10.ico", "2.ico", "A_B_C.ico"}));
+}
+
+TEST(CarvelCliMessages, AModuleWhoseIconsAskForTooMuchMemoryWritesNothingAndSaysWhy) {
+    test::TempDir dir;
+    // 600 groups sharing one directory of 1,000 images: every group alone is within
+    // bounds, together they ask for 600,000 images' blocks from a file of 48 KB.
+    const Bytes bytes = test::BuildSharedDirectoryPe(600, 1000);
+    const std::uint64_t block = test::MakeIconBlock(1, 1, 1, 0).size();
+    const std::string module = dir.Write("shared.dll", bytes);
+    const auto out = dir / "out";
+    const CliRun run = RunCli("extract " + module + " --all -o " + out.string());
+    EXPECT_EQ(run.status, 1);
+    const std::uint64_t allowed = 4 * bytes.size() + (std::uint64_t{16} << 20);
+    EXPECT_EQ(Lines(run.err),
+              (std::vector<std::string>{"carvel-cli: " + module + ": 内存分配出错!",
+                                        "carvel-cli: " + module + ": its icons ask for " +
+                                            std::to_string(600 * 1000 * block) +
+                                            " bytes of memory, more than a file of " +
+                                            std::to_string(bytes.size()) + " bytes allows (" +
+                                            std::to_string(allowed) + "); nothing was written"}));
+    EXPECT_EQ(NamesIn(out), std::vector<std::string>{});
+}
+
+// Group names that Windows takes for devices get numbered names everywhere, so that the
+// folder can be copied there whole.
+TEST(CarvelCliMessages, DeviceNamesAreExtractedUnderNumberedNames) {
+    test::TempDir dir;
+    const Bytes icon = test::MakeIconBlock(16, 16, 4, 0x11);
+    const auto group = test::MakeGroupDirectory({Entry(16, 4, icon, 1)});
+    std::vector<test::PeResource> resources;
+    for (const char16_t* name : {u"con", u"NUL", u"aux", u"COM1", u"lpt1", u"prn", u"nul.ico",
+                                 u"Con .x", u"CON-2", u"console"}) {
+        resources.push_back({14, std::u16string(name), 0, group});
+    }
+    resources.push_back({3, std::uint16_t{1}, 0, icon});
+    const std::string pe = dir.Write("devices.dll", test::BuildPe(resources, true).bytes);
+    const auto out = dir / "all";
+    const CliRun run = RunCli("extract " + pe + " --all -o " + out.string());
+    ASSERT_EQ(run.status, 0) << run.err;
+    // In list order: "con" becomes "con-2", so the group really named "CON-2" is the
+    // next in line.
+    EXPECT_EQ(NamesIn(out),
+              (std::vector<std::string>{"COM1-2.ico", "CON-2-2.ico", "Con-2 .x.ico", "NUL-2.ico",
+                                        "aux-2.ico", "con-2.ico", "console.ico", "lpt1-2.ico",
+                                        "nul-2.ico.ico", "prn-2.ico"}))
+        << run.err;
 }
 
 } // namespace

@@ -190,5 +190,33 @@ TEST(WindowsPaths, CliKeepsIconsWhoseNamesDifferOnlyInCaseApart) {
     EXPECT_EQ(names.size(), 2u);
 }
 
+// Group names that Windows takes for devices: each icon lands in a file of its own,
+// none goes into a device.
+TEST(WindowsPaths, CliExtractsIconsNamedLikeDevicesUnderNumberedNames) {
+    test::TempDir dir;
+    const Bytes block = test::MakeIconBlock(16, 16, 4, 0x11);
+    const test::GroupEntrySpec entry{16, 16, 4, static_cast<std::uint32_t>(block.size()), 1};
+    std::vector<test::PeResource> resources;
+    for (const char16_t* name : {u"con", u"NUL", u"aux", u"COM1", u"lpt1", u"prn", u"nul.ico"}) {
+        resources.push_back({14, std::u16string(name), 0, test::MakeGroupDirectory({entry})});
+    }
+    resources.push_back({3, std::uint16_t{1}, 0, block});
+    const fs::path dll = dir.Path() / "devices.dll";
+    test::WriteWholeFile(dll, test::BuildPe(resources, true).bytes);
+    const fs::path out = dir.Path() / "out";
+    const CliRun run =
+        RunCli(L"extract \"" + dll.wstring() + L"\" --all -o \"" + out.wstring() + L"\"");
+    EXPECT_EQ(run.status, 0u) << run.out;
+    std::vector<std::wstring> names;
+    for (const auto& file : fs::directory_iterator(out)) {
+        names.push_back(file.path().filename().wstring());
+        EXPECT_GT(fs::file_size(file.path()), 0u);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::wstring>{L"COM1-2.ico", L"NUL-2.ico", L"aux-2.ico", L"con-2.ico",
+                                         L"lpt1-2.ico", L"nul-2.ico.ico", L"prn-2.ico"}));
+}
+
 } // namespace
 } // namespace carvel
