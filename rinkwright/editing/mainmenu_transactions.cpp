@@ -120,19 +120,23 @@ void MainMenuTransactions::All_Star_Click() {
 }
 
 void MainMenuTransactions::Add_Player_Click() {
-    const SetFiles* set = w_.set_.Files();
-    if (set == nullptr || w_.state_.CurrentTeam > LastLeagueTeam) {
+    if (w_.state_.CurrentTeam > LastLeagueTeam) {
         return;
     }
-    auto key = set->ReadAll(SetFile::Key);
-    if (!key) {
-        w_.services_.dialogs.Message("The key file could not be read: " + key.error().message + ".",
+    const std::optional<int> team = w_.TeamToWrite("Add current player");
+    if (!team) {
+        return;
+    }
+    auto files = ViewTeamFiles(*w_.set_.Files());
+    if (!files) {
+        w_.services_.dialogs.Message("The database could not be read: " + files.error().message +
+                                         ".",
                                      "Add current player", MessageStyle::OkStop);
         return;
     }
     NewPlayer added;
     w_.ShowAfter([&](DisplayState& display) {
-        added = AddNewPlayer(w_.team_, display, w_.panels_, *key, w_.services_.dialogs);
+        added = AddNewPlayer(w_.team_, *team, display, w_.panels_, *files, w_.services_.dialogs);
         return false;
     });
     if (added.kind != NewPlayer::Added) {
