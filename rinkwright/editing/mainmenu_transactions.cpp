@@ -103,10 +103,10 @@ void MainMenuTransactions::Delete_Player_Click() {
 }
 
 void MainMenuTransactions::All_Star_Click() {
-    const SetFiles* set = w_.set_.Files();
-    if (set == nullptr || w_.state_.CurrentTeam > LastLeagueTeam) {
+    if (w_.state_.CurrentTeam > LastLeagueTeam || !w_.TeamToWrite("Name as All-Star")) {
         return;
     }
+    const SetFiles* set = w_.set_.Files();
     const bool farm = w_.state_.ActiveList == OwnList::Farm;
     const int entry = Selected(w_.Ctl(farm ? "Combo3" : "List1"));
     int row = kScratchRow;
@@ -256,10 +256,10 @@ void MainMenuTransactions::List4_Click() {
 }
 
 void MainMenuTransactions::Confirm_Trade_Click() {
-    const SetFiles* set = w_.set_.Files();
-    if (set == nullptr || w_.state_.EditorMode) {
+    if (w_.state_.EditorMode || !w_.TeamToWrite("Confirm trade")) {
         return;
     }
+    const SetFiles* set = w_.set_.Files();
     const TradeConfirmation done =
         ConfirmTrade(*set, w_.state_.CurrentTeam, w_.team_, w_.partner_, w_.services_.dialogs);
     if (!done.attempted) {
