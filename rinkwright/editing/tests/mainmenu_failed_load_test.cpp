@@ -259,11 +259,18 @@ TEST_F(FailedLoad, ASetWhoseFirstTeamIsDamagedOpensAndAnyOtherTeamIsEditedAndSav
         EXPECT_TRUE(rinkwright::testing::FolderBytes(dir.Path()) == opened);
     }
 
-    // Anaheim chosen again says so again; Dallas loads, is edited and saved.
-    world.dialogs.ClearRecords();
-    Do(ClickOn("Combo1", 0));
-    EXPECT_EQ(world.dialogs.Records(), std::vector{anaheim});
-    EXPECT_EQ(main->LoadedTeamIndex(), std::nullopt);
+    // Anaheim chosen again, or reloaded for trade mode, says so again and stays unselected;
+    // Dallas loads, is edited and saved.
+    for (const Event& again : {ClickOn("Combo1", 0), MenuCommand("Option_Trade")}) {
+        SCOPED_TRACE(again.source);
+        world.dialogs.ClearRecords();
+        Do(again);
+        EXPECT_EQ(world.dialogs.Records(), std::vector{anaheim});
+        EXPECT_EQ(main->LoadedTeamIndex(), std::nullopt);
+        EXPECT_TRUE(main->State().EditorMode);
+        EXPECT_EQ(main->Ctl("Combo1").items.size(), 28u);
+        EXPECT_EQ(main->Ctl("Combo1").listIndex, -1);
+    }
     Do(ClickOn("Combo1", 5));
     EXPECT_EQ(main->LoadedTeamIndex(), 5);
     Do(ClickOn("List1", 1));
