@@ -63,12 +63,16 @@ Result<MAINMENU::ReadTeam> MAINMENU::ReadTeamFrom(const SetFiles& set, int team)
     if (!files) {
         return files.error();
     }
+    return ReadTeamFrom(*files, team);
+}
+
+Result<MAINMENU::ReadTeam> MAINMENU::ReadTeamFrom(const TeamFiles& files, int team) const {
     // The scratch row and the outgoing rows carry over, as a load keeps them.
     ReadTeam read{std::make_unique<LoadedTeam>(team_), {}};
-    if (Status status = LoadTeam(*files, team, *read.team); !status) {
+    if (Status status = LoadTeam(files, team, *read.team); !status) {
         return status.error();
     }
-    Result<CurrentGameInfo> game = ReadCurrentGame(*files, team);
+    Result<CurrentGameInfo> game = ReadCurrentGame(files, team);
     if (!game) {
         return game.error();
     }
@@ -88,6 +92,18 @@ void MAINMENU::CommitTeam(int team, ReadTeam read) {
     if (team < static_cast<int>(own.items.size())) {
         own.listIndex = team;
     }
+}
+
+void MAINMENU::HoldNoTeam() {
+    team_ = LoadedTeam{};
+    loadedTeam_.reset();
+    state_.CurrentTeam = 0;
+    const CurrentGameInfo none = CurrentGameFromCount(0);
+    state_.CurrentGame = none.currentGame;
+    state_.StatsView = none.statsView;
+    RefreshOwnLists();
+    Ctl("Label42").caption = TradeCaption(0);
+    Ctl("Combo1").listIndex = -1;
 }
 
 bool MAINMENU::LoadTeamInto(int team) {

@@ -70,9 +70,12 @@ public:
     // (the team list's selection included) stays as it was, so a later save writes the
     // team the table really holds.
     bool LoadTeamInto(int team);
-    // The team the table holds, if any: nothing before a set is open or after one failed
-    // to open.
+    // The team the table holds, if any: nothing before a set is open, after one failed to
+    // open, or after one opened whose first team could not be loaded.
     std::optional<int> LoadedTeamIndex() const { return loadedTeam_; }
+    // The team a command that writes it may write, or nothing (and the user is told, with
+    // `title` as the title) when no set is open or no team is loaded.
+    std::optional<int> TeamToWrite(const std::string& title);
 
     void OnLoad() override;
     void OnActivate() override;
@@ -114,11 +117,11 @@ private:
     void List1_Click();
     void Combo3_Click();
 
-    // The team a command that writes it may write, or nothing (and the user is told, with
-    // `title` as the title) when no set is open or no team is loaded.
-    std::optional<int> TeamToWrite(const std::string& title);
     // A set is about to be opened: until it is, the window holds no team.
     void ForgetLoadedTeam() { loadedTeam_.reset(); }
+    // A set is open but its first team could not be loaded: the lists are empty and every
+    // command that writes a team is refused until a team is chosen.
+    void HoldNoTeam();
     // The two halves of LoadTeamInto, for the opening of a set, which reports its own
     // failure: reading changes nothing; committing makes the team the loaded one.
     struct ReadTeam {
@@ -126,6 +129,7 @@ private:
         CurrentGameInfo game;
     };
     Result<ReadTeam> ReadTeamFrom(const SetFiles& set, int team) const;
+    Result<ReadTeam> ReadTeamFrom(const TeamFiles& files, int team) const;
     void CommitTeam(int team, ReadTeam read);
     void ApplyAllStarAdjustments();
     void SelectSquadLine1();

@@ -39,13 +39,13 @@ void MainMenuFile::Open_file_Click() {
 }
 
 Status MainMenuFile::LoadSetIntoEditor(const SetFiles& set) {
-    // Everything is read before anything is shown, so that a set that fails half-way
-    // leaves the lists empty rather than half filled.
-    Result<Bytes> teamBytes = set.ReadAll(SetFile::Team);
-    if (!teamBytes) {
-        return teamBytes.error();
+    // Every file is read before anything is shown, so that a set that cannot be read leaves
+    // the lists empty rather than half filled.
+    Result<TeamFiles> files = ReadTeamFiles(set);
+    if (!files) {
+        return files.error();
     }
-    auto names = ReadTeamNames(ByteReader(*teamBytes, set.DisplayName(SetFile::Team)));
+    auto names = ReadTeamNames(ByteReader(files->team, files->teamName));
     if (!names) {
         return names.error();
     }
@@ -57,10 +57,9 @@ Status MainMenuFile::LoadSetIntoEditor(const SetFiles& set) {
     if (!coaches) {
         return coaches.error();
     }
-    Result<MAINMENU::ReadTeam> first = w_.ReadTeamFrom(set, 0);
-    if (!first) {
-        return first.error();
-    }
+    // One damaged team does not keep the user from the other 27: the set opens without a
+    // loaded team, and the team says what is wrong with it.
+    Result<MAINMENU::ReadTeam> first = w_.ReadTeamFrom(*files, 0);
 
     w_.coaches_ = *coaches;
     Control& own = w_.Ctl("Combo1");
@@ -75,10 +74,17 @@ Status MainMenuFile::LoadSetIntoEditor(const SetFiles& set) {
     }
     w_.state_.EditorMode = true;
     w_.state_.ActiveSide = Side::Own;
-    w_.CommitTeam(0, std::move(*first));
+    if (first) {
+        w_.CommitTeam(0, std::move(*first));
+    } else {
+        w_.HoldNoTeam();
+    }
     // A set opened while an all-star team was shown must not keep the all-star menus.
     w_.ApplyAllStarAdjustments();
     w_.SelectSquadLine1();
+    if (!first) {
+        w_.services_.dialogs.Message(first.error().message, "Error", MessageStyle::OkStop);
+    }
     return Ok();
 }
 

@@ -64,7 +64,7 @@ void MainMenuMode::Option_Trade_Click() {
         for (std::string& name : allStars) {
             own.AddItem(std::move(name));
         }
-        own.listIndex = w_.state_.CurrentTeam;
+        own.listIndex = w_.loadedTeam_.value_or(-1);
         notice.visible = noticeShown;
         w_.state_.PartnerTeam = previousPartner;
         w_.state_.EditorMode = true;

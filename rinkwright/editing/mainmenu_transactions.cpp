@@ -103,10 +103,10 @@ void MainMenuTransactions::Delete_Player_Click() {
 }
 
 void MainMenuTransactions::All_Star_Click() {
-    const SetFiles* set = w_.set_.Files();
-    if (set == nullptr || w_.state_.CurrentTeam > LastLeagueTeam) {
+    if (w_.state_.CurrentTeam > LastLeagueTeam || !w_.TeamToWrite("Name as All-Star")) {
         return;
     }
+    const SetFiles* set = w_.set_.Files();
     const bool farm = w_.state_.ActiveList == OwnList::Farm;
     const int entry = Selected(w_.Ctl(farm ? "Combo3" : "List1"));
     int row = kScratchRow;
@@ -120,19 +120,23 @@ void MainMenuTransactions::All_Star_Click() {
 }
 
 void MainMenuTransactions::Add_Player_Click() {
-    const SetFiles* set = w_.set_.Files();
-    if (set == nullptr || w_.state_.CurrentTeam > LastLeagueTeam) {
+    if (w_.state_.CurrentTeam > LastLeagueTeam) {
         return;
     }
-    auto key = set->ReadAll(SetFile::Key);
-    if (!key) {
-        w_.services_.dialogs.Message("The key file could not be read: " + key.error().message + ".",
+    const std::optional<int> team = w_.TeamToWrite("Add current player");
+    if (!team) {
+        return;
+    }
+    auto files = ViewTeamFiles(*w_.set_.Files());
+    if (!files) {
+        w_.services_.dialogs.Message("The database could not be read: " + files.error().message +
+                                         ".",
                                      "Add current player", MessageStyle::OkStop);
         return;
     }
     NewPlayer added;
     w_.ShowAfter([&](DisplayState& display) {
-        added = AddNewPlayer(w_.team_, display, w_.panels_, *key, w_.services_.dialogs);
+        added = AddNewPlayer(w_.team_, *team, display, w_.panels_, *files, w_.services_.dialogs);
         return false;
     });
     if (added.kind != NewPlayer::Added) {
@@ -252,10 +256,10 @@ void MainMenuTransactions::List4_Click() {
 }
 
 void MainMenuTransactions::Confirm_Trade_Click() {
-    const SetFiles* set = w_.set_.Files();
-    if (set == nullptr || w_.state_.EditorMode) {
+    if (w_.state_.EditorMode || !w_.TeamToWrite("Confirm trade")) {
         return;
     }
+    const SetFiles* set = w_.set_.Files();
     const TradeConfirmation done =
         ConfirmTrade(*set, w_.state_.CurrentTeam, w_.team_, w_.partner_, w_.services_.dialogs);
     if (!done.attempted) {

@@ -80,6 +80,10 @@ void Auto_Roster(SeasonTools& tools, Services& services, MAINMENU& main) {
                                  MessageStyle::OkQuestion);
         return;
     }
+    // The moves save the team: only one that was loaded.
+    if (!main.TeamToWrite("Roster moves")) {
+        return;
+    }
     // The moves save the team as they leave it; the window then loads it from the files,
     // also after a refusal, when the files still hold the team as it was.
     LoadedTeam team = main.Team();

@@ -1,5 +1,7 @@
 #include "rinkwright/testing/scripted_dialogs.h"
 
+#include <ostream>
+
 namespace rinkwright::ui::testing {
 
 DialogRecord MessageRecord(std::string text, std::string title, MessageStyle style) {
@@ -13,6 +15,14 @@ DialogRecord PromptRecord(std::string text, std::string title, std::string defau
 
 DialogRecord OpenFileRecord(std::string pattern, std::string title) {
     return {DialogKind::OpenFile, std::move(pattern), std::move(title), MessageStyle::OkStop, {}};
+}
+
+void PrintTo(const DialogRecord& record, std::ostream* out) {
+    *out << "{" << record.title << ": \"" << record.text << "\"";
+    if (record.kind == DialogKind::Prompt) {
+        *out << " [" << record.defaultAnswer << "]";
+    }
+    *out << "}";
 }
 
 Answer ScriptedDialogs::Message(const std::string& text, const std::string& title,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ struct DialogRecord {
 DialogRecord MessageRecord(std::string text, std::string title, MessageStyle style);
 DialogRecord PromptRecord(std::string text, std::string title, std::string defaultAnswer);
 DialogRecord OpenFileRecord(std::string pattern, std::string title);
+// How a test's failure shows a record: its title and text rather than its bytes.
+void PrintTo(const DialogRecord& record, std::ostream* out);
 
 class ScriptedDialogs final : public Dialogs {
 public:

@@ -40,6 +40,16 @@ void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
               static_cast<std::streamsize>(bytes.size()));
 }
 
+std::map<std::string, Bytes> FolderBytes(const std::filesystem::path& directory) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        if (entry.is_regular_file()) {
+            files[entry.path().filename().string()] = ReadBytes(entry.path());
+        }
+    }
+    return files;
+}
+
 void Put(Bytes& file, std::uint64_t position, std::initializer_list<std::uint8_t> bytes) {
     const auto at = static_cast<std::size_t>(position - 1);
     if (file.size() < at + bytes.size()) {

@@ -29,6 +29,9 @@ private:
 
 Bytes ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes);
+// Every file of a folder (not its subfolders) by name, with its bytes: what a command that
+// must change nothing is compared against.
+std::map<std::string, Bytes> FolderBytes(const std::filesystem::path& directory);
 
 // Puts bytes at a 1-based position, growing the buffer as needed.
 void Put(Bytes& file, std::uint64_t position, std::initializer_list<std::uint8_t> bytes);

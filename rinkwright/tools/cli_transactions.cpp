@@ -1,13 +1,13 @@
 // rinkwright-cli's transactions: squad and farm moves and deletion (each saved), trades,
 // all-star naming and new players, with the window's checks and messages. Every question
 // is answered the way that goes on (Yes, OK) and shown on stderr with the messages.
-#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/allstar.h"
 #include "rinkwright/editing/loaded_view.h"
 #include "rinkwright/editing/new_player.h"
 #include "rinkwright/editing/save_team.h"
 #include "rinkwright/editing/transactions.h"
 #include "rinkwright/frame/records/cp1252.h"
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/tools/cli_common.h"
 
 #include <array>
@@ -336,12 +336,13 @@ int AddPlayer(const std::vector<std::string_view>& args) {
             return bad;
         }
     }
-    auto key = set.ReadAll(SetFile::Key);
-    if (!key) {
-        std::cerr << "rinkwright-cli: " << key.error().message << "\n";
+    auto views = ViewTeamFiles(set);
+    if (!views) {
+        std::cerr << "rinkwright-cli: " << views.error().message << "\n";
         return 1;
     }
-    const NewPlayer added = AddNewPlayer(view.team, view.state, view.panels, *key, dialogs);
+    const NewPlayer added =
+        AddNewPlayer(view.team, *team, view.state, view.panels, *views, dialogs);
     if (added.kind != NewPlayer::Added) {
         return 1;
     }

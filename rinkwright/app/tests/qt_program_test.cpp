@@ -84,6 +84,42 @@ private slots:
         QVERIFY(!main->findChild<QAction*>("File")->isVisible());
     }
 
+    void aSetWhoseFirstTeamIsDamagedOpensAndAnotherTeamCanBeChosen() {
+        // Anaheim's squad line 3 points at the end of the key file, where no record is.
+        const std::filesystem::path teamFile = dir->Path() / "DEMO1tem.db";
+        const auto end =
+            static_cast<std::uint32_t>(std::filesystem::file_size(dir->Path() / "DEMO1key.db"));
+        {
+            std::fstream teams(teamFile, std::ios::binary | std::ios::in | std::ios::out);
+            teams.seekp(99 + 4 * 2);
+            const char pointer[] = {static_cast<char>(end & 0xFF),
+                                    static_cast<char>((end >> 8) & 0xFF),
+                                    static_cast<char>(end >> 16)};
+            teams.write(pointer, 3);
+        }
+        ClickPastStartUp();
+        QVERIFY(!world->dialogs.Records().empty());
+        QCOMPARE(QString::fromStdString(world->dialogs.Records().back().text),
+                 QString("Anaheim could not be loaded: the squad pointer of line 3 in DEMO1tem.db "
+                         "points past the end of DEMO1key.db."));
+        qt::FormView* main = shell->View("MAINMENU");
+        QVERIFY(main != nullptr && main->isVisible());
+        auto* teams = main->findChild<QComboBox*>("Combo1");
+        auto* squad = main->findChild<QListWidget*>("List1");
+        QCOMPARE(teams->count(), 28);
+        QCOMPARE(teams->currentIndex(), -1);
+        QCOMPARE(squad->count(), 28);
+        QVERIFY(squad->item(0)->text().isEmpty());
+
+        teams->setFocus();
+        QTest::keyClicks(teams, "Dal"); // the user picks Dallas from the keyboard
+        QCOMPARE(program->MainMenu()->LoadedTeamIndex(), std::optional<int>(5));
+        QCOMPARE(teams->currentIndex(), 5);
+        QCOMPARE(squad->item(0)->text(),
+                 qt::FromWindows1252(program->MainMenu()->Ctl("List1").items[0]));
+        QVERIFY(!squad->item(0)->text().isEmpty());
+    }
+
     void aSpinEditShowsAtOnceAndTheSaveWritesItsByte() {
         QTest::mouseClick(shell->View("FRONTPG")->ClientArea(), Qt::LeftButton);
         qt::FormView* main = shell->View("MAINMENU");

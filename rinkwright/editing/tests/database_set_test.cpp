@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
@@ -428,6 +429,99 @@ TEST_P(SetFlows, AnotherMissingFileIsNamedAndTheFarmFilesAreLeftAlone) {
     EXPECT_NE(world.dialogs.Records()[1].text.find("could not be opened"), std::string::npos);
     EXPECT_TRUE(program->MainMenu()->Ctl("Combo1").items.empty());
     EXPECT_EQ(Snapshot(setDir).at("demo1frm.db"), before.at("demo1frm.db"));
+}
+
+// An Open that fails, before or after it has taken working copies, removes the ones it took
+// and lets the set go: the folder is as it was, and once the set is mended the next run's
+// Open asks nothing about working copies.
+TEST_P(SetFlows, AFailedOpenLeavesNoWorkingCopiesAndTheNextOpenAsksNothing) {
+    const fs::path empty = dir.Path() / "empty";
+    fs::create_directories(empty);
+    const auto couldNotOpen = [](const DialogRecord& told) {
+        return told.title == "Error" && told.text.starts_with("The database could not be opened.");
+    };
+    struct Case {
+        const char* what;
+        const char* file; // taken away, or cut short, and put back afterwards
+        bool cut;
+        std::vector<std::string> answers;
+        std::function<bool(const Records&)> told;
+    };
+    const Case cases[] = {
+        {"the settings file is missing",
+         "set.db",
+         false,
+         {},
+         [&](const Records& r) {
+             return r.size() == 2 && r[0] == OpenDialog && couldNotOpen(r[1]);
+         }},
+        {"the team file is too short for the team names",
+         "tem.db",
+         true,
+         {},
+         [&](const Records& r) {
+             return r.size() == 2 && r[0] == OpenDialog && couldNotOpen(r[1]);
+         }},
+        {"the farm file is not where the user says",
+         "frm.db",
+         false,
+         {empty.string(), ""},
+         [&](const Records& r) {
+             return r == Records{OpenDialog, FarmError, FarmPrompt(suggestion), FarmError,
+                                 FarmPrompt(suggestion)};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::WriteLeague(setDir, dataDir, GetParam());
+        const fs::path damaged = setDir / Spelled(c.file);
+        const std::string whole = Snapshot(setDir).at(std::string("demo1") + c.file);
+        if (c.cut) {
+            fs::resize_file(damaged, 100);
+        } else {
+            fs::remove(damaged);
+        }
+        const auto before = Snapshot(setDir);
+        DatabaseSet::ForgetCopiesTakenThisRun();
+        testing::ScriptedWorld failing;
+        for (const std::string& answer : c.answers) {
+            failing.dialogs.QueueLine(answer);
+        }
+        program = testing::StartEditing(failing, keyFile);
+        EXPECT_TRUE(c.told(failing.dialogs.Records()))
+            << ::testing::PrintToString(failing.dialogs.Records());
+        EXPECT_TRUE(program->MainMenu()->Ctl("Combo1").items.empty());
+        EXPECT_EQ(program->MainMenu()->Set().Files(), nullptr) << "the set is let go";
+        EXPECT_EQ(Snapshot(setDir), before);
+        program.reset();
+
+        std::ofstream(damaged, std::ios::binary) << whole;
+        DatabaseSet::ForgetCopiesTakenThisRun(); // as the next run of the program sees it
+        testing::ScriptedWorld next;
+        program = testing::StartEditing(next, keyFile);
+        EXPECT_EQ(next.dialogs.Records(), (Records{OpenDialog}));
+        EXPECT_EQ(program->MainMenu()->Ctl("Combo1").items.size(), 28u);
+        program->Windows().Dispatch(MAINMENU_NAME, MenuCommand("Quit"));
+        program.reset();
+    }
+}
+
+// Working copies an interrupted run left, kept when the user answers No, survive an Open
+// that then fails: they are the user's only way back to the set as it was.
+TEST_P(SetFlows, AFailedOpenKeepsTheWorkingCopiesTheUserKept) {
+    Open();
+    Scribble(SetFile("key"));
+    program.reset(); // ended without Quit: the copies stay
+    fs::remove(setDir / Spelled("set.db"));
+    const auto interrupted = Snapshot(setDir);
+    DatabaseSet::ForgetCopiesTakenThisRun();
+    testing::ScriptedWorld next;
+    next.dialogs.QueueAnswer(Answer::No);
+    program = testing::StartEditing(next, keyFile);
+    ASSERT_EQ(next.dialogs.Records().size(), 3u);
+    EXPECT_EQ(next.dialogs.Records()[1], LeftoverQuestion);
+    EXPECT_TRUE(program->MainMenu()->Ctl("Combo1").items.empty());
+    EXPECT_EQ(Snapshot(setDir), interrupted);
 }
 
 // A run that ended without Quit left its working copies; the set was changed after they

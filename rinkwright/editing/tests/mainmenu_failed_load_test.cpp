@@ -1,8 +1,9 @@
 // Every command of the main window that loads a team, made to fail on a damaged set: the
-// window keeps the team it holds (or, when opening the set fails, holds none), the user is
-// told which team could not be loaded and why, and a later "&Save team" or "&Sort by
-// position" writes nothing over another team.
+// window keeps the team it holds (or, when it is the first team of a set being opened,
+// opens the set holding none), the user is told which team could not be loaded and why,
+// and a later "&Save team" or "&Sort by position" writes nothing over another team.
 
+#include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/testing/program_fixture.h"
 #include "rinkwright/testing/set_fixture.h"
@@ -125,7 +126,7 @@ TEST_F(FailedLoad, EveryCallerKeepsTheLoadedTeamOrHoldsNoneAndNothingIsSavedOver
         Step damage;
         Step action; // the load that fails
         std::string message;
-        bool opensTheSet; // a failed Open leaves no team; the others keep theirs
+        bool opensTheSet; // Open then holds no team; the others keep theirs
     };
     const Case cases[] = {
         {"picking a team in Combo1", nothing, [](FailedLoad& t) { t.PointerPastKeyFile(5, 3); },
@@ -194,11 +195,13 @@ TEST_F(FailedLoad, EveryCallerKeepsTheLoadedTeamOrHoldsNoneAndNothingIsSavedOver
 
         const std::vector<testing::DialogRecord>& told = world.dialogs.Records();
         if (c.opensTheSet) {
-            // The open dialog, then the failure, which names the team and what is wrong.
+            // The open dialog, then the team's failure, which names it and what is wrong.
+            // The set is open all the same, with no team loaded and none selected.
             ASSERT_EQ(told.size(), 2u);
-            EXPECT_EQ(told[1].title, "Error");
-            EXPECT_NE(told[1].text.find(c.message), std::string::npos) << told[1].text;
-            EXPECT_TRUE(main->Ctl("Combo1").items.empty());
+            EXPECT_EQ(told[1], MessageRecord(c.message, "Error", MessageStyle::OkStop));
+            EXPECT_EQ(main->Ctl("Combo1").items.size(), 28u);
+            EXPECT_EQ(main->Ctl("Combo1").listIndex, -1);
+            EXPECT_EQ(main->Ctl("List1").items, std::vector<std::string>(28));
             EXPECT_EQ(main->LoadedTeamIndex(), std::nullopt);
         } else {
             EXPECT_EQ(told, std::vector{MessageRecord(c.message, "Error", MessageStyle::OkStop)});
@@ -217,13 +220,72 @@ TEST_F(FailedLoad, EveryCallerKeepsTheLoadedTeamOrHoldsNoneAndNothingIsSavedOver
         Do(MenuCommand("Sort_by_position"));
         EXPECT_TRUE(OutsideTheLoadedTeam(SetFilesOnDisk(), files) == files);
         if (c.opensTheSet) {
+            const std::string none = "No team is loaded. Choose a team in the team list first.";
             EXPECT_EQ(world.dialogs.Records(),
-                      (std::vector{MessageRecord("Open a database first.", "Save team",
-                                                 MessageStyle::OkStop),
-                                   MessageRecord("Open a database first.", "Sort by position",
-                                                 MessageStyle::OkStop)}));
+                      (std::vector{MessageRecord(none, "Save team", MessageStyle::OkStop),
+                                   MessageRecord(none, "Sort by position", MessageStyle::OkStop)}));
         }
     }
+}
+
+TEST_F(FailedLoad, ASetWhoseFirstTeamIsDamagedOpensAndAnyOtherTeamIsEditedAndSaved) {
+    PointerPastKeyFile(0, 3);
+    const testing::DialogRecord anaheim = MessageRecord(
+        "Anaheim could not be loaded: the squad pointer of line 3 in DEMO1tem.db points past "
+        "the end of DEMO1key.db.",
+        "Error", MessageStyle::OkStop);
+    program = testing::StartEditing(world, keyFile);
+    main = program->MainMenu();
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(world.dialogs.Records().size(), 2u);
+    EXPECT_EQ(world.dialogs.Records()[1], anaheim);
+    ASSERT_EQ(main->Ctl("Combo1").items.size(), 28u);
+
+    // With no team loaded, every command that writes one is refused and writes nothing.
+    const std::map<std::string, Bytes> opened = rinkwright::testing::FolderBytes(dir.Path());
+    const std::pair<const char*, const char*> writers[] = {{"Save_A", "Save team"},
+                                                           {"Sort_by_position", "Sort by position"},
+                                                           {"Add_Player", "Add current player"},
+                                                           {"All_Star", "Name as All-Star"}};
+    for (const auto& [item, title] : writers) {
+        SCOPED_TRACE(item);
+        world.dialogs.ClearRecords();
+        Do(ClickOn("Combo3", 20)); // an empty farm entry, where a new player would go
+        Do(MenuCommand(item));
+        EXPECT_EQ(
+            world.dialogs.Records(),
+            std::vector{MessageRecord("No team is loaded. Choose a team in the team list first.",
+                                      title, MessageStyle::OkStop)});
+        EXPECT_TRUE(rinkwright::testing::FolderBytes(dir.Path()) == opened);
+    }
+
+    // Anaheim chosen again, or reloaded for trade mode, says so again and stays unselected;
+    // Dallas loads, is edited and saved.
+    for (const Event& again : {ClickOn("Combo1", 0), MenuCommand("Option_Trade")}) {
+        SCOPED_TRACE(again.source);
+        world.dialogs.ClearRecords();
+        Do(again);
+        EXPECT_EQ(world.dialogs.Records(), std::vector{anaheim});
+        EXPECT_EQ(main->LoadedTeamIndex(), std::nullopt);
+        EXPECT_TRUE(main->State().EditorMode);
+        EXPECT_EQ(main->Ctl("Combo1").items.size(), 28u);
+        EXPECT_EQ(main->Ctl("Combo1").listIndex, -1);
+    }
+    Do(ClickOn("Combo1", 5));
+    EXPECT_EQ(main->LoadedTeamIndex(), 5);
+    Do(ClickOn("List1", 1));
+    const int weight = main->Team().table[main->Team().squad[2]].fields[field::kWeight];
+    Do(SpinUp("Spin3"));
+    world.dialogs.ClearRecords();
+    Do(MenuCommand("Save_A"));
+    EXPECT_TRUE(world.dialogs.Records().empty());
+    LoadedTeam dallas;
+    ASSERT_TRUE(LoadTeam(SetFiles(world.files, (dir.Path() / "DEMO1").string()), 5, dallas).ok());
+    EXPECT_EQ(dallas.table[dallas.squad[2]].fields[field::kWeight], weight + 1);
+    // Only Dallas was written: Anaheim's record is still the damaged one.
+    const Bytes teams = ReadBytes(File("tem.db"));
+    const Bytes openedTeams = opened.at("DEMO1tem.db");
+    EXPECT_TRUE(std::equal(teams.begin(), teams.begin() + 795, openedTeams.begin()));
 }
 
 } // namespace

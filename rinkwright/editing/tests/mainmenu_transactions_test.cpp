@@ -6,6 +6,7 @@
 #include "rinkwright/tools/demo_league.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,33 @@ TEST_F(TransactionsWindow, AddingFromAnEmptyFarmEntrySelectsTheNewPlayer) {
     EXPECT_EQ(main->Ctl("Label20").caption, "6-1");
     Do(MenuCommand("Save_A"));
     EXPECT_EQ(Entry(OnDisk(0), OnDisk(0).farm[kFreeFarmEntry + 1]), "Nils Newcombe");
+}
+
+TEST_F(TransactionsWindow, AddingOverALivePlayerIsRefusedAndWritesNothing) {
+    // A damaged pointer file: its free pointer zeroed names the first record of the key
+    // file, the player on Anaheim's squad line 1.
+    const std::filesystem::path pointerFile = dir.Path() / "DEMO1pnt.db";
+    rinkwright::testing::WriteBytes(pointerFile, Bytes{0, 0, 0, 0});
+    const Bytes teams = rinkwright::testing::ReadBytes(dir.Path() / "DEMO1tem.db");
+    ASSERT_EQ((Bytes{teams.begin() + 99, teams.begin() + 103}), (Bytes{0, 0, 0, 0}));
+    Do(ClickOn("Combo1", 0)); // read again, with the damaged free pointer
+    Do(ClickOn("Combo3", kFreeFarmEntry));
+    const std::map<std::string, Bytes> before = rinkwright::testing::FolderBytes(dir.Path());
+    const std::vector<std::string> farm = Items("Combo3");
+    world.dialogs.ClearRecords();
+    world.dialogs.QueueLine("Nils");
+    world.dialogs.QueueLine("Newcombe");
+    world.dialogs.QueueAnswer(Answer::Ok);
+    Do(MenuCommand("Add_Player"));
+    EXPECT_EQ(world.dialogs.Records(),
+              std::vector{MessageRecord(
+                  "DEMO1pnt.db points to a player record that is in use, so no new player can "
+                  "be added: the record at offset 0 of DEMO1key.db is the player on squad line "
+                  "1 of Anaheim.",
+                  "No spare record", MessageStyle::OkStop)});
+    EXPECT_EQ(Items("Combo3"), farm);
+    EXPECT_EQ(main->Team().keyFreePointer, 0u);
+    EXPECT_EQ(rinkwright::testing::FolderBytes(dir.Path()), before);
 }
 
 TEST_F(TransactionsWindow, ATradeThroughTheWindowReachesBothTeams) {

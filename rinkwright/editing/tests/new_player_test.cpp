@@ -1,15 +1,16 @@
-#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/loaded_view.h"
 #include "rinkwright/editing/new_player.h"
 #include "rinkwright/editing/save_team.h"
 #include "rinkwright/editing/transactions.h"
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/frame/records/key_file.h"
 #include "rinkwright/frame/records/team_file.h"
 #include "rinkwright/testing/scripted_dialogs.h"
 #include "rinkwright/testing/set_fixture.h"
 #include "rinkwright/tools/demo_league.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -50,12 +51,35 @@ struct League {
         dialogs.ClearRecords();
     }
     Bytes File(SetFile f) const { return testing::ReadBytes(set->Path(f)); }
+    void Put(SetFile f, const Bytes& bytes) {
+        testing::WriteBytes(set->Path(f), bytes);
+        set->Reload();
+    }
+    // The team read again from the files, as choosing it again reads it.
+    void Reload() {
+        view = LoadedView{};
+        if (!LoadTeam(*set, kTeam, view.team).ok()) {
+            throw std::runtime_error("load");
+        }
+        ShowLoadedTeam(view, kTeam, CurrentGameFromCount(3), dialogs);
+        dialogs.ClearRecords();
+    }
     NewPlayer Add(const std::string& first, const std::string& last, Answer answer = Answer::Ok) {
         ClickLine(view, 28 + FirstFreeFarmSlot(view.team.farm), dialogs);
         dialogs.QueueLine(first);
         dialogs.QueueLine(last);
         dialogs.QueueAnswer(answer);
-        return AddNewPlayer(view.team, view.state, view.panels, File(SetFile::Key), dialogs);
+        return AddShown();
+    }
+    // "&Add new player" on what the view shows, against the files as they are now.
+    NewPlayer AddShown() {
+        set->Reload();
+        const auto now = ReadTeamFiles(*set);
+        if (!now) {
+            throw std::runtime_error(now.error().message);
+        }
+        return AddNewPlayer(view.team, kTeam, view.state, view.panels, TeamFileViews(*now),
+                            dialogs);
     }
 };
 
@@ -164,9 +188,7 @@ TEST(NewPlayer, RefusalsAndCancelsChangeNothing) {
             league.dialogs.QueueLine(line);
         }
         const LoadedTeam before = league.view.team;
-        const NewPlayer result =
-            AddNewPlayer(league.view.team, league.view.state, league.view.panels,
-                         league.File(SetFile::Key), league.dialogs);
+        const NewPlayer result = league.AddShown();
         EXPECT_EQ(result.kind, c.kind) << c.what;
         EXPECT_EQ(league.dialogs.Records(), c.records) << c.what;
         EXPECT_EQ(league.view.team.farm.rows, before.farm.rows) << c.what;
@@ -178,6 +200,148 @@ TEST(NewPlayer, RefusalsAndCancelsChangeNothing) {
     EXPECT_EQ(league.Add("Cy", "Cole", Answer::Cancel).kind, NewPlayer::Cancelled);
     EXPECT_EQ(league.view.team.table[0].texts[text::kLastName], "Cole");
     EXPECT_EQ(FirstFreeFarmSlot(league.view.team.farm), kDemoFarmPlayers + 1);
+}
+
+// The 24-bit offset of the pointer at 0-based index `at`, and writing one there.
+std::uint32_t OffsetAt(const Bytes& bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(bytes.at(at) | (bytes.at(at + 1) << 8) |
+                                      (bytes.at(at + 2) << 16));
+}
+void PutOffset(Bytes& bytes, std::size_t at, std::uint32_t offset) {
+    bytes.at(at) = static_cast<std::uint8_t>(offset & 0xFF);
+    bytes.at(at + 1) = static_cast<std::uint8_t>((offset >> 8) & 0xFF);
+    bytes.at(at + 2) = static_cast<std::uint8_t>(offset >> 16);
+    bytes.at(at + 3) = 0;
+}
+// Where a key pointer of a squad line (1..28) or a farm slot (1..64) lies in its file.
+std::size_t SquadAt(int team, int line) {
+    return 795u * static_cast<std::size_t>(team) + 99 + 4u * static_cast<std::size_t>(line - 1);
+}
+std::size_t FarmAt(int team, int slot) {
+    return 256u * static_cast<std::size_t>(team) + 4u * static_cast<std::size_t>(slot - 1);
+}
+// Key record bytes 37, 41 and 45: the attribute, career and season pointers.
+constexpr std::size_t kAttributeAt = 36, kCareerAt = 40, kSeasonAt = 44;
+
+TEST(NewPlayer, RefusesASpareRecordThatIsAlsoAPlayersAndChangesNothing) {
+    using Damage = std::function<std::string(League&)>; // gives the reason the refusal names
+    // Aims the pointer file at the record `offset` and reads the team again.
+    const auto freePointerAt = [](League& l, std::uint32_t offset) {
+        Bytes pointer = l.File(SetFile::Pointer);
+        PutOffset(pointer, 0, offset);
+        l.Put(SetFile::Pointer, pointer);
+        l.Reload();
+        return "the record at offset " + std::to_string(offset) + " of ADDPLkey.db is ";
+    };
+    // Points one of the spare record's own pointers (`field`) at `offset` in its file.
+    const auto spareSharing = [](League& l, std::size_t field, std::uint32_t offset) {
+        Bytes key = l.File(SetFile::Key);
+        PutOffset(key, l.view.team.keyFreePointer + field, offset);
+        l.Put(SetFile::Key, key);
+        return "the record at offset " + std::to_string(l.view.team.keyFreePointer) +
+               " of ADDPLkey.db points to the ";
+    };
+    const auto squadKey = [](League& l, int team, int line) {
+        return OffsetAt(l.File(SetFile::Team), SquadAt(team, line));
+    };
+    const auto farmKey = [](League& l, int team, int slot) {
+        return OffsetAt(l.File(SetFile::Farm), FarmAt(team, slot));
+    };
+    // The league's farm teams are spread over their 64 slots.
+    const auto occupiedFarmSlot = [](League& l, int team) {
+        const Bytes farm = l.File(SetFile::Farm);
+        int slot = 1;
+        while (slot < 64 && farm.at(FarmAt(team, slot)) == 0xFF) {
+            ++slot;
+        }
+        return slot;
+    };
+    const auto recordPointer = [](League& l, std::uint32_t key, std::size_t field) {
+        return OffsetAt(l.File(SetFile::Key), key + field);
+    };
+    struct Case {
+        const char* what;
+        Damage damage;
+    };
+    const Case cases[] = {
+        {"a league team's squad player",
+         [&](League& l) {
+             return freePointerAt(l, squadKey(l, 7, 4)) + "the player on squad line 4 of Edmonton";
+         }},
+        {"a farm player",
+         [&](League& l) {
+             const int slot = occupiedFarmSlot(l, 2);
+             return freePointerAt(l, farmKey(l, 2, slot)) + "the player on farm slot " +
+                    std::to_string(slot) + " of Buffalo";
+         }},
+        {"an all-star",
+         [&](League& l) {
+             return freePointerAt(l, squadKey(l, 26, 1)) +
+                    "the player on squad line 1 of West All Stars";
+         }},
+        {"an all-star pool entry",
+         [&](League& l) {
+             return freePointerAt(l, farmKey(l, 27, 5)) +
+                    "entry 5 of the East All Stars' pool of spare records";
+         }},
+        {"half of a player's record",
+         [&](League& l) {
+             return freePointerAt(l, squadKey(l, 0, 1) + 30) +
+                    "the player on squad line 1 of Anaheim";
+         }},
+        {"a player's attribute record",
+         [&](League& l) {
+             const std::uint32_t att = recordPointer(l, squadKey(l, 3, 2), kAttributeAt);
+             return spareSharing(l, kAttributeAt, att) +
+                    "attribute record in ADDPLatt.db of the player on squad line 2 of Calgary";
+         }},
+        {"the end of a goalie's career record",
+         [&](League& l) {
+             const std::uint32_t car = recordPointer(l, squadKey(l, 20, 26), kCareerAt);
+             return spareSharing(l, kCareerAt, car + 40) +
+                    "career record in ADDPLcar.db of the player on squad line 26 of San Jose";
+         }},
+        {"a farm player's season record",
+         [&](League& l) {
+             const int slot = occupiedFarmSlot(l, 12);
+             const std::uint32_t sea = recordPointer(l, farmKey(l, 12, slot), kSeasonAt);
+             return spareSharing(l, kSeasonAt, sea) +
+                    "season record in ADDPLsea.db of the player on farm slot " +
+                    std::to_string(slot) + " of New Jersey";
+         }},
+        {"a new player not yet saved",
+         [](League& l) {
+             const std::uint32_t free = l.view.team.keyFreePointer;
+             if (l.Add("Ann", "Able").kind != NewPlayer::Added) {
+                 throw std::runtime_error("the first addition");
+             }
+             l.view.team.keyFreePointer = free;
+             return "the record at offset " + std::to_string(free) +
+                    " of ADDPLkey.db is the player on farm slot 11 of Chicago, not yet saved";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        League league;
+        const std::string reason = c.damage(league);
+        ClickLine(league.view, 28 + FirstFreeFarmSlot(league.view.team.farm), league.dialogs);
+        // Answers that would add him, had the record been taken.
+        league.dialogs.QueueLine("Dan");
+        league.dialogs.QueueLine("Dole");
+        league.dialogs.QueueAnswer(Answer::Ok);
+        league.dialogs.ClearRecords();
+        const LoadedTeam before = league.view.team;
+        EXPECT_EQ(league.AddShown().kind, NewPlayer::NoSpareRecord);
+        const auto& told = league.dialogs.Records();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text, "ADDPLpnt.db points to a player record that is in use, so no "
+                                "new player can be added: " +
+                                    reason + ".");
+        EXPECT_EQ(told[0], MessageRecord(told[0].text, "No spare record", MessageStyle::OkStop));
+        EXPECT_EQ(league.view.team.farm.rows, before.farm.rows);
+        EXPECT_EQ(league.view.team.table.rows, before.table.rows);
+        EXPECT_EQ(league.view.team.keyFreePointer, before.keyFreePointer);
+    }
 }
 
 TEST(NewPlayer, TheSpareRecordMustBeAPreparedOne) {

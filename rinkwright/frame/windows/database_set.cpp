@@ -4,8 +4,10 @@
 #include "rinkwright/frame/records/default_set_names.h"
 #include "rinkwright/frame/records/path_text.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <system_error>
 
@@ -108,29 +110,66 @@ bool DatabaseSet::Open(const std::string& keyFile, const LoadIntoEditor& load) {
         files_.reset();
         return false;
     }
-    std::vector<SetFile> toCopy(kWorkingCopyOrder.begin(), kWorkingCopyOrder.end());
+    keptCopies_.clear();
+    takenCopies_.clear();
     if (KeepLeftoverCopies()) {
-        std::erase_if(toCopy, [this](SetFile f) {
-            return services_.files.Exists(files_->Path(f, Copy::Working));
-        });
+        for (SetFile f : kWorkingCopyOrder) {
+            if (services_.files.Exists(files_->Path(f, Copy::Working))) {
+                keptCopies_.push_back(f);
+            }
+        }
     }
+    std::vector<SetFile> toCopy;
+    std::copy_if(kWorkingCopyOrder.begin(), kWorkingCopyOrder.end(), std::back_inserter(toCopy),
+                 [this](SetFile f) { return !Kept(f); });
     Status status = files_->TakeWorkingCopies(toCopy);
     if (status) {
-        CopiesTakenThisRun().insert(Identity(*files_));
+        takenCopies_ = toCopy;
         Hourglass busy(services_.pointer);
         status = load(*files_);
     }
-    if (status) {
+    bool opened = status.ok();
+    if (!opened) {
+        // Only a set that really lacks a farm file is repaired from the default set:
+        // copying the default set's farm lists and free-record pointer over a set's own
+        // would lose that set's farm teams and let new players overwrite existing records.
+        if (LacksFarmFile()) {
+            opened = RecoverFarmFiles(load);
+        } else {
+            Error(WithReason("The database could not be opened.", status.error()));
+        }
+    }
+    if (opened) {
+        CopiesTakenThisRun().insert(Identity(*files_));
         return true;
     }
-    // Only a set that really lacks a farm file is repaired from the default set: copying
-    // the default set's farm lists and free-record pointer over a set's own would lose
-    // that set's farm teams and let new players overwrite existing records.
-    if (!LacksFarmFile()) {
-        Error(WithReason("The database could not be opened.", status.error()));
-        return false;
+    AbandonOpen();
+    return false;
+}
+
+bool DatabaseSet::Kept(SetFile file) const {
+    return std::find(keptCopies_.begin(), keptCopies_.end(), file) != keptCopies_.end();
+}
+
+Status DatabaseSet::TakeCopy(SetFile file) {
+    if (Kept(file)) {
+        return Ok();
     }
-    return RecoverFarmFiles(load);
+    Status taken = files_->TakeWorkingCopy(file);
+    if (taken) {
+        takenCopies_.push_back(file);
+    }
+    return taken;
+}
+
+void DatabaseSet::AbandonOpen() {
+    // Working copies of a set that never opened would only make the next Open ask about an
+    // interrupted run that never was; those an earlier run left, and the user kept, stay.
+    for (SetFile file : takenCopies_) {
+        (void)files_->RemoveWorkingCopy(file);
+    }
+    takenCopies_.clear();
+    files_.reset(); // and the set's lock with it
 }
 
 void DatabaseSet::ForgetCopiesTakenThisRun() {
@@ -190,7 +229,7 @@ bool DatabaseSet::RecoverFarmFiles(const LoadIntoEditor& load) {
         bool copied = true;
         for (SetFile file :
              {SetFile::Attribute, SetFile::Career, SetFile::Key, SetFile::Season, SetFile::Team}) {
-            copied = copied && files_->TakeWorkingCopy(file).ok();
+            copied = copied && TakeCopy(file).ok();
         }
         const std::array<std::pair<SetFile, std::string_view>, 2> farmFiles = {
             {{SetFile::Farm, "farm.db"}, {SetFile::Pointer, "pointer.db"}}};
@@ -203,8 +242,7 @@ bool DatabaseSet::RecoverFarmFiles(const LoadIntoEditor& load) {
         }
         // The farm files were put in beside the set's own view of it.
         files_->Reload();
-        copied = copied && files_->TakeWorkingCopy(SetFile::Farm).ok() &&
-                 files_->TakeWorkingCopy(SetFile::Pointer).ok();
+        copied = copied && TakeCopy(SetFile::Farm).ok() && TakeCopy(SetFile::Pointer).ok();
         if (!copied) {
             continue;
         }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace rinkwright::ui {
 
@@ -37,7 +38,8 @@ public:
     // Opens the set of the chosen key file: takes its lock, completes an interrupted
     // operation, asks about working copies an earlier run left, takes the working copies
     // and loads it into the editor; repairs missing farm files from the default set. False
-    // when nothing was loaded.
+    // when nothing was loaded: the working copies this Open took are removed again and the
+    // lock is let go.
     bool Open(const std::string& keyFile, const LoadIntoEditor& load);
 
     // True when the files were restored (the user agreed and every copy went back).
@@ -56,6 +58,10 @@ private:
     // kept rather than taken again.
     bool KeepLeftoverCopies();
     bool LacksFarmFile() const;
+    // Working copies an earlier run left that the user chose to keep are not taken again.
+    bool Kept(SetFile file) const;
+    Status TakeCopy(SetFile file);
+    void AbandonOpen();
     bool RecoverFarmFiles(const LoadIntoEditor& load);
     Status CopyIntoDefaultSet(const std::string& prefix, bool rollOver);
     void Error(const std::string& text);
@@ -63,6 +69,9 @@ private:
     Services& services_;
     std::string databasePath_;
     std::optional<SetFiles> files_;
+    // The working copies of the Open under way: kept from an earlier run, and taken by it.
+    std::vector<SetFile> keptCopies_;
+    std::vector<SetFile> takenCopies_;
     std::string suggestion_;
 };
 

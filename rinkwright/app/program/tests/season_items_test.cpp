@@ -1,13 +1,14 @@
 // MAINMENU's items of the season tools through the whole program: what each does to the
 // loaded team, the files and the windows.
 
-#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/mainmenu.h"
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/frame/records/key_layout.h"
 #include "rinkwright/season/editor_form.h"
 #include "rinkwright/season/injuries.h"
 #include "rinkwright/season/injury_form.h"
+#include "rinkwright/testing/set_fixture.h"
 #include "rinkwright/testing/whole_program_fixture.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,37 @@ TEST_F(SeasonItems, TheInjurySettingsKeepTheirMarksAndTheFrequencyItsBounds) {
                            PromptRecord(std::string(kFrequencyPrompt), "Change frequency", "20"),
                            PromptRecord(std::string(kFrequencyPrompt), "Change frequency", "20"),
                            PromptRecord(std::string(kFrequencyPrompt), "Change frequency", "1")}));
+}
+
+TEST_F(SeasonItems, ToolsThatSaveTheTeamAreRefusedWhileNoTeamIsLoaded) {
+    // Anaheim's squad line 3 points past the end of the key file: the set opens without a
+    // loaded team.
+    const std::filesystem::path folder = keyFile.parent_path();
+    Bytes teams = rinkwright::testing::ReadBytes(folder / "DEMO1tem.db");
+    const auto end = static_cast<std::uint32_t>(std::filesystem::file_size(keyFile));
+    teams.at(99 + 8) = static_cast<std::uint8_t>(end & 0xFF);
+    teams.at(99 + 9) = static_cast<std::uint8_t>((end >> 8) & 0xFF);
+    teams.at(99 + 10) = static_cast<std::uint8_t>(end >> 16);
+    rinkwright::testing::WriteBytes(folder / "DEMO1tem.db", teams);
+    world.dialogs.QueueFile(keyFile.string());
+    Menu("Open_file");
+    ASSERT_EQ(main->Ctl("Combo1").items.size(), 28u);
+    ASSERT_EQ(main->LoadedTeamIndex(), std::nullopt);
+
+    const auto opened = rinkwright::testing::FolderBytes(folder);
+    const std::pair<const char*, const char*> tools[] = {{"View_Lines", "Save team"},
+                                                         {"Auto_Roster", "Roster moves"}};
+    for (const auto& [item, title] : tools) {
+        SCOPED_TRACE(item);
+        world.dialogs.ClearRecords();
+        Menu(item);
+        EXPECT_EQ(world.dialogs.Records(),
+                  std::vector{MessageRecord("No team is loaded. Choose a team in the team list "
+                                            "first.",
+                                            title, MessageStyle::OkStop)});
+        EXPECT_EQ(Windows().VisibleWindows(), std::vector<std::string>{MAINMENU_NAME});
+        EXPECT_TRUE(rinkwright::testing::FolderBytes(folder) == opened);
+    }
 }
 
 TEST_F(SeasonItems, RosterMovesSaveTheTeamInPositionOrderUnderTheHourglass) {
