@@ -78,8 +78,7 @@ NewPlayer AddNewPlayer(LoadedTeam& team, DisplayState& state, PlayerPanels& pane
     if (scratch.texts[text::kFirstName].empty()) {
         return {NewPlayer::NoName};
     }
-    if (dialogs.Message("Adding " + scratch.texts[text::kFirstName] + " " +
-                            scratch.texts[text::kLastName] + " to you roster.",
+    if (dialogs.Message("Adding " + Utf8Of(scratch.SpacedName()) + " to you roster.",
                         "Add current player", MessageStyle::OkCancelQuestion) != ui::Answer::Ok) {
         return {NewPlayer::Cancelled};
     }
@@ -90,17 +89,17 @@ NewPlayer AddNewPlayer(LoadedTeam& team, DisplayState& state, PlayerPanels& pane
     added.texts[text::kLastName] = scratch.texts[text::kLastName];
     const KeyRecord spare = DecodeKeyRecord(std::span<const std::uint8_t, key_layout::kRecordSize>(
         keyFile.data() + team.keyFreePointer, key_layout::kRecordSize));
-    added.texts[text::kAttributePointer] = spare.attribute.AsText();
-    added.texts[text::kCareerPointer] = spare.career.AsText();
-    added.texts[text::kSeasonPointer] = spare.season.AsText();
-    added.texts[text::kCarried6] = Texts(spare.carried6);
-    added.texts[text::kCarried7] = Texts(spare.carried7);
+    added.texts[text::kAttributePointer] = SetText::FromBytes(spare.attribute.AsText());
+    added.texts[text::kCareerPointer] = SetText::FromBytes(spare.career.AsText());
+    added.texts[text::kSeasonPointer] = SetText::FromBytes(spare.season.AsText());
+    added.texts[text::kCarried6] = SetText::FromBytes(Texts(spare.carried6));
+    added.texts[text::kCarried7] = SetText::FromBytes(Texts(spare.carried7));
     // A newly formed pointer: the three low bytes of the offset and a zero byte.
     Pointer key;
     key.bytes = {static_cast<std::uint8_t>(team.keyFreePointer & 0xFF),
                  static_cast<std::uint8_t>((team.keyFreePointer >> 8) & 0xFF),
                  static_cast<std::uint8_t>((team.keyFreePointer >> 16) & 0xFF), 0};
-    added.texts[text::kKeyPointer] = key.AsText();
+    added.texts[text::kKeyPointer] = SetText::FromBytes(key.AsText());
 
     team.table[row] = std::move(added);
     team.farm[slot] = row;

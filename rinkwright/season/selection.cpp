@@ -182,8 +182,8 @@ std::vector<SelectionEntry> RateRows(LoadedTeam& team, int teamIndex, int curren
             e.rating1 = 0;
             e.rating2 = 0;
             e.row = 0;
-            injured.push_back(InjuryLine(teamIndex, row.texts[text::kFirstName],
-                                         row.texts[text::kLastName], out - currentGame,
+            injured.push_back(InjuryLine(teamIndex, row.texts[text::kFirstName].bytes(),
+                                         row.texts[text::kLastName].bytes(), out - currentGame,
                                          InjuryText(row.fields[kInjuryKind])));
         }
         entries[static_cast<std::size_t>(i - 1)] = e;

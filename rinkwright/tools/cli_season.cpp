@@ -229,7 +229,7 @@ public:
     ui::Answer Message(const std::string& text, const std::string& title,
                        ui::MessageStyle style) override {
         if (style == ui::MessageStyle::OkInformation) {
-            std::cout << Windows1252ToUtf8(text) << "\n";
+            std::cout << text << "\n";
             return ui::Answer::Ok;
         }
         return messages_.Message(text, title, style);
@@ -305,8 +305,7 @@ int LinesCommand(const std::vector<std::string_view>& args) {
         if (row != kScratchRow) {
             const PlayerRow& p = open->team.table[row];
             player = std::string(1, static_cast<char>(p.fields[field::kPosition])) + " " +
-                     std::to_string(p.fields[field::kNumber]) + " " + p.texts[text::kFirstName] +
-                     " " + p.texts[text::kLastName];
+                     std::to_string(p.fields[field::kNumber]) + " " + p.SpacedName().bytes();
         }
         char head[32];
         std::snprintf(head, sizeof head, "%2d %3d line %2d  ", n, value, line);

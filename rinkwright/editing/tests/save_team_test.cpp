@@ -59,7 +59,7 @@ struct League {
     PlayerRow& Row(int row) { return team.table[row]; }
     // 1-based position of byte `byte` of the record a row's pointer text refers to.
     static std::uint64_t At(const PlayerRow& row, int pointerText, std::uint64_t byte) {
-        return Pointer::FromText(row.texts[static_cast<std::size_t>(pointerText)])->Offset() + byte;
+        return Pointer::FromText(row.texts[static_cast<std::size_t>(pointerText)].bytes())->Offset() + byte;
     }
 };
 
@@ -142,8 +142,8 @@ TEST(SaveTeam, WritesRecordsAtThePlayersPointers) {
     l.team.squad[20] = 0;
     PlayerRow& r = l.Row(2);
     ASSERT_FALSE(r.IsGoalie());
-    r.texts[text::kFirstName] = "Al";
-    r.texts[text::kLastName] = "Bob";
+    r.texts[text::kFirstName] = "Al"_set;
+    r.texts[text::kLastName] = "Bob"_set;
     r.texts[text::kCarried7].clear();
     r.fields[field::kFighting] = 0;
     r.fields[62] = -3;
@@ -162,7 +162,7 @@ TEST(SaveTeam, WritesRecordsAtThePlayersPointers) {
               (std::vector<std::uint8_t>{'B', 'o', 'b', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Slice(key, k + 52, 4), (std::vector<std::uint8_t>{'N', 'O', 'N', 'E'}));
     EXPECT_EQ(key[k + 58 - 2], 212); // byte 58: weight
-    EXPECT_EQ(r.texts[text::kCarried7], "NONE");
+    EXPECT_EQ(r.texts[text::kCarried7].bytes(), "NONE");
 
     // Fighting 0 is stored as 7, which is still level 0 on screen.
     EXPECT_EQ(l.File(SetFile::Attribute)[League::At(r, text::kAttributePointer, 21) - 1], 7);
@@ -184,8 +184,8 @@ TEST(SaveTeam, WritesRecordsAtThePlayersPointers) {
 TEST(SaveTeam, ValuesThatDoNotFitAreHeldAndReported) {
     League l;
     PlayerRow& r = l.Row(3);
-    r.texts[text::kFirstName] = "Al";
-    r.texts[text::kLastName] = "Abcdefghijklmnopqrs"; // 19
+    r.texts[text::kFirstName] = "Al"_set;
+    r.texts[text::kLastName] = "Abcdefghijklmnopqrs"_set; // 19
     r.fields[field::kWeight] = 280;
     r.fields[12] = 300;                        // Shot Power
     r.fields[field::kFirstCareer + 1] = 70000; // last season's goals
@@ -248,7 +248,7 @@ TEST(SaveTeam, RefusesALayoutThatWouldOverrunTheNextRecord) {
     PlayerRow& r = l.Row(4);
     ASSERT_FALSE(r.IsGoalie());
     // A spare key record whose season record starts right after this skater's 47 bytes.
-    const std::uint32_t season = Pointer::FromText(r.texts[text::kSeasonPointer])->Offset();
+    const std::uint32_t season = Pointer::FromText(r.texts[text::kSeasonPointer].bytes())->Offset();
     const Pointer next = *Pointer::FromOffset(season + 47);
     ASSERT_TRUE(l.set->Write(SetFile::Key, l.team.keyFreePointer + 45, next.bytes).ok());
     r.fields[field::kPosition] = 'G';
@@ -287,7 +287,7 @@ LoadedTeam Mixed(std::string_view positions) {
         }
         t.squad[line] = line;
         t.table[line].fields[field::kPosition] = p == 'e' ? 'C' : p;
-        t.table[line].texts[text::kFirstName] = p == 'e' ? "" : "P" + std::to_string(line);
+        t.table[line].texts[text::kFirstName] = SetText::FromBytes(p == 'e' ? "" : "P" + std::to_string(line));
     }
     return t;
 }
@@ -329,7 +329,7 @@ TEST(SortByPosition, WritesTheBlockTwiceAndSavesTheNewOrder) {
     l.Row(1).fields[field::kPosition] = 'D'; // was first; now sorts after the other skaters
     ASSERT_TRUE(l.Save().written);
     l.Load(kBoston);
-    const Pointer first = *Pointer::FromText(l.Row(1).texts[text::kKeyPointer]);
+    const Pointer first = *Pointer::FromText(l.Row(1).texts[text::kKeyPointer].bytes());
     const SortResult r = SortByPosition(*l.set, kBoston, l.team, {}, l.dialogs);
     ASSERT_TRUE(r.saved);
     EXPECT_TRUE(r.reselectTeam);
@@ -340,7 +340,7 @@ TEST(SortByPosition, WritesTheBlockTwiceAndSavesTheNewOrder) {
     l.Load(kBoston);
     int found = 0;
     for (int line = 1; line <= 25; ++line) {
-        if (l.Row(line).texts[text::kKeyPointer] == first.AsText()) {
+        if (l.Row(line).texts[text::kKeyPointer].bytes() == first.AsText()) {
             found = line;
         }
     }

@@ -91,8 +91,8 @@ TEST(InjuryDraw, PhrasesByDurationAndReturnGame) {
 
 TEST(CalculateInjury, OneGameOutShowsTheStatusAndRelegates) {
     World w;
-    OnSquad(w.team, 4, 'C').texts[text::kFirstName] = "Joe";
-    w.team.table[4].texts[text::kLastName] = "Sakic";
+    OnSquad(w.team, 4, 'C').texts[text::kFirstName] = "Joe"_set;
+    w.team.table[4].texts[text::kLastName] = "Sakic"_set;
     OnFarm(w.team, 1, 'D');
     QueueInjury(w.random, 1, 1, 1, 16); // d = 1, text 16 "a broken nose"
     auto context = w.Context(1, 30);
