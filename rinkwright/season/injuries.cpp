@@ -128,6 +128,18 @@ void InjuryLists::Clear() {
     latestDropped = 0;
     allDropped = 0;
     latestCount = 0;
+    leftAsTheyWere.clear();
+}
+
+void InjuryLists::RollBack(const Mark& mark) {
+    if (latest.size() > mark.latest) {
+        latest.resize(mark.latest);
+    }
+    if (all.size() > mark.all) {
+        all.resize(mark.all);
+    }
+    latestDropped = mark.latestDropped;
+    allDropped = mark.allDropped;
 }
 
 void InjuryLists::AddLatest(std::string line) {

@@ -62,6 +62,9 @@ struct InjuryLists {
     std::vector<std::string> all;    // AllInjuries(0), (1), ...
     int latestDropped = 0;
     int allDropped = 0;
+    // Teams of the last league run that no file holds the run for (not loaded or not
+    // saved): their injuries are not listed, and the report says so.
+    std::vector<int> leftAsTheyWere;
     // LatestInjuryCount: 0 outside a league run, which is how an injury draw knows it was
     // started from the menu.
     int latestCount = 0;
@@ -69,6 +72,17 @@ struct InjuryLists {
     void Clear();
     void AddLatest(std::string line);
     void AddAll(std::string line);
+
+    // What the lists held at one moment, so that the entries of a team whose save did not
+    // happen can be taken out again: the lists name only injuries the files hold.
+    struct Mark {
+        std::size_t latest = 0;
+        std::size_t all = 0;
+        int latestDropped = 0;
+        int allDropped = 0;
+    };
+    Mark Now() const { return {latest.size(), all.size(), latestDropped, allDropped}; }
+    void RollBack(const Mark& mark);
 };
 
 // The draws of one injury, in the order they are made.

@@ -23,6 +23,10 @@ std::string NotListedLine(int dropped) {
     return line;
 }
 
+std::string LeftAsItWasLine(int team) {
+    return "(" + std::string(TeamNameTable::DisplayName(team + 1)) + " not saved: left as it was)";
+}
+
 void INJURY::Fill(std::vector<std::string>& entries, int dropped) {
     items_.clear();
     listIndex_ = -1;
@@ -48,6 +52,9 @@ void INJURY::Fill(std::vector<std::string>& entries, int dropped) {
     }
     if (dropped > 0) {
         add(NotListedLine(dropped));
+    }
+    for (int team : lists_.leftAsTheyWere) {
+        add(LeftAsItWasLine(team));
     }
     listHeight_ = h;
     windowHeight_ = H;

@@ -152,10 +152,15 @@ LeagueRunReport LeagueRun(LeagueStore& store, const PlayerOperatedTeams& playerO
         if (auto st = store.Load(k, team, currentGame); !st) {
             run.note = TeamName(k) + " could not be loaded (" + st.error().message +
                        "); it was left as it was.";
+            lists.leftAsTheyWere.push_back(k);
             report.teams.push_back(std::move(run));
             continue;
         }
+        const InjuryLists::Mark before = lists.Now();
         run.loaded = true;
+        // What the files hold of the team, should its save not happen.
+        const std::optional<LoadedTeam> asLoaded =
+            run.playerOperated ? std::nullopt : std::optional<LoadedTeam>(team);
         const FitCounts fit = CountFitPlayers(team);
         if (settings.enabled) {
             InjuryContext context{team, k, currentGame, lists, dialogs, reseeder};
@@ -180,6 +185,18 @@ LeagueRunReport LeagueRun(LeagueStore& store, const PlayerOperatedTeams& playerO
             }
             run.note += TeamName(k);
             run.note += " was not saved; its injuries and changes of this run are lost.";
+            // The lists name only what the files hold: none of this run's injuries, but
+            // the players the team's files still have injured.
+            lists.RollBack(before);
+            if (asLoaded) {
+                LoadedTeam stillOut = *asLoaded;
+                std::vector<std::string> injured;
+                (void)RateRows(stillOut, k, currentGame, weights, injured);
+                for (std::string& line : injured) {
+                    lists.AddAll(std::move(line));
+                }
+            }
+            lists.leftAsTheyWere.push_back(k);
         }
         report.teams.push_back(std::move(run));
     }

@@ -51,7 +51,7 @@ struct League : testing::DemoSet {
 };
 
 std::string Question(const PlayerRow& p) {
-    return "Name " + p.texts[text::kFirstName].bytes() + " " + p.texts[text::kLastName].bytes() + " as All-Star.";
+    return "Name " + Utf8Of(p.SpacedName()) + " as All-Star.";
 }
 
 TEST(AllStar, EachTeamGoesToItsConference) {
@@ -192,18 +192,18 @@ TEST(AllStar, OnlyAPlayerTheFilesHoldIsNamed) {
         AllStarNaming::NotSaved);
     // A player added since the last save sits on the spare record the files still offer.
     PlayerRow added = loaded.table[1];
-    added.texts[text::kKeyPointer] = SetText::FromBytes(Pointer::FromOffset(loaded.keyFreePointer)->AsText());
+    added.texts[text::kKeyPointer] =
+        SetText::FromBytes(Pointer::FromOffset(loaded.keyFreePointer)->AsText());
     EXPECT_EQ(
         NameAsAllStar(*league.set, kHartford, added, loaded.keyFreePointer + 60, league.dialogs)
             .kind,
         AllStarNaming::NotSaved);
-    EXPECT_EQ(
-        league.dialogs.Records(),
-        (std::vector{MessageRecord("Only a player of the team can be named as All-Star.", "Error",
-                                   MessageStyle::OkStop),
-                     MessageRecord("Save the team before naming " +
-                                       Utf8Of(added.SpacedName()) + " as All-Star.",
-                                   "Error", MessageStyle::OkStop)}));
+    EXPECT_EQ(league.dialogs.Records(),
+              (std::vector{MessageRecord("Only a player of the team can be named as All-Star.",
+                                         "Error", MessageStyle::OkStop),
+                           MessageRecord("Save the team before naming " +
+                                             Utf8Of(added.SpacedName()) + " as All-Star.",
+                                         "Error", MessageStyle::OkStop)}));
     EXPECT_EQ(league.All(), before);
 }
 

@@ -182,7 +182,7 @@ TEST(LoadTeam, BadSetsGiveAnErrorAndLeaveTheLoadedTeamAlone) {
              PutText(s[SetFile::Team], 795 * 3 + 6, "Flames");
              Put(s[SetFile::Key], 41, {0x00, 0x00, 0x01, 0});
          },
-         "Flames could not be loaded: the career statistics pointer of S\xF6ren Brannberg (squad "
+         "Flames could not be loaded: the career statistics pointer of S\u00F6ren Brannberg (squad "
          "line 1) "
          "in ABCDEkey.db points past the end of ABCDEcar.db."},
         {"a short team file", [](TinySet& s) { s[SetFile::Team].resize(795 * 3 + 150); },

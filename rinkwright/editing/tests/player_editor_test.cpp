@@ -231,16 +231,37 @@ TEST(Names, LongNamesAreCutAndOthersRefused) {
         e.dialogs.Records()[1],
         MessageRecord("The database holds 16 characters of a first name; the rest was cut off.",
                       "Name shortened", MessageStyle::OkQuestion));
+}
 
-    Editing refused;
-    refused.dialogs.QueueLine("\xE6\x9D\x8E"); // a CJK character has no Windows-1252 byte
-    EXPECT_FALSE(refused.editor.Names_Click());
-    EXPECT_EQ(refused.Row().texts[text::kFirstName].bytes(), "Ola");
-    EXPECT_EQ(refused.Row().texts[text::kLastName].bytes(), "Berg");
-    EXPECT_EQ(refused.dialogs.Records().back(),
-              MessageRecord("The first name uses characters the database cannot store; it was not "
-                            "changed.",
-                            "Name not changed", MessageStyle::OkStop));
+TEST(Names, AReplyTheRecordCannotHoldLeavesBothNamesAsTheyWere) {
+    struct Case {
+        std::vector<std::string> replies;
+        const char* which;
+        std::size_t prompts;
+    };
+    const Case cases[] = {
+        {{"\xE6\x9D\x8E"}, "first", 1}, // a CJK character has no Windows-1252 byte
+        {{"Zo\u00EB", "\u0141ukasz"}, "last", 2},
+        {{"\u00C1g\u00FAst", "M\u00FCller\u2603"}, "last", 2},
+    };
+    for (const Case& c : cases) {
+        Editing refused;
+        for (const std::string& reply : c.replies) {
+            refused.dialogs.QueueLine(reply);
+        }
+        EXPECT_FALSE(refused.editor.Names_Click()) << c.replies.back();
+        EXPECT_EQ(refused.Row().texts[text::kFirstName].bytes(), "Ola");
+        EXPECT_EQ(refused.Row().texts[text::kLastName].bytes(), "Berg");
+        EXPECT_EQ(refused.panels["Label47"].caption, "Ola");
+        EXPECT_EQ(refused.panels["Label48"].caption, "Berg");
+        const auto& records = refused.dialogs.Records();
+        ASSERT_EQ(records.size(), c.prompts + 1);
+        EXPECT_EQ(records.back(),
+                  MessageRecord("The " + std::string(c.which) +
+                                    " name uses characters the database cannot store; the names "
+                                    "were not changed.",
+                                "Name not changed", MessageStyle::OkStop));
+    }
 }
 
 } // namespace
