@@ -56,7 +56,9 @@ struct PlayerRow {
 
     bool IsGoalie() const { return fields[field::kPosition] == 'G'; }
     // "first last", as the lists and the messages name a player.
-    SetText SpacedName() const { return texts[text::kFirstName] + " "_set + texts[text::kLastName]; }
+    SetText SpacedName() const {
+        return texts[text::kFirstName] + " "_set + texts[text::kLastName];
+    }
     friend bool operator==(const PlayerRow&, const PlayerRow&) = default;
 };
 

@@ -95,7 +95,9 @@ void AddPointerLists(WritePlan& plan, int team, const SquadLines& squad, const F
     plan.push_back({SetFile::Farm, farm_layout::SlotPosition(team, 1), std::move(farmBytes)});
 }
 
-SetText Names(const SetText& first, const SetText& last) { return first + " "_set + last; }
+SetText Names(const SetText& first, const SetText& last) {
+    return first + " "_set + last;
+}
 
 } // namespace
 
@@ -218,9 +220,9 @@ bool DeletePlayer(LoadedTeam& team, bool farm, int lineOrSlot, ui::Dialogs& dial
     }
     int& slot = farm ? team.farm[lineOrSlot] : team.squad[lineOrSlot];
     const PlayerRow& player = team.table[slot];
-    const ui::Answer answer = dialogs.Message(
-        "Remove " + Utf8Of(player.SpacedName()) + " from your team.",
-        "Confirm Delete", MessageStyle::YesNoQuestion);
+    const ui::Answer answer =
+        dialogs.Message("Remove " + Utf8Of(player.SpacedName()) + " from your team.",
+                        "Confirm Delete", MessageStyle::YesNoQuestion);
     if (answer != ui::Answer::Yes) {
         return false;
     }
@@ -348,8 +350,7 @@ bool MoveOwnOut(LoadedTeam& own, const PartnerSide& partner, bool farm, int line
         // An empty line moves an entry that carries no player, whatever the scratch row
         // holds.
         copy.texts[static_cast<std::size_t>(t)] =
-            slot == kScratchRow ? SetText()
-                                : own.table[slot].texts[static_cast<std::size_t>(t)];
+            slot == kScratchRow ? SetText() : own.table[slot].texts[static_cast<std::size_t>(t)];
     }
     out[static_cast<std::size_t>(d - 1)] = copyRow;
     slot = kScratchRow;

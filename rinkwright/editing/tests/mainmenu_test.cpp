@@ -155,8 +155,9 @@ TEST_F(MainMenuTest, OpeningFillsTheTeamListsAndShowsTeamZerosSquad) {
     ASSERT_EQ(squad.items.size(), 28u);
     for (int line = 1; line <= 28; ++line) {
         const int row = expected.squad[line];
-        const std::string text =
-            row == 0 ? "" : expected.table[row].texts[1].bytes() + " " + expected.table[row].texts[2].bytes();
+        const std::string text = row == 0 ? ""
+                                          : expected.table[row].texts[1].bytes() + " " +
+                                                expected.table[row].texts[2].bytes();
         EXPECT_EQ(squad.items[static_cast<std::size_t>(line - 1)], text) << line;
     }
     EXPECT_EQ(main->Ctl("Combo3").items.size(), 64u);

@@ -33,7 +33,8 @@ protected:
         return t;
     }
     static std::string Entry(const LoadedTeam& t, int row) {
-        return t.table[row].texts[text::kFirstName].bytes() + " " + t.table[row].texts[text::kLastName].bytes();
+        return t.table[row].texts[text::kFirstName].bytes() + " " +
+               t.table[row].texts[text::kLastName].bytes();
     }
     std::vector<std::string> KeysOf(const LoadedTeam& t) {
         std::vector<std::string> keys;

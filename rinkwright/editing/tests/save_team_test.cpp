@@ -59,7 +59,9 @@ struct League {
     PlayerRow& Row(int row) { return team.table[row]; }
     // 1-based position of byte `byte` of the record a row's pointer text refers to.
     static std::uint64_t At(const PlayerRow& row, int pointerText, std::uint64_t byte) {
-        return Pointer::FromText(row.texts[static_cast<std::size_t>(pointerText)].bytes())->Offset() + byte;
+        return Pointer::FromText(row.texts[static_cast<std::size_t>(pointerText)].bytes())
+                   ->Offset() +
+               byte;
     }
 };
 
@@ -287,7 +289,8 @@ LoadedTeam Mixed(std::string_view positions) {
         }
         t.squad[line] = line;
         t.table[line].fields[field::kPosition] = p == 'e' ? 'C' : p;
-        t.table[line].texts[text::kFirstName] = SetText::FromBytes(p == 'e' ? "" : "P" + std::to_string(line));
+        t.table[line].texts[text::kFirstName] =
+            SetText::FromBytes(p == 'e' ? "" : "P" + std::to_string(line));
     }
     return t;
 }

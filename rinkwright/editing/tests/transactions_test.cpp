@@ -67,8 +67,8 @@ PartnerSide PartnerOf(int team, int farmPlayers) {
     }
     for (int slot = 1; slot <= farmPlayers; ++slot) {
         const int row = 28 + slot;
-        p.PartnerText[static_cast<std::size_t>(row)] = {SetText::FromBytes(KeyOf(600 + slot)), "PF"_set,
-                                                         "PL"_set};
+        p.PartnerText[static_cast<std::size_t>(row)] = {SetText::FromBytes(KeyOf(600 + slot)),
+                                                        "PF"_set, "PL"_set};
         p.PartnerFarmSlots[slot] = row;
     }
     return p;
@@ -158,10 +158,10 @@ TEST(RosterMoves, DeletingAsksByNameAndEmptiesOnlyOnYes) {
             const PlayerRow kept = team.table[row];
             const bool removed = DeletePlayer(team, farm, farm ? 3 : 7, dialogs);
             EXPECT_EQ(removed, answer == Answer::Yes);
-            EXPECT_EQ(dialogs.Records(), std::vector{MessageRecord(
-                                             "Remove " + Utf8Of(kept.SpacedName()) +
-                                                 " from your team.",
-                                             "Confirm Delete", MessageStyle::YesNoQuestion)});
+            EXPECT_EQ(dialogs.Records(),
+                      std::vector{
+                          MessageRecord("Remove " + Utf8Of(kept.SpacedName()) + " from your team.",
+                                        "Confirm Delete", MessageStyle::YesNoQuestion)});
             const int now = farm ? team.farm[3] : team.squad[7];
             EXPECT_EQ(now, removed ? 0 : row);
             EXPECT_EQ(team.table[row], kept); // the row keeps its data either way

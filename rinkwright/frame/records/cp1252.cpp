@@ -1,4 +1,5 @@
 #include "rinkwright/frame/records/cp1252.h"
+
 #include "rinkwright/frame/records/set_text.h"
 
 #include <array>
@@ -116,7 +117,9 @@ std::optional<std::string> Utf8ToWindows1252(std::string_view utf8) {
 
 namespace rinkwright {
 
-std::string Utf8Of(const SetText& text) { return Windows1252ToUtf8(text.bytes()); }
+std::string Utf8Of(const SetText& text) {
+    return Windows1252ToUtf8(text.bytes());
+}
 
 std::optional<SetText> SetTextFromUtf8(std::string_view utf8) {
     auto bytes = Utf8ToWindows1252(utf8);

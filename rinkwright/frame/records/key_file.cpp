@@ -34,8 +34,10 @@ KeyRecord DecodeKeyRecord(std::span<const std::uint8_t, kRecordSize> b) {
     r.team = b[Index(kTeamByte)];
     r.number = b[Index(kNumberByte)];
     r.position = b[Index(kPositionByte)];
-    r.firstName = SetText::FromBytes(TextUpToNul(ByteView(b).subspan(Index(kFirstNameByte), kFirstNameWidth)));
-    r.lastName = SetText::FromBytes(TextUpToNul(ByteView(b).subspan(Index(kLastNameByte), kLastNameWidth)));
+    r.firstName = SetText::FromBytes(
+        TextUpToNul(ByteView(b).subspan(Index(kFirstNameByte), kFirstNameWidth)));
+    r.lastName =
+        SetText::FromBytes(TextUpToNul(ByteView(b).subspan(Index(kLastNameByte), kLastNameWidth)));
     r.attribute = PointerAt(b, kAttributePointerByte);
     r.career = PointerAt(b, kCareerPointerByte);
     r.season = PointerAt(b, kSeasonPointerByte);

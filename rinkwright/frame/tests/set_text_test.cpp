@@ -1,7 +1,6 @@
 #include "rinkwright/frame/records/set_text.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -25,14 +24,18 @@ static_assert(!std::is_assignable_v<SetText&, const char*>);
 static_assert(!std::is_assignable_v<std::string&, SetText>);
 
 template <typename A, typename B>
-concept Addable = requires(A a, B b) { a + b; };
+concept Addable = requires(A a, B b) {
+    a + b;
+};
 static_assert(Addable<SetText, SetText>);
 static_assert(!Addable<SetText, std::string>);
 static_assert(!Addable<std::string, SetText>);
 static_assert(!Addable<const char*, SetText>);
 
 template <typename A, typename B>
-concept Comparable = requires(A a, B b) { a == b; };
+concept Comparable = requires(A a, B b) {
+    a == b;
+};
 static_assert(!Comparable<SetText, std::string>);
 static_assert(!Comparable<SetText, const char*>);
 

@@ -161,8 +161,7 @@ TEST_F(SeasonItems, RosterMovesSaveTheTeamInPositionOrderUnderTheHourglass) {
     for (int line = 1; line <= 28; ++line) {
         const int row = saved.squad[line];
         EXPECT_EQ(main->Ctl("List1").items[static_cast<std::size_t>(line - 1)],
-                  row == 0 ? std::string()
-                           : saved.table[row].SpacedName().bytes());
+                  row == 0 ? std::string() : saved.table[row].SpacedName().bytes());
     }
 }
 
