@@ -60,7 +60,7 @@ SetFiles SetOf(FileAccess& files, const OptionArgs& parsed) {
 }
 
 int Failed(std::string_view message) {
-    std::cerr << "rinkwright-cli: " << Windows1252ToUtf8(message) << "\n";
+    std::cerr << "rinkwright-cli: " << message << "\n";
     return 1;
 }
 
@@ -199,7 +199,10 @@ int LastGamesCommand(const std::vector<std::string_view>& args) {
                                  return Failed("the all-star teams have no last-games view");
                              }
                              if (const auto notice = model.LastGames(set)) {
-                                 return Failed(notice->text);
+                                 // The window's box, titled as every repeated message is.
+                                 StderrDialogs().Message(notice->text, notice->caption,
+                                                         ui::MessageStyle::OkStop);
+                                 return 1;
                              }
                              std::cout << Windows1252ToUtf8(StatsListsText(model));
                              return 0;
