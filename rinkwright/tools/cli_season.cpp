@@ -164,7 +164,7 @@ int LeagueRunCommand(const std::vector<std::string_view>& args) {
     report.Load();
     PrintLines(report.List1());
     for (const std::string& note : run.report.Notes()) {
-        std::cerr << std::string(kLeagueRunCaption) << ": " << Windows1252ToUtf8(note) << "\n";
+        std::cerr << std::string(kLeagueRunCaption) << ": " << note << "\n";
     }
     return 0;
 }

@@ -66,7 +66,9 @@ public:
         QString line; // for a prompt
     };
 
-    Answerer() {
+    // The newest answerer is the user; one made earlier in the same test waits meanwhile.
+    Answerer() : previous_(active_) {
+        active_ = this;
         timer_.setInterval(10);
         connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
         timer_.start();
@@ -80,6 +82,9 @@ public:
 private:
     void Poll() {
         QWidget* modal = QApplication::activeModalWidget();
+        if (active_ != this) {
+            return;
+        }
         if (modal == nullptr) {
             return;
         }
@@ -109,6 +114,13 @@ private:
 
     QTimer timer_;
     std::deque<Step> steps_;
+    Answerer* previous_;
+    static inline Answerer* active_ = nullptr;
+
+public:
+    ~Answerer() override { active_ = previous_; }
+    Answerer(const Answerer&) = delete;
+    Answerer& operator=(const Answerer&) = delete;
 };
 
 } // namespace
@@ -194,6 +206,44 @@ private slots:
                  qPrintable(answers.seen[0].text));
     }
 
+    void aTeamThatCannotBeLoadedNamesThePlayerAtFault() {
+        // His career pointer now points far past the end of the career file.
+        const auto team = Read(dir->Path() / "DEMO1tem.db");
+        auto key = Read(keyFile);
+        const std::size_t record = PointerAt(team, 100 + 1);
+        key[record + 40] = 0xF0;
+        key[record + 41] = 0xFF;
+        key[record + 42] = 0x06;
+        Write(keyFile, key);
+        auto* teams = main->findChild<QComboBox*>("Combo1");
+        teams->setCurrentIndex(1);
+        emit teams->activated(1);
+        Answerer answers;
+        answers.Box(QMessageBox::Ok);
+        teams->setCurrentIndex(0);
+        emit teams->activated(0);
+        QVERIFY(answers.Done());
+        QCOMPARE(answers.seen.size(), std::size_t{1});
+        QVERIFY2(answers.seen[0].text.contains("the career statistics pointer of " + kFirst + " " +
+                                               kLast + " (squad line 1)"),
+                 qPrintable(answers.seen[0].text));
+    }
+
+    void aValueTheSaveChangesIsToldWithHisName() {
+        Answerer answers;
+        answers.Type("290"); // the editor allows 300 pounds, the key record's byte 255
+        QTest::mouseClick(main->findChild<QLabel*>("Label10"), Qt::LeftButton);
+        QVERIFY(answers.Done());
+        answers.Box(QMessageBox::Ok);
+        main->findChild<QAction*>("Save_A")->trigger();
+        QVERIFY(answers.Done());
+        QCOMPARE(answers.seen.size(), std::size_t{2});
+        QCOMPARE(answers.seen[1].title, QString("Values changed"));
+        QVERIFY2(
+            answers.seen[1].text.contains(kFirst + " " + kLast + ": Weight 290 was saved as 255."),
+            qPrintable(answers.seen[1].text));
+    }
+
     void aTypedNewPlayerIsAddedAsTypedAndARefusedOneNotAtAll() {
         auto* farm = main->findChild<QComboBox*>("Combo3");
         const auto& farmItems = program->MainMenu()->Ctl("Combo3").items;
@@ -235,6 +285,18 @@ private slots:
                 QCOMPARE(shown.texts[text::kLastName].bytes(), c.lastBytes);
                 QCOMPARE(main->findChild<QLabel*>("Label47")->text(), c.first);
                 QCOMPARE(main->findChild<QLabel*>("Label48")->text(), c.last);
+                // Not saved yet, so he cannot be named as All-Star; the box says who.
+                const int entry = farm->findText(c.first + " " + c.last);
+                QVERIFY(entry >= 0);
+                farm->setCurrentIndex(entry);
+                emit farm->activated(entry);
+                Answerer refusal;
+                refusal.Box(QMessageBox::Ok);
+                main->findChild<QAction*>("All_Star")->trigger();
+                QVERIFY(refusal.Done());
+                QCOMPARE(refusal.seen.size(), std::size_t{1});
+                QCOMPARE(refusal.seen[0].text,
+                         "Save the team before naming " + c.first + " " + c.last + " as All-Star.");
             } else {
                 QCOMPARE(answers.seen[2].text,
                          QString("The last name uses characters the database cannot store; the "
