@@ -265,6 +265,34 @@ TEST(SaveTeam, RefusesALayoutThatWouldOverrunTheNextRecord) {
     EXPECT_EQ(l.Row(4).fields[field::kPosition], 'G'); // the edit stays in memory
 }
 
+TEST(SaveTeam, ARefusalNamesThePlayerInTheScreensText) {
+    struct Case {
+        void (*spoil)(PlayerRow&);
+        const char* says;
+    };
+    const Case cases[] = {
+        {[](PlayerRow& r) { r.texts[text::kCareerPointer].clear(); },
+         "has no complete set of record pointers."},
+        {[](PlayerRow& r) { r.texts[text::kCarried6] = "AB"_set; },
+         "carries a key field that is not 4 bytes long."},
+    };
+    for (const Case& c : cases) {
+        League l;
+        PlayerRow& r = l.Row(3);
+        r.texts[text::kFirstName] = SetText::FromBytes("J\xF6rg\xE5");
+        r.texts[text::kLastName] = SetText::FromBytes("\xD8sterg\xE4rd");
+        c.spoil(r);
+        const auto before = l.All();
+        EXPECT_FALSE(l.Save().written);
+        EXPECT_EQ(l.All(), before);
+        ASSERT_EQ(l.dialogs.Records().size(), 1u);
+        EXPECT_EQ(l.dialogs.Records()[0],
+                  MessageRecord("J\u00F6rg\u00E5 \u00D8sterg\u00E4rd " + std::string(c.says) +
+                                    " Nothing was saved.",
+                                "Team not saved", MessageStyle::OkStop));
+    }
+}
+
 TEST(SaveTeam, SaysWhatToSelectAgain) {
     League l;
     const std::tuple<SaveSelection, int> cases[] = {
