@@ -311,6 +311,10 @@ TEST(LeagueRun, AnUnreadableTeamIsReportedAndTheRestRun) {
     EXPECT_TRUE(run.report.teams[6].saved);
     ASSERT_EQ(run.report.Notes().size(), 1u);
     EXPECT_NE(run.report.Notes()[0].find("Dallas could not be loaded"), std::string::npos);
+    EXPECT_EQ(run.lists.leftAsTheyWere, std::vector<int>{5});
+    INJURY report(run.lists);
+    report.Load();
+    EXPECT_EQ(report.List1().back(), "(Dallas not saved: left as it was)");
 }
 
 // Refuses the save of one team as a squad-minimum refusal would, and passes the rest on.
