@@ -158,9 +158,9 @@ LeagueRunReport LeagueRun(LeagueStore& store, const PlayerOperatedTeams& playerO
         }
         const InjuryLists::Mark before = lists.Now();
         run.loaded = true;
-        // What the files hold of the team, should its save not happen.
-        const std::optional<LoadedTeam> asLoaded =
-            run.playerOperated ? std::nullopt : std::optional<LoadedTeam>(team);
+        // Who the files hold injured, should the team's save not happen.
+        std::vector<std::string> injuredInFiles =
+            run.playerOperated ? std::vector<std::string>{} : StillInjured(team, k, currentGame);
         const FitCounts fit = CountFitPlayers(team);
         if (settings.enabled) {
             InjuryContext context{team, k, currentGame, lists, dialogs, reseeder};
@@ -188,13 +188,8 @@ LeagueRunReport LeagueRun(LeagueStore& store, const PlayerOperatedTeams& playerO
             // The lists name only what the files hold: none of this run's injuries, but
             // the players the team's files still have injured.
             lists.RollBack(before);
-            if (asLoaded) {
-                LoadedTeam stillOut = *asLoaded;
-                std::vector<std::string> injured;
-                (void)RateRows(stillOut, k, currentGame, weights, injured);
-                for (std::string& line : injured) {
-                    lists.AddAll(std::move(line));
-                }
+            for (std::string& line : injuredInFiles) {
+                lists.AddAll(std::move(line));
             }
             lists.leftAsTheyWere.push_back(k);
         }
