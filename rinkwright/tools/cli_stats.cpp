@@ -193,20 +193,19 @@ int SaveCurrentCommand(const std::vector<std::string_view>& args) {
 }
 
 int LastGamesCommand(const std::vector<std::string_view>& args) {
-    return OnStatsWindow(args, {"--team"},
-                         [](const OptionArgs&, const SetFiles& set, StatsModel& model) {
-                             if (model.IsAllStarTeam()) {
-                                 return Failed("the all-star teams have no last-games view");
-                             }
-                             if (const auto notice = model.LastGames(set)) {
-                                 // The window's box, titled as every repeated message is.
-                                 StderrDialogs().Message(notice->text, notice->caption,
-                                                         ui::MessageStyle::OkStop);
-                                 return 1;
-                             }
-                             std::cout << Windows1252ToUtf8(StatsListsText(model));
-                             return 0;
-                         });
+    return OnStatsWindow(
+        args, {"--team"}, [](const OptionArgs&, const SetFiles& set, StatsModel& model) {
+            if (model.IsAllStarTeam()) {
+                return Failed("the all-star teams have no last-games view");
+            }
+            if (const auto notice = model.LastGames(set)) {
+                // The window's box, titled as every repeated message is.
+                StderrDialogs().Message(notice->text, notice->caption, ui::MessageStyle::OkStop);
+                return 1;
+            }
+            std::cout << Windows1252ToUtf8(StatsListsText(model));
+            return 0;
+        });
 }
 
 } // namespace
