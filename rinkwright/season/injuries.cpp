@@ -126,7 +126,6 @@ void InjuryLists::Clear() {
     latest.clear();
     all.clear();
     latestDropped = 0;
-    allDropped = 0;
     latestCount = 0;
     leftAsTheyWere.clear();
 }
@@ -139,7 +138,6 @@ void InjuryLists::RollBack(const Mark& mark) {
         all.resize(mark.all);
     }
     latestDropped = mark.latestDropped;
-    allDropped = mark.allDropped;
 }
 
 void InjuryLists::AddLatest(std::string line) {
@@ -151,11 +149,7 @@ void InjuryLists::AddLatest(std::string line) {
 }
 
 void InjuryLists::AddAll(std::string line) {
-    if (all.size() < kAllEntries) {
-        all.push_back(std::move(line));
-    } else {
-        ++allDropped;
-    }
+    all.push_back(std::move(line));
 }
 
 int BandBase(int band) {

@@ -70,7 +70,7 @@ void INJURY::Latest_Injuries() {
 
 void INJURY::All_Injuries() {
     latestChecked_ = false;
-    Fill(lists_.all, lists_.allDropped);
+    Fill(lists_.all, 0);
 }
 
 std::string INJURY::ReportText() const {

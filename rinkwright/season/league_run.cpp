@@ -129,10 +129,6 @@ std::vector<std::string> LeagueRunReport::Notes() const {
         notes.push_back(std::to_string(latestDropped) +
                         " more injuries were created than the latest list can show.");
     }
-    if (allDropped > 0) {
-        notes.push_back(std::to_string(allDropped) +
-                        " more injured players were found than the list of all injuries can show.");
-    }
     return notes;
 }
 
@@ -197,7 +193,6 @@ LeagueRunReport LeagueRun(LeagueStore& store, const PlayerOperatedTeams& playerO
     }
     lists.latestCount = 0;
     report.latestDropped = lists.latestDropped;
-    report.allDropped = lists.allDropped;
     return report;
 }
 

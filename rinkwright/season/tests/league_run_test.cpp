@@ -409,7 +409,7 @@ TEST_F(LeagueRunOnGeneratedSet, WithEveryoneInjuredAllInjuriesListsEveryComputer
         EXPECT_EQ(listed[abbreviation], inFiles);
         expected += inFiles.size();
     }
-    EXPECT_EQ(run.lists.all.size() + static_cast<std::size_t>(run.lists.allDropped), expected);
+    EXPECT_EQ(run.lists.all.size(), expected);
     EXPECT_EQ(run.lists.leftAsTheyWere, unsaved);
     EXPECT_TRUE(run.lists.latest.empty());
 }
