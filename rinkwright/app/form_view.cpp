@@ -388,7 +388,15 @@ void FormView::SyncControl(const ui::Control& control, QWidget* widget) {
             list->clear();
             list->addItems(items);
         }
-        list->setCurrentRow(control.listIndex);
+        if (control.listIndex < 0) {
+            // Through the view's own setter, so that Qt counts the list as having a current
+            // line chosen and does not pick the first one itself when the list takes the
+            // focus: which line is highlighted is the logic's to say.
+            list->setCurrentIndex(QModelIndex());
+            list->clearSelection();
+        } else {
+            list->setCurrentRow(control.listIndex);
+        }
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         QStringList items;
         for (const std::string& item : control.items) {

@@ -35,8 +35,7 @@ int AllStarTeamOf(int team) {
 
 AllStarNaming NameAsAllStar(const SetFiles& set, int team, const PlayerRow& player,
                             std::uint32_t keyFreePointer, ui::Dialogs& dialogs) {
-    const std::string& first = player.texts[text::kFirstName];
-    if (first.empty()) {
+    if (player.texts[text::kFirstName].empty()) {
         return {AllStarNaming::NoPlayer};
     }
     const int a = AllStarTeamOf(team);
@@ -74,20 +73,19 @@ AllStarNaming NameAsAllStar(const SetFiles& set, int team, const PlayerRow& play
 
     // A player added since the last save sits on a spare record the files still offer as
     // free: a copy of him would share its records with whoever takes that record next.
-    const auto key = Pointer::FromText(player.texts[text::kKeyPointer]);
+    const auto key = Pointer::FromText(player.texts[text::kKeyPointer].bytes());
     if (!key || key->IsEmptyWhenLoading()) {
         return Told(dialogs, AllStarNaming::NotSaved,
                     "Only a player of the team can be named as All-Star.");
     }
     if (key->Offset() >= free->Offset() && key->Offset() < keyFreePointer) {
         return Told(dialogs, AllStarNaming::NotSaved,
-                    "Save the team before naming " + first + " " + player.texts[text::kLastName] +
-                        " as All-Star.");
+                    "Save the team before naming " + Utf8Of(player.SpacedName()) + " as All-Star.");
     }
     const auto record = SavedKeyRecord(player, team);
     if (!record) {
         return Told(dialogs, AllStarNaming::NotSaved,
-                    first + " " + player.texts[text::kLastName] +
+                    Utf8Of(player.SpacedName()) +
                         " has no complete key record and can't be named as All-Star.");
     }
 
@@ -103,7 +101,7 @@ AllStarNaming NameAsAllStar(const SetFiles& set, int team, const PlayerRow& play
     }
     const Pointer spare = (*pool)[static_cast<std::size_t>(poolSlot - 1)];
 
-    if (dialogs.Message("Name " + first + " " + player.texts[text::kLastName] + " as All-Star.",
+    if (dialogs.Message("Name " + Utf8Of(player.SpacedName()) + " as All-Star.",
                         "Confirm selection", MessageStyle::YesNoQuestion) != ui::Answer::Yes) {
         return {AllStarNaming::Declined};
     }

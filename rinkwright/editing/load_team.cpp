@@ -52,9 +52,9 @@ std::string TooShortFor(const std::string& file, std::string_view what) {
 // ABCDEatt.db".
 std::string RecordPastEnd(std::string_view record, const KeyRecord& key, const PlayerPlace& place,
                           const TeamFileViews& files, const std::string& target) {
-    std::string who = key.firstName;
+    std::string who = Utf8Of(key.firstName);
     if (!key.lastName.empty()) {
-        who += (who.empty() ? "" : " ") + key.lastName;
+        who += (who.empty() ? "" : " ") + Utf8Of(key.lastName);
     }
     who = who.empty() ? "the player on " + place.slot : who + " (" + place.slot + ")";
     return "the " + std::string(record) + " pointer of " + who + " in " + files.keyName +
@@ -140,7 +140,7 @@ Status ReadPlayerInto(const TeamFileViews& files, const Pointer& keyPointer, Pla
                     files.keyName);
     }
     PlayerRow r;
-    r.texts[text::kKeyPointer] = keyPointer.AsText();
+    r.texts[text::kKeyPointer] = SetText::FromBytes(keyPointer.AsText());
     r.texts[text::kFirstName] = key->firstName;
     r.texts[text::kLastName] = key->lastName;
     r.fields[field::kTeam] = key->team;
@@ -150,11 +150,11 @@ Status ReadPlayerInto(const TeamFileViews& files, const Pointer& keyPointer, Pla
     r.fields[field::kWeight] = key->weight;
     r.fields[field::kStatus] = key->status;
     r.fields[field::kInjury] = key->injury;
-    r.texts[text::kAttributePointer] = key->attribute.AsText();
-    r.texts[text::kCareerPointer] = key->career.AsText();
-    r.texts[text::kSeasonPointer] = key->season.AsText();
-    r.texts[text::kCarried6] = Texts(key->carried6);
-    r.texts[text::kCarried7] = Texts(key->carried7);
+    r.texts[text::kAttributePointer] = SetText::FromBytes(key->attribute.AsText());
+    r.texts[text::kCareerPointer] = SetText::FromBytes(key->career.AsText());
+    r.texts[text::kSeasonPointer] = SetText::FromBytes(key->season.AsText());
+    r.texts[text::kCarried6] = SetText::FromBytes(Texts(key->carried6));
+    r.texts[text::kCarried7] = SetText::FromBytes(Texts(key->carried7));
 
     const bool goalie = key->IsGoalie();
     auto attributes = ReadAttributeRecord(ByteReader(files.attribute, files.attributeName),

@@ -140,7 +140,7 @@ void MAINMENU::RefreshOwnLists(Selections selections) {
             return std::string();
         }
         const PlayerRow& player = team_.table[row];
-        return player.texts[text::kFirstName] + " " + player.texts[text::kLastName];
+        return player.SpacedName().bytes();
     };
     Control& squad = Ctl("List1");
     Control& farm = Ctl("Combo3");

@@ -184,13 +184,13 @@ void MainMenuTransactions::RefreshPartnerLists() {
         return;
     }
     for (int line = 1; line <= SquadLines::size(); ++line) {
-        squad.AddItem(PartnerEntryText(partner, partner.PartnerSquadLines[line]));
+        squad.AddItem(PartnerEntryText(partner, partner.PartnerSquadLines[line]).bytes());
     }
     for (int slot = 1; slot <= FarmSlots::size(); ++slot) {
-        farm.AddItem(PartnerEntryText(partner, partner.PartnerFarmSlots[slot]));
+        farm.AddItem(PartnerEntryText(partner, partner.PartnerFarmSlots[slot]).bytes());
     }
     for (int row : partner.PartnerTradeOut) {
-        outgoing.AddItem(PartnerEntryText(partner, row));
+        outgoing.AddItem(PartnerEntryText(partner, row).bytes());
     }
 }
 

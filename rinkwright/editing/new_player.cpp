@@ -148,7 +148,7 @@ std::optional<std::string> SpareRecordInUse(const TeamFileViews& files, int team
         if (row <= kScratchRow || row >= kPlayerRows) {
             return false;
         }
-        const auto key = Pointer::FromText(loaded.table[row].texts[text::kKeyPointer]);
+        const auto key = Pointer::FromText(loaded.table[row].texts[text::kKeyPointer].bytes());
         return key && check.Check(*key, [&] {
             return "the player on " + std::string(list) + " " + std::to_string(at) + " of " +
                    TeamLabel(files, team) + ", not yet saved";
@@ -242,8 +242,7 @@ NewPlayer AddNewPlayer(LoadedTeam& team, int teamIndex, DisplayState& state, Pla
     if (scratch.texts[text::kFirstName].empty()) {
         return {NewPlayer::NoName};
     }
-    if (dialogs.Message("Adding " + scratch.texts[text::kFirstName] + " " +
-                            scratch.texts[text::kLastName] + " to you roster.",
+    if (dialogs.Message("Adding " + Utf8Of(scratch.SpacedName()) + " to you roster.",
                         "Add current player", MessageStyle::OkCancelQuestion) != ui::Answer::Ok) {
         return {NewPlayer::Cancelled};
     }
@@ -253,17 +252,17 @@ NewPlayer AddNewPlayer(LoadedTeam& team, int teamIndex, DisplayState& state, Pla
     added.texts[text::kFirstName] = scratch.texts[text::kFirstName];
     added.texts[text::kLastName] = scratch.texts[text::kLastName];
     const KeyRecord spare = DecodeKeyRecord(RecordAt(keyFile, team.keyFreePointer));
-    added.texts[text::kAttributePointer] = spare.attribute.AsText();
-    added.texts[text::kCareerPointer] = spare.career.AsText();
-    added.texts[text::kSeasonPointer] = spare.season.AsText();
-    added.texts[text::kCarried6] = Texts(spare.carried6);
-    added.texts[text::kCarried7] = Texts(spare.carried7);
+    added.texts[text::kAttributePointer] = SetText::FromBytes(spare.attribute.AsText());
+    added.texts[text::kCareerPointer] = SetText::FromBytes(spare.career.AsText());
+    added.texts[text::kSeasonPointer] = SetText::FromBytes(spare.season.AsText());
+    added.texts[text::kCarried6] = SetText::FromBytes(Texts(spare.carried6));
+    added.texts[text::kCarried7] = SetText::FromBytes(Texts(spare.carried7));
     // A newly formed pointer: the three low bytes of the offset and a zero byte.
     Pointer key;
     key.bytes = {static_cast<std::uint8_t>(team.keyFreePointer & 0xFF),
                  static_cast<std::uint8_t>((team.keyFreePointer >> 8) & 0xFF),
                  static_cast<std::uint8_t>((team.keyFreePointer >> 16) & 0xFF), 0};
-    added.texts[text::kKeyPointer] = key.AsText();
+    added.texts[text::kKeyPointer] = SetText::FromBytes(key.AsText());
 
     team.table[row] = std::move(added);
     team.farm[slot] = row;

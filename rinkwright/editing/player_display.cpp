@@ -380,8 +380,8 @@ void ShowPlayer(LoadedTeam& team, DisplayState& state, PlayerPanels& panels, ui:
         row.texts[text::kFirstName].clear();
         row.texts[text::kLastName].clear();
     }
-    SetLabel(panels, "Label47", row.texts[text::kFirstName]);
-    SetLabel(panels, "Label48", row.texts[text::kLastName]);
+    SetLabel(panels, "Label47", row.texts[text::kFirstName].bytes());
+    SetLabel(panels, "Label48", row.texts[text::kLastName].bytes());
     panels["Text5"].text = std::to_string(F(row, field::kNumber));
 
     const int hand = F(row, field::kFirstAttribute);

@@ -215,18 +215,18 @@ void PlayerEditor::Label2_Click() {
     ShowField(Row(), kExperience, panels_);
 }
 
-std::optional<std::string> PlayerEditor::FitName(const std::string& reply, std::size_t width,
-                                                 std::string_view which) {
-    std::optional<std::string> name = Utf8ToWindows1252(reply);
+std::optional<SetText> PlayerEditor::FitName(const std::string& reply, std::size_t width,
+                                             std::string_view which) {
+    std::optional<SetText> name = SetTextFromUtf8(reply);
     if (!name) {
         dialogs_.Message("The " + std::string(which) +
-                             " uses characters the database cannot store; it was not "
+                             " uses characters the database cannot store; the names were not "
                              "changed.",
                          "Name not changed", ui::MessageStyle::OkStop);
         return std::nullopt;
     }
     if (name->size() > width) {
-        name->resize(width);
+        *name = name->Prefix(width);
         dialogs_.Message("The database holds " + std::to_string(width) + " characters of a " +
                              std::string(which) + "; the rest was cut off.",
                          "Name shortened", ui::MessageStyle::OkQuestion);
@@ -236,8 +236,8 @@ std::optional<std::string> PlayerEditor::FitName(const std::string& reply, std::
 
 bool PlayerEditor::Names_Click() {
     PlayerRow& row = Row();
-    std::string& first = row.texts[text::kFirstName];
-    std::string& last = row.texts[text::kLastName];
+    SetText& first = row.texts[text::kFirstName];
+    SetText& last = row.texts[text::kLastName];
 
     const auto firstReply = dialogs_.Prompt("Input the players first name(s):", "", "");
     if (!firstReply) {
@@ -251,8 +251,9 @@ bool PlayerEditor::Names_Click() {
     if (!firstName) {
         return false;
     }
+    const SetText firstBefore = first;
     first = *firstName;
-    panels_["Label47"].caption = first;
+    panels_["Label47"].caption = first.bytes();
 
     const auto lastReply = dialogs_.Prompt("Input the players last name(s):", "", "");
     if (!lastReply) {
@@ -264,10 +265,12 @@ bool PlayerEditor::Names_Click() {
     }
     const auto lastName = FitName(*lastReply, key_layout::kLastNameWidth, "last name");
     if (!lastName) {
-        return true;
+        first = firstBefore;
+        panels_["Label47"].caption = first.bytes();
+        return false;
     }
     last = *lastName;
-    panels_["Label48"].caption = last;
+    panels_["Label48"].caption = last.bytes();
     return true;
 }
 

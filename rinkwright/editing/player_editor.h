@@ -54,14 +54,15 @@ public:
     // Label2: the experience class, 0..5 in turn.
     void Label2_Click();
     // Label47 or Label48: both name prompts. Returns true when a name changed, so that the
-    // lists are rebuilt.
+    // lists are rebuilt. A reply the key record cannot hold refuses the whole step: both
+    // names stay as they were.
     bool Names_Click();
 
 private:
     PlayerRow& Row();
     // Converts and fits a name reply; nothing when it is refused (the user was told).
-    std::optional<std::string> FitName(const std::string& reply, std::size_t width,
-                                       std::string_view which);
+    std::optional<SetText> FitName(const std::string& reply, std::size_t width,
+                                   std::string_view which);
 
     LoadedTeam& team_;
     DisplayState& state_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rinkwright/frame/records/set_text.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -50,9 +52,13 @@ inline constexpr int kCarried7 = 7;
 // set's single-byte characters.
 struct PlayerRow {
     std::array<int, kIntegerFields> fields{};
-    std::array<std::string, kTextFields> texts;
+    std::array<SetText, kTextFields> texts;
 
     bool IsGoalie() const { return fields[field::kPosition] == 'G'; }
+    // "first last", as the lists and the messages name a player.
+    SetText SpacedName() const {
+        return texts[text::kFirstName] + " "_set + texts[text::kLastName];
+    }
     friend bool operator==(const PlayerRow&, const PlayerRow&) = default;
 };
 

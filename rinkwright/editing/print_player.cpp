@@ -78,8 +78,8 @@ std::string LeadingSpaceNumber(int value) {
 }
 
 std::optional<std::string> PlayerCard(const PlayerRow& row) {
-    const std::string& first = row.texts[text::kFirstName];
-    const std::string& last = row.texts[text::kLastName];
+    const std::string& first = row.texts[text::kFirstName].bytes();
+    const std::string& last = row.texts[text::kLastName].bytes();
     if (first.empty() && last.empty()) {
         return std::nullopt;
     }
@@ -115,8 +115,8 @@ std::optional<std::string> PlayerCard(const PlayerRow& row) {
 }
 
 std::string PlayerCardFileName(const PlayerRow& row) {
-    const std::string& first = row.texts[text::kFirstName];
-    std::string last = row.texts[text::kLastName].substr(0, kFileNameLastNameWidth);
+    const std::string& first = row.texts[text::kFirstName].bytes();
+    std::string last = row.texts[text::kLastName].bytes().substr(0, kFileNameLastNameWidth);
     if (const std::size_t space = last.find(' '); space != std::string::npos) {
         last.resize(space);
     }

@@ -23,8 +23,8 @@ int F(const PlayerRow& row, int f) {
 // "Last, First", or "Last, F" when that is too long. A last name too long even for the
 // initial is cut so that the initial still follows it within the column.
 std::string NameColumn(const PlayerRow& row) {
-    const std::string& first = row.texts[text::kFirstName];
-    const std::string& last = row.texts[text::kLastName];
+    const std::string& first = row.texts[text::kFirstName].bytes();
+    const std::string& last = row.texts[text::kLastName].bytes();
     std::string name = last + ", " + first;
     if (name.size() > kRosterNameWidth) {
         const std::size_t room = kRosterNameWidth - kSeparatorWidth - 1;

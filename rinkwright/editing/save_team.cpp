@@ -20,9 +20,9 @@ constexpr int kByteMax = 255;
 constexpr int kU16Max = 65535;
 
 std::string Name(const PlayerRow& row) {
-    std::string n = row.texts[text::kFirstName];
+    std::string n = Utf8Of(row.texts[text::kFirstName]);
     if (!row.texts[text::kLastName].empty()) {
-        n += (n.empty() ? "" : " ") + row.texts[text::kLastName];
+        n += (n.empty() ? "" : " ") + Utf8Of(row.texts[text::kLastName]);
     }
     return n.empty() ? "a player without a name" : n;
 }
@@ -47,9 +47,9 @@ public:
     }
 
     void Cut(int t, std::size_t width, std::string_view what) {
-        std::string& s = row_.texts[static_cast<std::size_t>(t)];
+        SetText& s = row_.texts[static_cast<std::size_t>(t)];
         if (s.size() > width) {
-            s.resize(width);
+            s = s.Prefix(width);
             notes_.push_back(Name(row_) + ": the " + std::string(what) + " was cut to " +
                              std::to_string(width) + " characters");
         }
@@ -140,8 +140,8 @@ KeyRecord AssembleKey(const PlayerRow& row, int team, const Pointer& attribute,
     key.attribute = attribute;
     key.career = career;
     key.season = season;
-    std::copy_n(row.texts[text::kCarried6].begin(), 4, key.carried6.begin());
-    std::copy_n(row.texts[text::kCarried7].begin(), 4, key.carried7.begin());
+    std::copy_n(row.texts[text::kCarried6].bytes().begin(), 4, key.carried6.begin());
+    std::copy_n(row.texts[text::kCarried7].bytes().begin(), 4, key.carried7.begin());
     key.height = static_cast<std::uint8_t>(f(field::kHeight));
     key.weight = static_cast<std::uint8_t>(f(field::kWeight));
     key.status = static_cast<std::uint8_t>(f(field::kStatus));
@@ -152,16 +152,16 @@ KeyRecord AssembleKey(const PlayerRow& row, int team, const Pointer& attribute,
 bool PlanPlayer(PlayerRow& row, int team, const Pointer& keyPointer, const RecordIndex& starts,
                 std::vector<FileWrite>& writes, std::vector<std::string>& notes,
                 ui::Dialogs& dialogs) {
-    const auto attribute = PointerOf(row.texts[text::kAttributePointer]);
-    const auto career = PointerOf(row.texts[text::kCareerPointer]);
-    const auto season = PointerOf(row.texts[text::kSeasonPointer]);
+    const auto attribute = PointerOf(row.texts[text::kAttributePointer].bytes());
+    const auto career = PointerOf(row.texts[text::kCareerPointer].bytes());
+    const auto season = PointerOf(row.texts[text::kSeasonPointer].bytes());
     if (!attribute || !career || !season) {
         return Refuse(dialogs, Name(row) + " has no complete set of record pointers.");
     }
     for (int t : {text::kCarried6, text::kCarried7}) {
-        std::string& carried = row.texts[static_cast<std::size_t>(t)];
+        SetText& carried = row.texts[static_cast<std::size_t>(t)];
         if (carried.empty()) {
-            carried = key_layout::kEmptyCarried;
+            carried = SetText::FromBytes(std::string(key_layout::kEmptyCarried));
         }
         if (carried.size() != 4) {
             return Refuse(dialogs, Name(row) + " carries a key field that is not 4 bytes long.");
@@ -272,10 +272,10 @@ std::optional<SavePlan> PlanSave(const RecordIndex& starts, int team, const Load
             continue;
         }
         PlayerRow& row = plan.table[rowIndex];
-        std::string& keyText = row.texts[text::kKeyPointer];
+        SetText& keyText = row.texts[text::kKeyPointer];
         std::optional<Pointer> keyPointer;
         if (!keyText.empty()) {
-            keyPointer = PointerOf(keyText);
+            keyPointer = PointerOf(keyText.bytes());
             if (!keyPointer) {
                 Refuse(dialogs, Name(row) + " has a key pointer that is not 4 bytes long.");
                 return std::nullopt;
@@ -365,16 +365,16 @@ SaveResult SaveTeam(const SetFiles& set, int team, LoadedTeam& loaded,
 }
 
 std::optional<KeyRecordBytes> SavedKeyRecord(PlayerRow row, int team) {
-    const auto attribute = PointerOf(row.texts[text::kAttributePointer]);
-    const auto career = PointerOf(row.texts[text::kCareerPointer]);
-    const auto season = PointerOf(row.texts[text::kSeasonPointer]);
+    const auto attribute = PointerOf(row.texts[text::kAttributePointer].bytes());
+    const auto career = PointerOf(row.texts[text::kCareerPointer].bytes());
+    const auto season = PointerOf(row.texts[text::kSeasonPointer].bytes());
     if (!attribute || !career || !season) {
         return std::nullopt;
     }
     for (int t : {text::kCarried6, text::kCarried7}) {
-        std::string& carried = row.texts[static_cast<std::size_t>(t)];
+        SetText& carried = row.texts[static_cast<std::size_t>(t)];
         if (carried.empty()) {
-            carried = key_layout::kEmptyCarried;
+            carried = SetText::FromBytes(std::string(key_layout::kEmptyCarried));
         }
         if (carried.size() != 4) {
             return std::nullopt;

@@ -22,8 +22,8 @@ bool Refers(const SquadLines& squad, const FarmSlots& farm, int row) {
 
 // The lowest row of 1..92 no line or slot of the side refers to; among those, the first
 // whose key pointer is `key` when one is. 0 when every row is taken.
-int FreeRow(const SquadLines& squad, const FarmSlots& farm, const std::string& key,
-            const std::function<const std::string&(int)>& keyOf) {
+int FreeRow(const SquadLines& squad, const FarmSlots& farm, const SetText& key,
+            const std::function<const SetText&(int)>& keyOf) {
     int lowest = 0;
     for (int row = kFirstSquadRow; row <= kLastFarmRow; ++row) {
         if (Refers(squad, farm, row)) {
@@ -81,12 +81,13 @@ void AddPointerLists(WritePlan& plan, int team, const SquadLines& squad, const F
     Bytes squadBytes;
     for (int line = 1; line <= SquadLines::size(); ++line) {
         const Bytes p =
-            PointerBytes(squad[line] == kScratchRow ? std::string() : keyOf(squad[line]));
+            PointerBytes(squad[line] == kScratchRow ? std::string() : keyOf(squad[line]).bytes());
         squadBytes.insert(squadBytes.end(), p.begin(), p.end());
     }
     Bytes farmBytes;
     for (int slot = 1; slot <= FarmSlots::size(); ++slot) {
-        const Bytes p = PointerBytes(farm[slot] == kScratchRow ? std::string() : keyOf(farm[slot]));
+        const Bytes p =
+            PointerBytes(farm[slot] == kScratchRow ? std::string() : keyOf(farm[slot]).bytes());
         farmBytes.insert(farmBytes.end(), p.begin(), p.end());
     }
     plan.push_back(
@@ -94,8 +95,8 @@ void AddPointerLists(WritePlan& plan, int team, const SquadLines& squad, const F
     plan.push_back({SetFile::Farm, farm_layout::SlotPosition(team, 1), std::move(farmBytes)});
 }
 
-std::string Names(const std::string& first, const std::string& last) {
-    return first + " " + last;
+SetText Names(const SetText& first, const SetText& last) {
+    return first + " "_set + last;
 }
 
 } // namespace
@@ -219,10 +220,9 @@ bool DeletePlayer(LoadedTeam& team, bool farm, int lineOrSlot, ui::Dialogs& dial
     }
     int& slot = farm ? team.farm[lineOrSlot] : team.squad[lineOrSlot];
     const PlayerRow& player = team.table[slot];
-    const ui::Answer answer = dialogs.Message(
-        "Remove " + Names(player.texts[text::kFirstName], player.texts[text::kLastName]) +
-            " from your team.",
-        "Confirm Delete", MessageStyle::YesNoQuestion);
+    const ui::Answer answer =
+        dialogs.Message("Remove " + Utf8Of(player.SpacedName()) + " from your team.",
+                        "Confirm Delete", MessageStyle::YesNoQuestion);
     if (answer != ui::Answer::Yes) {
         return false;
     }
@@ -256,7 +256,7 @@ Status LoadPartner(const TeamFiles& files, int team, PartnerSide& into) {
             return key.error();
         }
         PartnerNames& names = next.PartnerText[static_cast<std::size_t>(row)];
-        names.key = p.AsText();
+        names.key = SetText::FromBytes(p.AsText());
         names.first = key->firstName;
         names.last = key->lastName;
         return Ok();
@@ -314,15 +314,15 @@ int TradeLimit(const FarmSlots& receivingFarm) {
     return std::min(FreeFarmSlots(receivingFarm), kTradeLimit);
 }
 
-std::string OwnEntryText(const LoadedTeam& own, int row) {
+SetText OwnEntryText(const LoadedTeam& own, int row) {
     if (row <= kScratchRow || row >= kPlayerRows) {
         return {};
     }
     const PlayerRow& player = own.table[row];
-    return Names(player.texts[text::kFirstName], player.texts[text::kLastName]);
+    return player.SpacedName();
 }
 
-std::string PartnerEntryText(const PartnerSide& partner, int row) {
+SetText PartnerEntryText(const PartnerSide& partner, int row) {
     if (row <= kScratchRow || row >= kPlayerRows) {
         return {};
     }
@@ -350,8 +350,7 @@ bool MoveOwnOut(LoadedTeam& own, const PartnerSide& partner, bool farm, int line
         // An empty line moves an entry that carries no player, whatever the scratch row
         // holds.
         copy.texts[static_cast<std::size_t>(t)] =
-            slot == kScratchRow ? std::string()
-                                : own.table[slot].texts[static_cast<std::size_t>(t)];
+            slot == kScratchRow ? SetText() : own.table[slot].texts[static_cast<std::size_t>(t)];
     }
     out[static_cast<std::size_t>(d - 1)] = copyRow;
     slot = kScratchRow;
@@ -387,11 +386,11 @@ bool ReturnOwn(LoadedTeam& own, int entry, ui::Dialogs& dialogs) {
     }
     const int copyRow = out[static_cast<std::size_t>(entry - 1)];
     const PlayerRow copy = own.table[copyRow];
-    const std::string& key = copy.texts[text::kKeyPointer];
+    const SetText& key = copy.texts[text::kKeyPointer];
     if (!key.empty()) {
         const int slot = FirstFreeFarmSlot(own.farm);
         const int row =
-            slot == 0 ? 0 : FreeRow(own.squad, own.farm, key, [&own](int r) -> const std::string& {
+            slot == 0 ? 0 : FreeRow(own.squad, own.farm, key, [&own](int r) -> const SetText& {
                 return own.table[r].texts[text::kKeyPointer];
             });
         if (slot == 0 || row == 0) {
@@ -426,7 +425,7 @@ bool ReturnPartner(PartnerSide& partner, int entry, ui::Dialogs& dialogs) {
         const int row =
             slot == 0 ? 0
                       : FreeRow(partner.PartnerSquadLines, partner.PartnerFarmSlots, copy.key,
-                                [&partner](int r) -> const std::string& {
+                                [&partner](int r) -> const SetText& {
                                     return partner.PartnerText[static_cast<std::size_t>(r)].key;
                                 });
         if (slot == 0 || row == 0) {
@@ -468,10 +467,10 @@ TradeConfirmation ConfirmTrade(const SetFiles& set, int ownTeam, LoadedTeam& own
     // coming in refuses the whole trade before anything changes.
     LoadedTeam nextOwn = own;
     PartnerSide nextPartner = partner;
-    auto ownKey = [&nextOwn](int r) -> const std::string& {
+    auto ownKey = [&nextOwn](int r) -> const SetText& {
         return nextOwn.table[r].texts[text::kKeyPointer];
     };
-    auto partnerKey = [&nextPartner](int r) -> const std::string& {
+    auto partnerKey = [&nextPartner](int r) -> const SetText& {
         return nextPartner.PartnerText[static_cast<std::size_t>(r)].key;
     };
     auto refuse = [&](const std::string& farmOf) {

@@ -67,9 +67,9 @@ using TradeOutList = std::array<int, kTradeLimit>;
 
 // Text fields 0..2 of a partner row: all that is known of the partner's players.
 struct PartnerNames {
-    std::string key; // the 4 raw pointer bytes, empty for a row without a player
-    std::string first;
-    std::string last;
+    SetText key; // the 4 raw pointer bytes, empty for a row without a player
+    SetText first;
+    SetText last;
 };
 
 // The partner side of the trade view. Squad line k uses row k and farm slot j row 28 + j:
@@ -99,8 +99,8 @@ void SetTradeOut(LoadedTeam& own, const TradeOutList& out);
 int TradeLimit(const FarmSlots& receivingFarm);
 
 // The list texts: "first last" of a row, empty for no row.
-std::string OwnEntryText(const LoadedTeam& own, int row);
-std::string PartnerEntryText(const PartnerSide& partner, int row);
+SetText OwnEntryText(const LoadedTeam& own, int row);
+SetText PartnerEntryText(const PartnerSide& partner, int row);
 
 // Moves the own player on squad line `lineOrSlot` (or, with `farm`, in that farm slot)
 // into the first free outgoing entry the partner's farm allows. An empty line moves an

@@ -126,8 +126,18 @@ void InjuryLists::Clear() {
     latest.clear();
     all.clear();
     latestDropped = 0;
-    allDropped = 0;
     latestCount = 0;
+    leftAsTheyWere.clear();
+}
+
+void InjuryLists::RollBack(const Mark& mark) {
+    if (latest.size() > mark.latest) {
+        latest.resize(mark.latest);
+    }
+    if (all.size() > mark.all) {
+        all.resize(mark.all);
+    }
+    latestDropped = mark.latestDropped;
 }
 
 void InjuryLists::AddLatest(std::string line) {
@@ -139,11 +149,7 @@ void InjuryLists::AddLatest(std::string line) {
 }
 
 void InjuryLists::AddAll(std::string line) {
-    if (all.size() < kAllEntries) {
-        all.push_back(std::move(line));
-    } else {
-        ++allDropped;
-    }
+    all.push_back(std::move(line));
 }
 
 int BandBase(int band) {
@@ -220,7 +226,7 @@ InjuryOutcome InjurePlayer(InjuryContext& c, int row) {
     }
     out.draw = DrawInjury(c.reseeder.Random());
     out.returnGame = out.draw.duration + c.currentGame;
-    out.message = player.texts[text::kFirstName] + " " + player.texts[text::kLastName] + " is " +
+    out.message = Utf8Of(player.SpacedName()) + " is " +
                   InjuryPhrase(out.draw.duration, out.returnGame) +
                   std::string(InjuryText(out.draw.textIndex));
     player.fields[field::kInjury] = out.returnGame;
@@ -229,8 +235,8 @@ InjuryOutcome InjurePlayer(InjuryContext& c, int row) {
     if (c.lists.latestCount == 0) {
         c.dialogs.Message(out.message, "Injury Status", ui::MessageStyle::OkInformation);
     } else {
-        c.lists.AddLatest(InjuryLine(c.teamIndex, player.texts[text::kFirstName],
-                                     player.texts[text::kLastName], out.draw.duration,
+        c.lists.AddLatest(InjuryLine(c.teamIndex, player.texts[text::kFirstName].bytes(),
+                                     player.texts[text::kLastName].bytes(), out.draw.duration,
                                      InjuryText(out.draw.textIndex)));
     }
     if (const int line = SquadLineOf(c.team, row); line != 0) {

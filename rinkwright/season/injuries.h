@@ -52,16 +52,19 @@ std::string FrequencyText(double frequency);
 std::string InjuryLine(int team, std::string_view firstName, std::string_view lastName, int games,
                        std::string_view injuryText);
 
-// `LatestInjuries` and `AllInjuries`. The lists hold 100 and 1001 entries; entries beyond
-// that are not kept but counted, and the report says how many are missing.
+// `LatestInjuries` and `AllInjuries`. The latest list holds 100 entries; injuries beyond
+// that are not kept but counted, and the report says how many are missing. The list of
+// all injuries keeps every injured player however many there are (the original's 1001
+// entries would hide most of a league where everyone is hurt).
 struct InjuryLists {
     static constexpr std::size_t kLatestEntries = 100;
-    static constexpr std::size_t kAllEntries = 1001;
 
     std::vector<std::string> latest; // LatestInjuries(1), (2), ...
     std::vector<std::string> all;    // AllInjuries(0), (1), ...
     int latestDropped = 0;
-    int allDropped = 0;
+    // Teams of the last league run that no file holds the run for (not loaded or not
+    // saved): their injuries are not listed, and the report says so.
+    std::vector<int> leftAsTheyWere;
     // LatestInjuryCount: 0 outside a league run, which is how an injury draw knows it was
     // started from the menu.
     int latestCount = 0;
@@ -69,6 +72,16 @@ struct InjuryLists {
     void Clear();
     void AddLatest(std::string line);
     void AddAll(std::string line);
+
+    // What the lists held at one moment, so that the entries of a team whose save did not
+    // happen can be taken out again: the lists name only injuries the files hold.
+    struct Mark {
+        std::size_t latest = 0;
+        std::size_t all = 0;
+        int latestDropped = 0;
+    };
+    Mark Now() const { return {latest.size(), all.size(), latestDropped}; }
+    void RollBack(const Mark& mark);
 };
 
 // The draws of one injury, in the order they are made.

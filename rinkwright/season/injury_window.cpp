@@ -23,6 +23,10 @@ std::string NotListedLine(int dropped) {
     return line;
 }
 
+std::string LeftAsItWasLine(int team) {
+    return "(" + std::string(TeamNameTable::DisplayName(team + 1)) + " not saved: left as it was)";
+}
+
 void INJURY::Fill(std::vector<std::string>& entries, int dropped) {
     items_.clear();
     listIndex_ = -1;
@@ -49,6 +53,9 @@ void INJURY::Fill(std::vector<std::string>& entries, int dropped) {
     if (dropped > 0) {
         add(NotListedLine(dropped));
     }
+    for (int team : lists_.leftAsTheyWere) {
+        add(LeftAsItWasLine(team));
+    }
     listHeight_ = h;
     windowHeight_ = H;
 }
@@ -63,7 +70,7 @@ void INJURY::Latest_Injuries() {
 
 void INJURY::All_Injuries() {
     latestChecked_ = false;
-    Fill(lists_.all, lists_.allDropped);
+    Fill(lists_.all, 0);
 }
 
 std::string INJURY::ReportText() const {

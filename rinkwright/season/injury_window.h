@@ -62,5 +62,7 @@ private:
 
 // The line that stands for entries a list had no room for.
 std::string NotListedLine(int dropped);
+// The line that names a league team the last run left as it was (not loaded or not saved).
+std::string LeftAsItWasLine(int team);
 
 } // namespace rinkwright

@@ -129,10 +129,6 @@ std::vector<std::string> LeagueRunReport::Notes() const {
         notes.push_back(std::to_string(latestDropped) +
                         " more injuries were created than the latest list can show.");
     }
-    if (allDropped > 0) {
-        notes.push_back(std::to_string(allDropped) +
-                        " more injured players were found than the list of all injuries can show.");
-    }
     return notes;
 }
 
@@ -152,10 +148,15 @@ LeagueRunReport LeagueRun(LeagueStore& store, const PlayerOperatedTeams& playerO
         if (auto st = store.Load(k, team, currentGame); !st) {
             run.note = TeamName(k) + " could not be loaded (" + st.error().message +
                        "); it was left as it was.";
+            lists.leftAsTheyWere.push_back(k);
             report.teams.push_back(std::move(run));
             continue;
         }
+        const InjuryLists::Mark before = lists.Now();
         run.loaded = true;
+        // Who the files hold injured, should the team's save not happen.
+        std::vector<std::string> injuredInFiles =
+            run.playerOperated ? std::vector<std::string>{} : StillInjured(team, k, currentGame);
         const FitCounts fit = CountFitPlayers(team);
         if (settings.enabled) {
             InjuryContext context{team, k, currentGame, lists, dialogs, reseeder};
@@ -180,12 +181,18 @@ LeagueRunReport LeagueRun(LeagueStore& store, const PlayerOperatedTeams& playerO
             }
             run.note += TeamName(k);
             run.note += " was not saved; its injuries and changes of this run are lost.";
+            // The lists name only what the files hold: none of this run's injuries, but
+            // the players the team's files still have injured.
+            lists.RollBack(before);
+            for (std::string& line : injuredInFiles) {
+                lists.AddAll(std::move(line));
+            }
+            lists.leftAsTheyWere.push_back(k);
         }
         report.teams.push_back(std::move(run));
     }
     lists.latestCount = 0;
     report.latestDropped = lists.latestDropped;
-    report.allDropped = lists.allDropped;
     return report;
 }
 

@@ -91,7 +91,6 @@ struct TeamRun {
 struct LeagueRunReport {
     std::vector<TeamRun> teams;
     int latestDropped = 0; // injuries the latest list had no room for
-    int allDropped = 0;
     // One line per problem, for a message at the end or the command line.
     std::vector<std::string> Notes() const;
 };

@@ -64,8 +64,8 @@ LineNames BuildLineNames(const LoadedTeam& team) {
         }
         const PlayerRow& p = team.table[row];
         LineName& n = names[static_cast<std::size_t>(line - 1)];
-        n.firstName = p.texts[text::kFirstName];
-        n.lastName = p.texts[text::kLastName];
+        n.firstName = p.texts[text::kFirstName].bytes();
+        n.lastName = p.texts[text::kLastName].bytes();
         n.team = p.fields[field::kTeam];
         n.number = p.fields[field::kNumber];
         n.position = p.fields[field::kPosition];

@@ -27,7 +27,8 @@ struct RosterMovesResult {
 // Heals finished injuries, recomputes classes, rates, sorts and dresses the players, fixes
 // the jersey numbers and sets up the lines, leaving the squad in its final order (by
 // position) and the lines record naming final squad lines: ready to be saved as it is.
-// Every injured player found is appended to `lists.all`.
+// Every injured player found is appended to `lists.all`, also when the players cannot be
+// dressed and the team stays as it was: his injury is still in the team's rows.
 RosterMovesResult RosterMoves(LoadedTeam& team, int teamIndex, int currentGame,
                               const SelectionWeights& weights, InjuryLists& lists,
                               Reseeder& reseeder);

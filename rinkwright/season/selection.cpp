@@ -160,6 +160,29 @@ SelectionEntry RateRow(const PlayerRow& row, int rowIndex, const SelectionWeight
     return e;
 }
 
+namespace {
+
+// An injured player's line of the list of all injuries.
+std::string InjuredLine(int teamIndex, const PlayerRow& row, int currentGame) {
+    return InjuryLine(teamIndex, row.texts[text::kFirstName].bytes(),
+                      row.texts[text::kLastName].bytes(), row.fields[field::kInjury] - currentGame,
+                      InjuryText(row.fields[kInjuryKind]));
+}
+
+} // namespace
+
+std::vector<std::string> StillInjured(const LoadedTeam& team, int teamIndex, int currentGame) {
+    const LiveRows live = FindLiveRows(team);
+    std::vector<std::string> injured;
+    for (int i = kFirstSquadRow; i <= kLastFarmRow; ++i) {
+        const PlayerRow& row = team.table[i];
+        if (live[static_cast<std::size_t>(i)] && row.fields[field::kInjury] - currentGame >= 1) {
+            injured.push_back(InjuredLine(teamIndex, row, currentGame));
+        }
+    }
+    return injured;
+}
+
 std::vector<SelectionEntry> RateRows(LoadedTeam& team, int teamIndex, int currentGame,
                                      const SelectionWeights& weights,
                                      std::vector<std::string>& injured) {
@@ -182,9 +205,7 @@ std::vector<SelectionEntry> RateRows(LoadedTeam& team, int teamIndex, int curren
             e.rating1 = 0;
             e.rating2 = 0;
             e.row = 0;
-            injured.push_back(InjuryLine(teamIndex, row.texts[text::kFirstName],
-                                         row.texts[text::kLastName], out - currentGame,
-                                         InjuryText(row.fields[kInjuryKind])));
+            injured.push_back(InjuredLine(teamIndex, row, currentGame));
         }
         entries[static_cast<std::size_t>(i - 1)] = e;
     }

@@ -60,6 +60,10 @@ int EarnedClass(const PlayerRow& row, int currentGame);
 // divides exactly and drops the fraction.
 SelectionEntry RateRow(const PlayerRow& row, int rowIndex, const SelectionWeights& weights);
 
+// The list lines of the players of the team who are still out after `currentGame`, as
+// RateRows collects them, without changing the team.
+std::vector<std::string> StillInjured(const LoadedTeam& team, int teamIndex, int currentGame);
+
 // Heals finished injuries, recomputes classes (when the team has played) and rates the live
 // rows 1..92; entry i - 1 belongs to row i. Rows that are no player of the team (not on a
 // squad line or farm slot) get empty entries. An injured player's entry has row 0; his

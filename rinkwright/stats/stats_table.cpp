@@ -15,8 +15,8 @@ StatsTable CopyStatsTable(const PlayerTable& table, int currentTeam) {
         StatsRow& to = copy[r];
         std::copy_n(from.fields.begin(), kStatsFields + 1, to.fields.begin());
         to.fields[0] = 0;
-        to.firstName = from.texts[text::kFirstName];
-        to.lastName = from.texts[text::kLastName];
+        to.firstName = from.texts[text::kFirstName].bytes();
+        to.lastName = from.texts[text::kLastName].bytes();
     }
     return copy;
 }

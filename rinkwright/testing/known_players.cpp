@@ -11,8 +11,8 @@ namespace rinkwright::ui::testing {
 
 void MakeKnownGoalie(LoadedTeam& team, int line) {
     PlayerRow& g = team.table[team.squad[line]];
-    g.texts[text::kFirstName] = "Kari";
-    g.texts[text::kLastName] = "Lehtonen";
+    g.texts[text::kFirstName] = "Kari"_set;
+    g.texts[text::kLastName] = "Lehtonen"_set;
     g.fields[field::kPosition] = 'G';
     g.fields[field::kNumber] = 35;
     g.fields[field::kHeight] = 73;

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <iosfwd>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ struct DialogRecord {
     std::string defaultAnswer;                 // prompts only
 
     friend bool operator==(const DialogRecord&, const DialogRecord&) = default;
+    // A failing comparison shows the texts, not the object's bytes.
+    friend std::ostream& operator<<(std::ostream& out, const DialogRecord& r) {
+        return out << "{kind " << static_cast<int>(r.kind) << ", text \"" << r.text
+                   << "\", title \"" << r.title << "\", style " << static_cast<int>(r.style)
+                   << ", default \"" << r.defaultAnswer << "\"}";
+    }
 };
 
 DialogRecord MessageRecord(std::string text, std::string title, MessageStyle style);

@@ -128,7 +128,7 @@ int ApplyAssignments(PlayerRow& player, const std::vector<std::string_view>& ass
         const std::string_view name = a.substr(0, eq);
         const std::string_view value = a.substr(eq + 1);
         if (names && (name == "first" || name == "last")) {
-            const auto text = Utf8ToWindows1252(value);
+            const auto text = SetTextFromUtf8(value);
             if (!text) {
                 return Usage(std::string(name) +
                              " name has characters the database cannot store (Windows-1252)");

@@ -42,13 +42,13 @@ std::vector<std::span<const Command>> CommandTables();
 // Prints the problem and the usage of every command; returns 2.
 int Usage(std::string_view problem);
 
-// Messages go to stderr, one line each: "title: text", the set's names shown in the
-// terminal's UTF-8. Prompts and file dialogs are cancelled.
+// Messages go to stderr, one line each: "title: text" (message texts are UTF-8 already).
+// Prompts and file dialogs are cancelled.
 class StderrDialogs final : public ui::MessageOnlyDialogs {
 public:
     ui::Answer Message(const std::string& text, const std::string& title,
                        ui::MessageStyle) override {
-        std::cerr << title << ": " << Windows1252ToUtf8(text) << "\n";
+        std::cerr << title << ": " << text << "\n";
         return ui::Answer::Ok;
     }
 };

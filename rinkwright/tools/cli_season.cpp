@@ -165,7 +165,7 @@ int LeagueRunCommand(const std::vector<std::string_view>& args) {
     report.Load();
     PrintLines(report.List1());
     for (const std::string& note : run.report.Notes()) {
-        std::cerr << std::string(kLeagueRunCaption) << ": " << Windows1252ToUtf8(note) << "\n";
+        std::cerr << std::string(kLeagueRunCaption) << ": " << note << "\n";
     }
     return 0;
 }
@@ -230,7 +230,7 @@ public:
     ui::Answer Message(const std::string& text, const std::string& title,
                        ui::MessageStyle style) override {
         if (style == ui::MessageStyle::OkInformation) {
-            std::cout << Windows1252ToUtf8(text) << "\n";
+            std::cout << text << "\n";
             return ui::Answer::Ok;
         }
         return messages_.Message(text, title, style);
@@ -306,8 +306,7 @@ int LinesCommand(const std::vector<std::string_view>& args) {
         if (row != kScratchRow) {
             const PlayerRow& p = open->team.table[row];
             player = std::string(1, static_cast<char>(p.fields[field::kPosition])) + " " +
-                     std::to_string(p.fields[field::kNumber]) + " " + p.texts[text::kFirstName] +
-                     " " + p.texts[text::kLastName];
+                     std::to_string(p.fields[field::kNumber]) + " " + p.SpacedName().bytes();
         }
         char head[32];
         std::snprintf(head, sizeof head, "%2d %3d line %2d  ", n, value, line);

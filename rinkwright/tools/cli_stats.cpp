@@ -61,7 +61,7 @@ SetFiles SetOf(FileAccess& files, const OptionArgs& parsed) {
 }
 
 int Failed(std::string_view message) {
-    std::cerr << "rinkwright-cli: " << Windows1252ToUtf8(message) << "\n";
+    std::cerr << "rinkwright-cli: " << message << "\n";
     return 1;
 }
 
@@ -194,17 +194,19 @@ int SaveCurrentCommand(const std::vector<std::string_view>& args) {
 }
 
 int LastGamesCommand(const std::vector<std::string_view>& args) {
-    return OnStatsWindow(args, {"--team"},
-                         [](const OptionArgs&, const SetFiles& set, StatsModel& model) {
-                             if (model.IsAllStarTeam()) {
-                                 return Failed("the all-star teams have no last-games view");
-                             }
-                             if (const auto notice = model.LastGames(set)) {
-                                 return Failed(notice->text);
-                             }
-                             std::cout << Windows1252ToUtf8(StatsListsText(model));
-                             return 0;
-                         });
+    return OnStatsWindow(
+        args, {"--team"}, [](const OptionArgs&, const SetFiles& set, StatsModel& model) {
+            if (model.IsAllStarTeam()) {
+                return Failed("the all-star teams have no last-games view");
+            }
+            if (const auto notice = model.LastGames(set)) {
+                // The window's box, titled as every repeated message is.
+                StderrDialogs().Message(notice->text, notice->caption, ui::MessageStyle::OkStop);
+                return 1;
+            }
+            std::cout << Windows1252ToUtf8(StatsListsText(model));
+            return 0;
+        });
 }
 
 } // namespace

@@ -28,7 +28,7 @@ public:
 
     ui::Answer Message(const std::string& text, const std::string& title,
                        ui::MessageStyle style) override {
-        std::cerr << title << ": " << Windows1252ToUtf8(text) << "\n";
+        std::cerr << title << ": " << text << "\n";
         return style == ui::MessageStyle::YesNoQuestion ? ui::Answer::Yes : ui::Answer::Ok;
     }
 
@@ -302,12 +302,12 @@ int AddPlayer(const std::vector<std::string_view>& args) {
             }
             ++i;
         } else if (a == "--first" || a == "--last") {
-            auto name = Utf8ToWindows1252(value);
-            if (!name || name->empty()) {
-                return Usage(std::string(a) +
-                             " needs a name the database can store (Windows-1252)");
+            // Passed on as typed: the name prompts decide what the record can hold, so a
+            // name they refuse ends the command as it ends the window's step.
+            if (value.empty()) {
+                return Usage(std::string(a) + " needs a name");
             }
-            (a == "--first" ? first : last) = std::move(name);
+            (a == "--first" ? first : last) = std::string(value);
             ++i;
         } else if (a.find('=') != std::string_view::npos) {
             assignments.push_back(a);

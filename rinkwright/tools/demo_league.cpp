@@ -218,8 +218,9 @@ int League::NewPlayer(int team, std::uint8_t position, int quality, bool named) 
     p.key.team = static_cast<std::uint8_t>(team);
     p.key.position = named ? position : 0;
     if (named) {
-        p.key.firstName = Pick(rng_, kFirstStarts, kFirstEnds);
-        p.key.lastName = Pick(rng_, kLastStarts, kLastEnds);
+        // The name parts are spelt in the set's own bytes.
+        p.key.firstName = SetText::FromBytes(Pick(rng_, kFirstStarts, kFirstEnds));
+        p.key.lastName = SetText::FromBytes(Pick(rng_, kLastStarts, kLastEnds));
         p.key.height = static_cast<std::uint8_t>(rng_.Between(68, 77));
         p.key.weight = static_cast<std::uint8_t>(rng_.Between(170, 232));
         p.key.status = rng_.Chance(15) ? key_layout::kStatusRookie : key_layout::kStatusPlayer;

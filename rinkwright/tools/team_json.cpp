@@ -65,9 +65,9 @@ std::string TeamJson(int team, int currentGame, const LoadedTeam& loaded) {
         out += first ? "" : ",";
         first = false;
         out += "{\"row\":" + std::to_string(r) + ",\"first\":";
-        Quoted(out, Windows1252ToUtf8(row.texts[text::kFirstName]));
+        Quoted(out, Utf8Of(row.texts[text::kFirstName]));
         out += ",\"last\":";
-        Quoted(out, Windows1252ToUtf8(row.texts[text::kLastName]));
+        Quoted(out, Utf8Of(row.texts[text::kLastName]));
         out += ",\"fields\":[";
         for (std::size_t f = 0; f < row.fields.size(); ++f) {
             out += (f ? "," : "") + std::to_string(row.fields[f]);
@@ -79,7 +79,7 @@ std::string TeamJson(int team, int currentGame, const LoadedTeam& loaded) {
             {"x6", text::kCarried6},       {"x7", text::kCarried7}};
         for (const auto& [name, index] : pointers) {
             out += ",\"" + std::string(name) + "\":";
-            Quoted(out, HexOf(row.texts[static_cast<std::size_t>(index)]));
+            Quoted(out, HexOf(row.texts[static_cast<std::size_t>(index)].bytes()));
         }
         out += '}';
     }

@@ -226,8 +226,7 @@ private slots:
         QVERIFY(LoadTeam(set, 0, anaheim).ok());
         QVERIFY(LoadTeam(set, 1, boston).ok());
         auto name = [](const LoadedTeam& t, int row) {
-            return qt::FromWindows1252(t.table[row].texts[text::kFirstName] + " " +
-                                       t.table[row].texts[text::kLastName]);
+            return qt::FromWindows1252(t.table[row].SpacedName().bytes());
         };
         QCOMPARE(anaheim.squad[2], 0);
         QCOMPARE(name(anaheim, anaheim.farm[rinkwright::kDemoFarmPlayers + 1]), coming);

@@ -51,7 +51,7 @@ struct League : testing::DemoSet {
 };
 
 std::string Question(const PlayerRow& p) {
-    return "Name " + p.texts[text::kFirstName] + " " + p.texts[text::kLastName] + " as All-Star.";
+    return "Name " + Utf8Of(p.SpacedName()) + " as All-Star.";
 }
 
 TEST(AllStar, EachTeamGoesToItsConference) {
@@ -110,7 +110,7 @@ TEST(AllStar, NamingTakesThePoolRecordAndTheFirstFreeLine) {
         const KeyRecord copy = DecodeKeyRecord(
             std::span<const std::uint8_t, 60>(key.data() + at, static_cast<std::size_t>(60)));
         EXPECT_EQ(copy.lastName, player.texts[text::kLastName]);
-        EXPECT_EQ(copy.attribute.AsText(), player.texts[text::kAttributePointer]);
+        EXPECT_EQ(copy.attribute.AsText(), player.texts[text::kAttributePointer].bytes());
 
         // The all-star team reads back with him on its line.
         const LoadedTeam stars = league.Load(a);
@@ -185,25 +185,25 @@ TEST(AllStar, OnlyAPlayerTheFilesHoldIsNamed) {
         NameAsAllStar(*league.set, kHartford, nobody, loaded.keyFreePointer, league.dialogs).kind,
         AllStarNaming::NoPlayer);
     PlayerRow typed; // names typed on an empty line make no player
-    typed.texts[text::kFirstName] = "Ima";
-    typed.texts[text::kLastName] = "Nobody";
+    typed.texts[text::kFirstName] = "Ima"_set;
+    typed.texts[text::kLastName] = "Nobody"_set;
     EXPECT_EQ(
         NameAsAllStar(*league.set, kHartford, typed, loaded.keyFreePointer, league.dialogs).kind,
         AllStarNaming::NotSaved);
     // A player added since the last save sits on the spare record the files still offer.
     PlayerRow added = loaded.table[1];
-    added.texts[text::kKeyPointer] = Pointer::FromOffset(loaded.keyFreePointer)->AsText();
+    added.texts[text::kKeyPointer] =
+        SetText::FromBytes(Pointer::FromOffset(loaded.keyFreePointer)->AsText());
     EXPECT_EQ(
         NameAsAllStar(*league.set, kHartford, added, loaded.keyFreePointer + 60, league.dialogs)
             .kind,
         AllStarNaming::NotSaved);
-    EXPECT_EQ(
-        league.dialogs.Records(),
-        (std::vector{MessageRecord("Only a player of the team can be named as All-Star.", "Error",
-                                   MessageStyle::OkStop),
-                     MessageRecord("Save the team before naming " + added.texts[text::kFirstName] +
-                                       " " + added.texts[text::kLastName] + " as All-Star.",
-                                   "Error", MessageStyle::OkStop)}));
+    EXPECT_EQ(league.dialogs.Records(),
+              (std::vector{MessageRecord("Only a player of the team can be named as All-Star.",
+                                         "Error", MessageStyle::OkStop),
+                           MessageRecord("Save the team before naming " +
+                                             Utf8Of(added.SpacedName()) + " as All-Star.",
+                                         "Error", MessageStyle::OkStop)}));
     EXPECT_EQ(league.All(), before);
 }
 

@@ -99,7 +99,7 @@ bool RunSave(FileAccess& files, const fs::path& root, std::uint32_t seed,
         row.fields[field::kWeight] = 150 + static_cast<int>(rng() % 100);
         row.fields[field::kFirstSeason] += 1 + static_cast<int>(rng() % 5);
         row.fields[field::kFirstCareer + 1] += 1;
-        row.texts[text::kLastName] = "Edited" + std::to_string(rng() % 100);
+        row.texts[text::kLastName] = SetText::FromBytes("Edited" + std::to_string(rng() % 100));
     }
     std::swap(loaded.farm[1], loaded.farm[2]);
     ScriptedDialogs dialogs;

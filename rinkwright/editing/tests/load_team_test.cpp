@@ -83,7 +83,7 @@ TEST(LoadTeam, ReadsSquadAndPackedFarmIntoTheirRows) {
     DiskFiles files;
     const SetFiles set(files, HandBuiltTeam3().WriteTo(dir.path(), "ABCDE"));
     LoadedTeam t;
-    t.table[0].texts[1] = "scratch";
+    t.table[0].texts[1] = "scratch"_set;
     t.table[95].fields[2] = 44;
     t.outgoing = {95};
     ASSERT_TRUE(LoadTeam(set, 3, t).ok());
@@ -95,16 +95,16 @@ TEST(LoadTeam, ReadsSquadAndPackedFarmIntoTheirRows) {
     EXPECT_EQ(t.farm[1], 29); // slot 3
     EXPECT_EQ(t.farm[2], 30); // slot 10
     EXPECT_EQ(t.farm[3], 0);
-    EXPECT_EQ(t.table[0].texts[1], "scratch");
+    EXPECT_EQ(t.table[0].texts[1].bytes(), "scratch");
     EXPECT_EQ(t.table[95].fields[2], 44);
     EXPECT_TRUE(t.outgoing.empty());
 
     const PlayerRow& skater = t.table[1];
-    EXPECT_EQ(skater.texts[text::kKeyPointer], std::string(4, '\0'));
-    EXPECT_EQ(skater.texts[text::kFirstName], "S\xF6ren");
-    EXPECT_EQ(skater.texts[text::kLastName], "Brannberg");
-    EXPECT_EQ(skater.texts[text::kCarried6], "NONE");
-    EXPECT_EQ(skater.texts[text::kCarried7], "AB12");
+    EXPECT_EQ(skater.texts[text::kKeyPointer].bytes(), std::string(4, '\0'));
+    EXPECT_EQ(skater.texts[text::kFirstName].bytes(), "S\xF6ren");
+    EXPECT_EQ(skater.texts[text::kLastName].bytes(), "Brannberg");
+    EXPECT_EQ(skater.texts[text::kCarried6].bytes(), "NONE");
+    EXPECT_EQ(skater.texts[text::kCarried7], "AB12"_set);
     EXPECT_EQ(skater.fields[1], 3);
     EXPECT_EQ(skater.fields[2], 19);
     EXPECT_EQ(skater.fields[3], 'L');
@@ -135,10 +135,10 @@ TEST(LoadTeam, ReadsSquadAndPackedFarmIntoTheirRows) {
     EXPECT_EQ(goalie.fields[75], 0x1234);
 
     const PlayerRow& farmSkater = t.table[29];
-    EXPECT_EQ(farmSkater.texts[text::kKeyPointer], std::string("\x78\0\0\x5A", 4));
-    EXPECT_EQ(farmSkater.texts[text::kFirstName], "Abcdefghijklmnop");
-    EXPECT_EQ(farmSkater.texts[text::kLastName], "Abcdefghijklmnopq");
-    EXPECT_EQ(t.table[30].texts[text::kFirstName], "Ul");
+    EXPECT_EQ(farmSkater.texts[text::kKeyPointer].bytes(), std::string("\x78\0\0\x5A", 4));
+    EXPECT_EQ(farmSkater.texts[text::kFirstName].bytes(), "Abcdefghijklmnop");
+    EXPECT_EQ(farmSkater.texts[text::kLastName].bytes(), "Abcdefghijklmnopq");
+    EXPECT_EQ(t.table[30].texts[text::kFirstName].bytes(), "Ul");
     EXPECT_EQ(t.table[2], PlayerRow{});
 }
 
@@ -183,7 +183,7 @@ TEST(LoadTeam, BadSetsGiveAnErrorAndLeaveTheLoadedTeamAlone) {
              PutText(s[SetFile::Team], 795 * 3 + 6, "Flames");
              Put(s[SetFile::Key], 41, {0x00, 0x00, 0x01, 0});
          },
-         "Flames could not be loaded: the career statistics pointer of S\xF6ren Brannberg (squad "
+         "Flames could not be loaded: the career statistics pointer of S\u00F6ren Brannberg (squad "
          "line 1) "
          "in ABCDEkey.db points past the end of ABCDEcar.db."},
         {"a short team file", [](TinySet& s) { s[SetFile::Team].resize(795 * 3 + 150); },
@@ -198,12 +198,12 @@ TEST(LoadTeam, BadSetsGiveAnErrorAndLeaveTheLoadedTeamAlone) {
         DiskFiles files;
         const SetFiles set(files, s.WriteTo(dir.path(), "ABCDE"));
         LoadedTeam t;
-        t.table[1].texts[1] = "kept";
+        t.table[1].texts[1] = "kept"_set;
         t.squad[1] = 1;
         const auto st = LoadTeam(set, 3, t);
         ASSERT_FALSE(st.ok()) << c.what;
         EXPECT_EQ(st.error().message, c.message) << c.what;
-        EXPECT_EQ(t.table[1].texts[1], "kept") << c.what;
+        EXPECT_EQ(t.table[1].texts[1], "kept"_set) << c.what;
         EXPECT_EQ(t.squad[1], 1) << c.what;
     }
 }

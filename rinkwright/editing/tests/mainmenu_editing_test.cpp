@@ -116,8 +116,8 @@ TEST_F(MainMenuEditing, PickedSkaterAndGoalieFillTheWindowsControls) {
     ASSERT_TRUE(goalie.IsGoalie());
 
     Do(ClickOn("List1", 2));
-    EXPECT_EQ(Caption("Label47"), skater.texts[1]);
-    EXPECT_EQ(Caption("Label48"), skater.texts[2]);
+    EXPECT_EQ(Caption("Label47"), skater.texts[1].bytes());
+    EXPECT_EQ(Caption("Label48"), skater.texts[2].bytes());
     EXPECT_EQ(main->Ctl("Text5").text, std::to_string(skater.fields[2]));
     EXPECT_EQ(Caption("Label6"), std::to_string(25 + 5 * skater.fields[9]));
     EXPECT_EQ(Caption("Label22"), std::to_string(25 + 5 * skater.fields[17])); // passing
@@ -134,7 +134,7 @@ TEST_F(MainMenuEditing, PickedSkaterAndGoalieFillTheWindowsControls) {
     }
 
     Do(ClickOn("List1", 25));
-    EXPECT_EQ(Caption("Label48"), goalie.texts[2]);
+    EXPECT_EQ(Caption("Label48"), goalie.texts[2].bytes());
     EXPECT_EQ(Caption("Label39"), "G");
     EXPECT_EQ(Caption("Label3"), "Catches:");
     EXPECT_EQ(Caption("Label5"), "Glove Left:");

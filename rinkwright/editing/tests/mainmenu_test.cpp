@@ -155,8 +155,9 @@ TEST_F(MainMenuTest, OpeningFillsTheTeamListsAndShowsTeamZerosSquad) {
     ASSERT_EQ(squad.items.size(), 28u);
     for (int line = 1; line <= 28; ++line) {
         const int row = expected.squad[line];
-        const std::string text =
-            row == 0 ? "" : expected.table[row].texts[1] + " " + expected.table[row].texts[2];
+        const std::string text = row == 0 ? ""
+                                          : expected.table[row].texts[1].bytes() + " " +
+                                                expected.table[row].texts[2].bytes();
         EXPECT_EQ(squad.items[static_cast<std::size_t>(line - 1)], text) << line;
     }
     EXPECT_EQ(main->Ctl("Combo3").items.size(), 64u);
@@ -246,8 +247,8 @@ TEST_F(MainMenuTest, LeavingTradeModeShowsThePlayerTheNextEditChanges) {
     Do(MenuCommand("Option_Trade"));
     Do(MenuCommand("Option_Editor"));
     const PlayerRow& current = main->Team().table[main->State().CurrentRow];
-    EXPECT_EQ(main->Ctl("Label47").caption, current.texts[text::kFirstName]);
-    EXPECT_EQ(main->Ctl("Label48").caption, current.texts[text::kLastName]);
+    EXPECT_EQ(main->Ctl("Label47").caption, current.texts[text::kFirstName].bytes());
+    EXPECT_EQ(main->Ctl("Label48").caption, current.texts[text::kLastName].bytes());
     const int weight = current.fields[field::kWeight];
     EXPECT_EQ(main->Ctl("Label10").caption, std::to_string(weight));
     Do(SpinUp("Spin3"));

@@ -34,18 +34,19 @@ protected:
         return t;
     }
     static std::string Entry(const LoadedTeam& t, int row) {
-        return t.table[row].texts[text::kFirstName] + " " + t.table[row].texts[text::kLastName];
+        return t.table[row].texts[text::kFirstName].bytes() + " " +
+               t.table[row].texts[text::kLastName].bytes();
     }
     std::vector<std::string> KeysOf(const LoadedTeam& t) {
         std::vector<std::string> keys;
         for (int row : t.squad.rows) {
             if (row != 0) {
-                keys.push_back(t.table[row].texts[text::kKeyPointer]);
+                keys.push_back(t.table[row].texts[text::kKeyPointer].bytes());
             }
         }
         for (int row : t.farm.rows) {
             if (row != 0) {
-                keys.push_back(t.table[row].texts[text::kKeyPointer]);
+                keys.push_back(t.table[row].texts[text::kKeyPointer].bytes());
             }
         }
         return keys;
@@ -73,7 +74,7 @@ TEST_F(TransactionsWindow, SendToFarmSelectsTheNewFarmEntryAsAClickWould) {
     EXPECT_EQ(main->Ctl("Combo3").listIndex, kFreeFarmEntry);
     EXPECT_EQ(main->State().ActiveList, OwnList::Farm);
     EXPECT_EQ(main->State().CurrentRow, row);
-    EXPECT_EQ(main->Ctl("Label48").caption, main->Team().table[row].texts[text::kLastName]);
+    EXPECT_EQ(main->Ctl("Label48").caption, main->Team().table[row].texts[text::kLastName].bytes());
     EXPECT_TRUE(world.dialogs.Records().empty());
 
     // Promoting him again puts him on the line he left, the first free one.
@@ -175,8 +176,8 @@ TEST_F(TransactionsWindow, ATradeThroughTheWindowReachesBothTeams) {
     ASSERT_EQ(Items("Combo4").size(), 64u);
     const LoadedTeam ownBefore = OnDisk(4);
     const LoadedTeam partnerBefore = OnDisk(5);
-    const std::string outgoing = ownBefore.table[2].texts[text::kKeyPointer];
-    const std::string incoming = partnerBefore.table[7].texts[text::kKeyPointer];
+    const std::string outgoing = ownBefore.table[2].texts[text::kKeyPointer].bytes();
+    const std::string incoming = partnerBefore.table[7].texts[text::kKeyPointer].bytes();
     EXPECT_EQ(Items("List2")[6], Entry(partnerBefore, 7));
 
     Do(ClickOn("List1", 1));
@@ -261,7 +262,7 @@ TEST_F(TransactionsWindow, UndoAfterATradeShowsTheRestoredTeamSoASaveLosesNobody
     Do(ClickOn("List1", 1));
     Do(ClickOn("List2", 6));
     Do(MenuCommand("Confirm_Trade"));
-    const std::string outgoing = ownBefore.table[2].texts[text::kKeyPointer];
+    const std::string outgoing = ownBefore.table[2].texts[text::kKeyPointer].bytes();
     ASSERT_FALSE(Holds(KeysOf(OnDisk(4)), outgoing));
 
     for (const Answer answer : {Answer::No, Answer::Yes}) {

@@ -115,7 +115,7 @@ TEST(NewPlayer, TwoAddedAndSavedTakeTheNextTwoSpareRecords) {
     for (const Expected& e : {Expected{free, "Able"}, Expected{free + 60, "Baker"}}) {
         const KeyRecord record =
             DecodeKeyRecord(std::span<const std::uint8_t, 60>(key.data() + e.at, std::size_t{60}));
-        EXPECT_EQ(record.lastName, e.last);
+        EXPECT_EQ(record.lastName.bytes(), e.last);
         EXPECT_EQ(record.team, kTeam);
         EXPECT_EQ(record.height, 73);
         EXPECT_EQ(record.weight, 200);
@@ -124,8 +124,8 @@ TEST(NewPlayer, TwoAddedAndSavedTakeTheNextTwoSpareRecords) {
     LoadedTeam back;
     ASSERT_TRUE(LoadTeam(*league.set, kTeam, back).ok());
     const PlayerRow& able = back.table[back.farm[kDemoFarmPlayers + 1]];
-    EXPECT_EQ(able.texts[text::kKeyPointer], Pointer::FromOffset(free)->AsText());
-    EXPECT_EQ(back.table[back.farm[kDemoFarmPlayers + 2]].texts[text::kLastName], "Baker");
+    EXPECT_EQ(able.texts[text::kKeyPointer].bytes(), Pointer::FromOffset(free)->AsText());
+    EXPECT_EQ(back.table[back.farm[kDemoFarmPlayers + 2]].texts[text::kLastName].bytes(), "Baker");
     EXPECT_EQ(able.fields[field::kPosition], 'C');
     for (int f : {9, 10, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 27}) {
         EXPECT_EQ(able.fields[static_cast<std::size_t>(f)], 0) << f;
@@ -198,7 +198,7 @@ TEST(NewPlayer, RefusalsAndCancelsChangeNothing) {
     // Cancel keeps the names on the scratch row for another try.
     League league;
     EXPECT_EQ(league.Add("Cy", "Cole", Answer::Cancel).kind, NewPlayer::Cancelled);
-    EXPECT_EQ(league.view.team.table[0].texts[text::kLastName], "Cole");
+    EXPECT_EQ(league.view.team.table[0].texts[text::kLastName].bytes(), "Cole");
     EXPECT_EQ(FirstFreeFarmSlot(league.view.team.farm), kDemoFarmPlayers + 1);
 }
 
@@ -365,7 +365,7 @@ TEST(NewPlayer, TheSpareRecordMustBeAPreparedOne) {
 TEST(NewPlayer, TakesAnUnreferencedRowEvenWhenEveryRowHasALastName) {
     LoadedTeam team;
     for (int row = 1; row <= 92; ++row) {
-        team.table[row].texts[text::kLastName] = "Taken" + std::to_string(row);
+        team.table[row].texts[text::kLastName] = SetText::FromBytes("Taken" + std::to_string(row));
     }
     for (int line = 1; line <= 28; ++line) {
         team.squad[line] = line;

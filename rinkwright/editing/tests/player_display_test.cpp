@@ -18,8 +18,8 @@ struct Shown {
 
     Shown() {
         PlayerRow& s = team.table[1];
-        s.texts[text::kFirstName] = "Ola";
-        s.texts[text::kLastName] = "Berg";
+        s.texts[text::kFirstName] = "Ola"_set;
+        s.texts[text::kLastName] = "Berg"_set;
         s.fields[field::kPosition] = 'D';
         s.fields[field::kNumber] = 4;
         s.fields[field::kHeight] = 73;
@@ -148,7 +148,7 @@ TEST(ShowPlayer, CorrectsTheShownRow) {
     for (const Case& c : cases) {
         Shown s;
         PlayerRow& r = s.team.table[0];
-        r.texts[text::kFirstName] = "Left over";
+        r.texts[text::kFirstName] = "Left over"_set;
         r.fields[field::kPosition] = c.position;
         r.fields[23] = c.experience;
         r.fields[field::kHeight] = c.height;

@@ -20,8 +20,8 @@ struct Editing {
 
     explicit Editing(int position = 'D') {
         PlayerRow& r = team.table[1];
-        r.texts[text::kFirstName] = "Ola";
-        r.texts[text::kLastName] = "Berg";
+        r.texts[text::kFirstName] = "Ola"_set;
+        r.texts[text::kLastName] = "Berg"_set;
         r.fields[field::kPosition] = position;
         r.fields[field::kNumber] = 12;
         r.fields[field::kHeight] = 72;
@@ -211,8 +211,8 @@ TEST(Names, PromptsAndCancelRules) {
         e.dialogs.QueueLine(c.first);
         e.dialogs.QueueLine(c.last);
         e.editor.Names_Click();
-        EXPECT_EQ(e.Row().texts[text::kFirstName], c.firstAfter);
-        EXPECT_EQ(e.Row().texts[text::kLastName], c.lastAfter);
+        EXPECT_EQ(e.Row().texts[text::kFirstName].bytes(), c.firstAfter);
+        EXPECT_EQ(e.Row().texts[text::kLastName].bytes(), c.lastAfter);
         EXPECT_EQ(e.panels["Label47"].caption, c.firstAfter);
         EXPECT_EQ(e.panels["Label48"].caption, c.lastAfter);
         ASSERT_EQ(e.dialogs.Records().size(), static_cast<std::size_t>(c.prompts));
@@ -225,22 +225,43 @@ TEST(Names, LongNamesAreCutAndOthersRefused) {
     e.dialogs.QueueLine("Abcdefghijklmnopqr"); // 18
     e.dialogs.QueueLine("Abcdefghijklmnopqr");
     e.editor.Names_Click();
-    EXPECT_EQ(e.Row().texts[text::kFirstName], "Abcdefghijklmnop");
-    EXPECT_EQ(e.Row().texts[text::kLastName], "Abcdefghijklmnopq");
+    EXPECT_EQ(e.Row().texts[text::kFirstName].bytes(), "Abcdefghijklmnop");
+    EXPECT_EQ(e.Row().texts[text::kLastName].bytes(), "Abcdefghijklmnopq");
     EXPECT_EQ(
         e.dialogs.Records()[1],
         MessageRecord("The database holds 16 characters of a first name; the rest was cut off.",
                       "Name shortened", MessageStyle::OkQuestion));
+}
 
-    Editing refused;
-    refused.dialogs.QueueLine("\xE6\x9D\x8E"); // a CJK character has no Windows-1252 byte
-    EXPECT_FALSE(refused.editor.Names_Click());
-    EXPECT_EQ(refused.Row().texts[text::kFirstName], "Ola");
-    EXPECT_EQ(refused.Row().texts[text::kLastName], "Berg");
-    EXPECT_EQ(refused.dialogs.Records().back(),
-              MessageRecord("The first name uses characters the database cannot store; it was not "
-                            "changed.",
-                            "Name not changed", MessageStyle::OkStop));
+TEST(Names, AReplyTheRecordCannotHoldLeavesBothNamesAsTheyWere) {
+    struct Case {
+        std::vector<std::string> replies;
+        const char* which;
+        std::size_t prompts;
+    };
+    const Case cases[] = {
+        {{"\xE6\x9D\x8E"}, "first", 1}, // a CJK character has no Windows-1252 byte
+        {{"Zo\u00EB", "\u0141ukasz"}, "last", 2},
+        {{"\u00C1g\u00FAst", "M\u00FCller\u2603"}, "last", 2},
+    };
+    for (const Case& c : cases) {
+        Editing refused;
+        for (const std::string& reply : c.replies) {
+            refused.dialogs.QueueLine(reply);
+        }
+        EXPECT_FALSE(refused.editor.Names_Click()) << c.replies.back();
+        EXPECT_EQ(refused.Row().texts[text::kFirstName].bytes(), "Ola");
+        EXPECT_EQ(refused.Row().texts[text::kLastName].bytes(), "Berg");
+        EXPECT_EQ(refused.panels["Label47"].caption, "Ola");
+        EXPECT_EQ(refused.panels["Label48"].caption, "Berg");
+        const auto& records = refused.dialogs.Records();
+        ASSERT_EQ(records.size(), c.prompts + 1);
+        EXPECT_EQ(records.back(),
+                  MessageRecord("The " + std::string(c.which) +
+                                    " name uses characters the database cannot store; the names "
+                                    "were not changed.",
+                                "Name not changed", MessageStyle::OkStop));
+    }
 }
 
 } // namespace

@@ -26,8 +26,8 @@ using ui::testing::ScriptedDialogs;
 PlayerRow Player(std::string first, std::string last, int position, int height = 73,
                  int weight = 190, int hand = 0) {
     PlayerRow r;
-    r.texts[text::kFirstName] = std::move(first);
-    r.texts[text::kLastName] = std::move(last);
+    r.texts[text::kFirstName] = SetText::FromBytes(std::move(first));
+    r.texts[text::kLastName] = SetText::FromBytes(std::move(last));
     r.fields[field::kPosition] = position;
     r.fields[field::kHeight] = height;
     r.fields[field::kWeight] = weight;

@@ -60,7 +60,9 @@ struct League {
     PlayerRow& Row(int row) { return team.table[row]; }
     // 1-based position of byte `byte` of the record a row's pointer text refers to.
     static std::uint64_t At(const PlayerRow& row, int pointerText, std::uint64_t byte) {
-        return Pointer::FromText(row.texts[static_cast<std::size_t>(pointerText)])->Offset() + byte;
+        return Pointer::FromText(row.texts[static_cast<std::size_t>(pointerText)].bytes())
+                   ->Offset() +
+               byte;
     }
 };
 
@@ -143,8 +145,8 @@ TEST(SaveTeam, WritesRecordsAtThePlayersPointers) {
     l.team.squad[20] = 0;
     PlayerRow& r = l.Row(2);
     ASSERT_FALSE(r.IsGoalie());
-    r.texts[text::kFirstName] = "Al";
-    r.texts[text::kLastName] = "Bob";
+    r.texts[text::kFirstName] = "Al"_set;
+    r.texts[text::kLastName] = "Bob"_set;
     r.texts[text::kCarried7].clear();
     r.fields[field::kFighting] = 0;
     r.fields[62] = -3;
@@ -163,7 +165,7 @@ TEST(SaveTeam, WritesRecordsAtThePlayersPointers) {
               (std::vector<std::uint8_t>{'B', 'o', 'b', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Slice(key, k + 52, 4), (std::vector<std::uint8_t>{'N', 'O', 'N', 'E'}));
     EXPECT_EQ(key[k + 58 - 2], 212); // byte 58: weight
-    EXPECT_EQ(r.texts[text::kCarried7], "NONE");
+    EXPECT_EQ(r.texts[text::kCarried7].bytes(), "NONE");
 
     // Fighting 0 is stored as 7, which is still level 0 on screen.
     EXPECT_EQ(l.File(SetFile::Attribute)[League::At(r, text::kAttributePointer, 21) - 1], 7);
@@ -185,8 +187,8 @@ TEST(SaveTeam, WritesRecordsAtThePlayersPointers) {
 TEST(SaveTeam, ValuesThatDoNotFitAreHeldAndReported) {
     League l;
     PlayerRow& r = l.Row(3);
-    r.texts[text::kFirstName] = "Al";
-    r.texts[text::kLastName] = "Abcdefghijklmnopqrs"; // 19
+    r.texts[text::kFirstName] = "Al"_set;
+    r.texts[text::kLastName] = "Abcdefghijklmnopqrs"_set; // 19
     r.fields[field::kWeight] = 280;
     r.fields[12] = 300;                        // Shot Power
     r.fields[field::kFirstCareer + 1] = 70000; // last season's goals
@@ -249,7 +251,7 @@ TEST(SaveTeam, RefusesALayoutThatWouldOverrunTheNextRecord) {
     PlayerRow& r = l.Row(4);
     ASSERT_FALSE(r.IsGoalie());
     // A spare key record whose season record starts right after this skater's 47 bytes.
-    const std::uint32_t season = Pointer::FromText(r.texts[text::kSeasonPointer])->Offset();
+    const std::uint32_t season = Pointer::FromText(r.texts[text::kSeasonPointer].bytes())->Offset();
     const Pointer next = *Pointer::FromOffset(season + 47);
     ASSERT_TRUE(l.set->Write(SetFile::Key, l.team.keyFreePointer + 45, next.bytes).ok());
     r.fields[field::kPosition] = 'G';
@@ -262,6 +264,34 @@ TEST(SaveTeam, RefusesALayoutThatWouldOverrunTheNextRecord) {
                                                "but his record there has room for 47"),
               std::string::npos);
     EXPECT_EQ(l.Row(4).fields[field::kPosition], 'G'); // the edit stays in memory
+}
+
+TEST(SaveTeam, ARefusalNamesThePlayerInTheScreensText) {
+    struct Case {
+        void (*spoil)(PlayerRow&);
+        const char* says;
+    };
+    const Case cases[] = {
+        {[](PlayerRow& r) { r.texts[text::kCareerPointer].clear(); },
+         "has no complete set of record pointers."},
+        {[](PlayerRow& r) { r.texts[text::kCarried6] = "AB"_set; },
+         "carries a key field that is not 4 bytes long."},
+    };
+    for (const Case& c : cases) {
+        League l;
+        PlayerRow& r = l.Row(3);
+        r.texts[text::kFirstName] = SetText::FromBytes("J\xF6rg\xE5");
+        r.texts[text::kLastName] = SetText::FromBytes("\xD8sterg\xE4rd");
+        c.spoil(r);
+        const auto before = l.All();
+        EXPECT_FALSE(l.Save().written);
+        EXPECT_EQ(l.All(), before);
+        ASSERT_EQ(l.dialogs.Records().size(), 1u);
+        EXPECT_EQ(l.dialogs.Records()[0],
+                  MessageRecord("J\u00F6rg\u00E5 \u00D8sterg\u00E4rd " + std::string(c.says) +
+                                    " Nothing was saved.",
+                                "Team not saved", MessageStyle::OkStop));
+    }
 }
 
 TEST(SaveTeam, SaysWhatToSelectAgain) {
@@ -288,7 +318,8 @@ LoadedTeam Mixed(std::string_view positions) {
         }
         t.squad[line] = line;
         t.table[line].fields[field::kPosition] = p == 'e' ? 'C' : p;
-        t.table[line].texts[text::kFirstName] = p == 'e' ? "" : "P" + std::to_string(line);
+        t.table[line].texts[text::kFirstName] =
+            SetText::FromBytes(p == 'e' ? "" : "P" + std::to_string(line));
     }
     return t;
 }
@@ -330,7 +361,7 @@ TEST(SortByPosition, WritesTheBlockTwiceAndSavesTheNewOrder) {
     l.Row(1).fields[field::kPosition] = 'D'; // was first; now sorts after the other skaters
     ASSERT_TRUE(l.Save().written);
     l.Load(kBoston);
-    const Pointer first = *Pointer::FromText(l.Row(1).texts[text::kKeyPointer]);
+    const Pointer first = *Pointer::FromText(l.Row(1).texts[text::kKeyPointer].bytes());
     const SortResult r = SortByPosition(*l.set, kBoston, l.team, {}, l.dialogs);
     ASSERT_TRUE(r.saved);
     EXPECT_TRUE(r.reselectTeam);
@@ -341,7 +372,7 @@ TEST(SortByPosition, WritesTheBlockTwiceAndSavesTheNewOrder) {
     l.Load(kBoston);
     int found = 0;
     for (int line = 1; line <= 25; ++line) {
-        if (l.Row(line).texts[text::kKeyPointer] == first.AsText()) {
+        if (l.Row(line).texts[text::kKeyPointer].bytes() == first.AsText()) {
             found = line;
         }
     }

@@ -33,8 +33,8 @@ struct Editing {
     Editing() {
         for (int row : {1, 26}) {
             PlayerRow& r = team.table[row];
-            r.texts[text::kFirstName] = "Ola";
-            r.texts[text::kLastName] = "Berg";
+            r.texts[text::kFirstName] = "Ola"_set;
+            r.texts[text::kLastName] = "Berg"_set;
             r.fields[field::kPosition] = row == 1 ? 'D' : 'G';
             for (int f = 54; f <= 75; ++f) {
                 r.fields[static_cast<std::size_t>(f)] = f - 53;

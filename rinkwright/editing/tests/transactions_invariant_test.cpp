@@ -200,7 +200,7 @@ TEST(TransactionSequences, NeverLoseOrDuplicateAPlayer) {
                 const LoadedTeam& team = main->Team();
                 const int row = farm ? team.farm[index + 1] : team.squad[index + 1];
                 if (row != 0) {
-                    deleted.insert(team.table[row].texts[text::kKeyPointer]);
+                    deleted.insert(team.table[row].texts[text::kKeyPointer].bytes());
                 }
                 Do(MenuCommand("Delete_Player"));
                 Do(MenuCommand("Save_A"));

@@ -27,9 +27,9 @@ std::string KeyOf(int n) {
 }
 
 void Name(PlayerRow& row, int n, int position = 'C') {
-    row.texts[text::kKeyPointer] = KeyOf(n);
-    row.texts[text::kFirstName] = "First" + std::to_string(n);
-    row.texts[text::kLastName] = "Last" + std::to_string(n);
+    row.texts[text::kKeyPointer] = SetText::FromBytes(KeyOf(n));
+    row.texts[text::kFirstName] = SetText::FromBytes("First" + std::to_string(n));
+    row.texts[text::kLastName] = SetText::FromBytes("Last" + std::to_string(n));
     row.fields[field::kPosition] = position;
 }
 
@@ -61,12 +61,14 @@ PartnerSide PartnerOf(int team, int farmPlayers) {
     p.team = team;
     for (int line = 1; line <= 28; ++line) {
         p.PartnerText[static_cast<std::size_t>(line)] = {
-            KeyOf(500 + line), "PF" + std::to_string(line), "PL" + std::to_string(line)};
+            SetText::FromBytes(KeyOf(500 + line)), SetText::FromBytes("PF" + std::to_string(line)),
+            SetText::FromBytes("PL" + std::to_string(line))};
         p.PartnerSquadLines[line] = line;
     }
     for (int slot = 1; slot <= farmPlayers; ++slot) {
         const int row = 28 + slot;
-        p.PartnerText[static_cast<std::size_t>(row)] = {KeyOf(600 + slot), "PF", "PL"};
+        p.PartnerText[static_cast<std::size_t>(row)] = {SetText::FromBytes(KeyOf(600 + slot)),
+                                                        "PF"_set, "PL"_set};
         p.PartnerFarmSlots[slot] = row;
     }
     return p;
@@ -156,10 +158,10 @@ TEST(RosterMoves, DeletingAsksByNameAndEmptiesOnlyOnYes) {
             const PlayerRow kept = team.table[row];
             const bool removed = DeletePlayer(team, farm, farm ? 3 : 7, dialogs);
             EXPECT_EQ(removed, answer == Answer::Yes);
-            EXPECT_EQ(dialogs.Records(), std::vector{MessageRecord(
-                                             "Remove " + kept.texts[text::kFirstName] + " " +
-                                                 kept.texts[text::kLastName] + " from your team.",
-                                             "Confirm Delete", MessageStyle::YesNoQuestion)});
+            EXPECT_EQ(dialogs.Records(),
+                      std::vector{
+                          MessageRecord("Remove " + Utf8Of(kept.SpacedName()) + " from your team.",
+                                        "Confirm Delete", MessageStyle::YesNoQuestion)});
             const int now = farm ? team.farm[3] : team.squad[7];
             EXPECT_EQ(now, removed ? 0 : row);
             EXPECT_EQ(team.table[row], kept); // the row keeps its data either way
@@ -211,12 +213,12 @@ TEST(TradeMoves, MovingOutCopiesTheNamesIntoTheOutgoingRowsAndEmptiesTheLine) {
     ASSERT_TRUE(MoveOwnOut(own, partner, false, 3, dialogs));
     ASSERT_TRUE(MoveOwnOut(own, partner, true, 2, dialogs));
     EXPECT_EQ(TradeOut(own), (TradeOutList{93, 94, 0, 0, 0, 0}));
-    EXPECT_EQ(own.table[93].texts[text::kKeyPointer], KeyOf(3));
-    EXPECT_EQ(own.table[94].texts[text::kLastName], "Last30");
+    EXPECT_EQ(own.table[93].texts[text::kKeyPointer].bytes(), KeyOf(3));
+    EXPECT_EQ(own.table[94].texts[text::kLastName].bytes(), "Last30");
     EXPECT_EQ(own.squad[3], 0);
     EXPECT_EQ(own.farm[2], 0);
     // An empty line moves an entry that carries nobody, whatever the scratch row holds.
-    own.table[0].texts[text::kFirstName] = "Typed";
+    own.table[0].texts[text::kFirstName] = "Typed"_set;
     ASSERT_TRUE(MoveOwnOut(own, partner, false, 3, dialogs));
     EXPECT_EQ(TradeOut(own)[2], 95);
     EXPECT_TRUE(own.table[95].texts[text::kKeyPointer].empty());
@@ -269,8 +271,8 @@ TEST(TradeMoves, AReturnedPlayerIsNotOverwrittenByTheNextMoveIntoHisOutgoingEntr
     ASSERT_TRUE(MoveOwnOut(own, partner, false, 2, dialogs)); // into outgoing entry 1 again
     const int slot = FarmSlotOf(own, 1);
     ASSERT_NE(slot, 0);
-    EXPECT_EQ(own.table[own.farm[slot]].texts[text::kKeyPointer], KeyOf(1));
-    EXPECT_EQ(own.table[93].texts[text::kKeyPointer], KeyOf(2));
+    EXPECT_EQ(own.table[own.farm[slot]].texts[text::kKeyPointer].bytes(), KeyOf(1));
+    EXPECT_EQ(own.table[93].texts[text::kKeyPointer].bytes(), KeyOf(2));
 }
 
 // A generated league on disk, for the trades that write.
@@ -304,7 +306,7 @@ TEST(PartnerTeam, IsReadWithNamesOnlyAndItsFarmAsStored) {
         const Pointer& at = stored[static_cast<std::size_t>(slot - 1)];
         EXPECT_EQ(p.PartnerFarmSlots[slot], at.IsEmptyWhenLoading() ? 0 : 28 + slot) << slot;
         if (!at.IsEmptyWhenLoading()) {
-            EXPECT_EQ(p.PartnerText[static_cast<std::size_t>(28 + slot)].key, Text(at));
+            EXPECT_EQ(p.PartnerText[static_cast<std::size_t>(28 + slot)].key.bytes(), Text(at));
         }
     }
 }
@@ -321,7 +323,7 @@ TEST(ConfirmTrade, BothTeamsPointerListsShowTheExchange) {
     ASSERT_TRUE(MoveOwnOut(own, partner, false, 4, league.dialogs));
     ASSERT_TRUE(MoveOwnOut(own, partner, true, 1, league.dialogs));
     ASSERT_TRUE(MovePartnerOut(partner, own, false, 10, league.dialogs));
-    const std::string ownFarmFirst = own.table[93 + 1].texts[text::kKeyPointer];
+    const std::string ownFarmFirst = own.table[93 + 1].texts[text::kKeyPointer].bytes();
 
     const TradeConfirmation done = ConfirmTrade(*league.set, kOwn, own, partner, league.dialogs);
     EXPECT_TRUE(done.attempted);
@@ -351,7 +353,7 @@ TEST(ConfirmTrade, BothTeamsPointerListsShowTheExchange) {
     EXPECT_EQ(Text(ownFarmAfter[0]), Text(partnerSquad[9]));
     for (int slot = 2; slot <= kDemoFarmPlayers; ++slot) {
         EXPECT_EQ(Text(ownFarmAfter[static_cast<std::size_t>(slot - 1)]),
-                  own.table[own.farm[slot]].texts[text::kKeyPointer]);
+                  own.table[own.farm[slot]].texts[text::kKeyPointer].bytes());
     }
     EXPECT_TRUE(ownFarmAfter[kDemoFarmPlayers].IsEmptySlot());
     // The partner farm: as stored, with the two newcomers in its first two free slots.

@@ -1,5 +1,7 @@
 #include "rinkwright/frame/records/cp1252.h"
 
+#include "rinkwright/frame/records/set_text.h"
+
 #include <array>
 #include <cstdint>
 
@@ -109,6 +111,22 @@ std::optional<std::string> Utf8ToWindows1252(std::string_view utf8) {
         out.push_back(static_cast<char>(*b));
     }
     return out;
+}
+
+} // namespace rinkwright
+
+namespace rinkwright {
+
+std::string Utf8Of(const SetText& text) {
+    return Windows1252ToUtf8(text.bytes());
+}
+
+std::optional<SetText> SetTextFromUtf8(std::string_view utf8) {
+    auto bytes = Utf8ToWindows1252(utf8);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return SetText::FromBytes(std::move(*bytes));
 }
 
 } // namespace rinkwright

@@ -34,8 +34,10 @@ KeyRecord DecodeKeyRecord(std::span<const std::uint8_t, kRecordSize> b) {
     r.team = b[Index(kTeamByte)];
     r.number = b[Index(kNumberByte)];
     r.position = b[Index(kPositionByte)];
-    r.firstName = TextUpToNul(ByteView(b).subspan(Index(kFirstNameByte), kFirstNameWidth));
-    r.lastName = TextUpToNul(ByteView(b).subspan(Index(kLastNameByte), kLastNameWidth));
+    r.firstName = SetText::FromBytes(
+        TextUpToNul(ByteView(b).subspan(Index(kFirstNameByte), kFirstNameWidth)));
+    r.lastName =
+        SetText::FromBytes(TextUpToNul(ByteView(b).subspan(Index(kLastNameByte), kLastNameWidth)));
     r.attribute = PointerAt(b, kAttributePointerByte);
     r.career = PointerAt(b, kCareerPointerByte);
     r.season = PointerAt(b, kSeasonPointerByte);
@@ -53,8 +55,8 @@ KeyRecordBytes EncodeKeyRecord(const KeyRecord& r) {
     b[Index(kTeamByte)] = r.team;
     b[Index(kNumberByte)] = r.number;
     b[Index(kPositionByte)] = r.position;
-    StoreText(std::span(b).subspan(Index(kFirstNameByte), kFirstNameWidth), r.firstName);
-    StoreText(std::span(b).subspan(Index(kLastNameByte), kLastNameWidth), r.lastName);
+    StoreText(std::span(b).subspan(Index(kFirstNameByte), kFirstNameWidth), r.firstName.bytes());
+    StoreText(std::span(b).subspan(Index(kLastNameByte), kLastNameWidth), r.lastName.bytes());
     PutFour(b, kAttributePointerByte, r.attribute.bytes);
     PutFour(b, kCareerPointerByte, r.career.bytes);
     PutFour(b, kSeasonPointerByte, r.season.bytes);

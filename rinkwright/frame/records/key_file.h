@@ -3,6 +3,7 @@
 #include "rinkwright/frame/records/bytes.h"
 #include "rinkwright/frame/records/key_layout.h"
 #include "rinkwright/frame/records/pointer.h"
+#include "rinkwright/frame/records/set_text.h"
 
 #include <array>
 #include <cstdint>
@@ -18,8 +19,8 @@ struct KeyRecord {
     std::uint8_t team = 0;
     std::uint8_t number = 0;
     std::uint8_t position = 0;
-    std::string firstName;
-    std::string lastName;
+    SetText firstName;
+    SetText lastName;
     Pointer attribute;
     Pointer career;
     Pointer season;

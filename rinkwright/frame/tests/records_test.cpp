@@ -62,8 +62,8 @@ TEST(KeyRecord, DecodesEveryFieldAtItsByte) {
     EXPECT_EQ(r.team, 5);
     EXPECT_EQ(r.number, 17);
     EXPECT_EQ(r.position, 'D');
-    EXPECT_EQ(r.firstName, "Abcdefghijklmnop");
-    EXPECT_EQ(r.lastName, "Xyz");
+    EXPECT_EQ(r.firstName, "Abcdefghijklmnop"_set);
+    EXPECT_EQ(r.lastName, "Xyz"_set);
     EXPECT_EQ(r.attribute.Offset(), 0x10u);
     EXPECT_EQ(r.attribute.bytes[3], 0xAA);
     EXPECT_EQ(r.career.Offset(), 0x120u);
@@ -83,8 +83,8 @@ TEST(KeyRecord, EncodingAnUneditedRecordReproducesAllSixtyBytes) {
 
 TEST(KeyRecord, PadsShortNamesWithNulAndCutsLongOnes) {
     KeyRecord r;
-    r.firstName = "Jo";
-    r.lastName = "Abcdefghijklmnopqrstu"; // 21 characters
+    r.firstName = "Jo"_set;
+    r.lastName = "Abcdefghijklmnopqrstu"_set; // 21 characters
     const KeyRecordBytes b = EncodeKeyRecord(r);
     EXPECT_EQ(b[3], 'J');
     EXPECT_EQ(b[4], 'o');

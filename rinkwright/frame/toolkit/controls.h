@@ -53,6 +53,8 @@ struct Control {
     ControlKind kind = ControlKind::Label;
     std::string parent; // containing frame or panel; empty for the window itself
     Rect rect;          // twips, relative to the parent
+    // Captions, the text box and list items are in the set's Windows-1252, as the names
+    // they show are (SetText::bytes()); the views turn them into Unicode.
     std::string caption;
     std::string text; // text box contents
     std::vector<std::string> items;

@@ -5,6 +5,8 @@
 
 // Modal dialogs as the windows' logic sees them. The program reports every failure where it
 // happens, in one of five message-box styles, and asks for text in one-line prompts.
+// Every text here, both ways, is UTF-8: a name from the set enters a message through
+// Utf8Of, and a typed name becomes set text through SetTextFromUtf8, which may refuse it.
 
 namespace rinkwright::ui {
 

@@ -19,7 +19,7 @@ LoadedTeam FullSquad() {
     for (int line = 1; line <= 28; ++line) {
         const char position = line <= 16 ? "CLR"[line % 3] : (line <= 25 ? 'D' : 'G');
         season_testing::OnSquad(team, line, position, line).texts[text::kLastName] =
-            "Player" + std::to_string(line);
+            SetText::FromBytes("Player" + std::to_string(line));
     }
     return team;
 }
@@ -39,7 +39,7 @@ const std::vector<int> kTwenty = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
 TEST(LineNames, DisplayNameIsNumberAndLastNameOfAtLeastFourCharacters) {
     LoadedTeam team = FullSquad();
     team.table[3].fields[field::kNumber] = 7;
-    team.table[3].texts[text::kLastName] = "X"; // "7 X": three characters
+    team.table[3].texts[text::kLastName] = "X"_set; // "7 X": three characters
     team.squad[5] = 0;
     const LineNames names = BuildLineNames(team);
     EXPECT_EQ(names[0].displayName, "1 Player1");
@@ -170,7 +170,7 @@ TEST(EDITOR, PanelClicksAndClearing) {
 TEST(EDITOR, TwoPlayersWithOneDisplayNameSaveAsTheFirst) {
     LoadedTeam team = FullSquad();
     team.table[9].fields[field::kNumber] = 3;
-    team.table[9].texts[text::kLastName] = "Player3"; // line 9 now shows as "3 Player3"
+    team.table[9].texts[text::kLastName] = "Player3"_set; // line 9 now shows as "3 Player3"
     EDITOR editor;
     editor.Activate(Lineup(kTwenty), BuildLineNames(team));
     CollectedLines collected = CollectLines(editor.Panels(), BuildLineNames(team));

@@ -91,8 +91,8 @@ TEST(InjuryDraw, PhrasesByDurationAndReturnGame) {
 
 TEST(CalculateInjury, OneGameOutShowsTheStatusAndRelegates) {
     World w;
-    OnSquad(w.team, 4, 'C').texts[text::kFirstName] = "Joe";
-    w.team.table[4].texts[text::kLastName] = "Sakic";
+    OnSquad(w.team, 4, 'C').texts[text::kFirstName] = "Joe"_set;
+    w.team.table[4].texts[text::kLastName] = "Sakic"_set;
     OnFarm(w.team, 1, 'D');
     QueueInjury(w.random, 1, 1, 1, 16); // d = 1, text 16 "a broken nose"
     auto context = w.Context(1, 30);
@@ -248,23 +248,23 @@ TEST(InjuryLine, NameColumnKeeps22CharactersAndShortensLongerNames) {
     EXPECT_EQ(InjuryLine(0, "Paul", "Kariya", 100, "flu"), "ANA Paul Kariya            100flu");
 }
 
-TEST(InjuryLists, KeepTheFirstEntriesAndCountTheRest) {
+TEST(InjuryLists, LatestKeepsItsFirstEntriesAndCountsTheRestAllKeepsEvery) {
     InjuryLists lists;
     for (int i = 0; i < 103; ++i) {
         lists.AddLatest("line " + std::to_string(i));
     }
-    for (int i = 0; i < 1005; ++i) {
+    for (int i = 0; i < 2400; ++i) {
         lists.AddAll("all " + std::to_string(i));
     }
     ASSERT_EQ(lists.latest.size(), 100u);
     EXPECT_EQ(lists.latest.back(), "line 99");
     EXPECT_EQ(lists.latestDropped, 3);
-    ASSERT_EQ(lists.all.size(), 1001u);
-    EXPECT_EQ(lists.all.back(), "all 1000");
-    EXPECT_EQ(lists.allDropped, 4);
+    ASSERT_EQ(lists.all.size(), 2400u);
+    EXPECT_EQ(lists.all.back(), "all 2399");
     lists.Clear();
     EXPECT_TRUE(lists.latest.empty());
-    EXPECT_EQ(lists.latestDropped + lists.allDropped, 0);
+    EXPECT_TRUE(lists.all.empty());
+    EXPECT_EQ(lists.latestDropped, 0);
 }
 
 // A team as a load leaves it: forwards, then defencemen on the skater lines, goalies on

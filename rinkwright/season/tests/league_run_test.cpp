@@ -1,5 +1,7 @@
 #include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/fixed_tables.h"
+#include "rinkwright/frame/records/cp1252.h"
+#include "rinkwright/season/injury_window.h"
 #include "rinkwright/season/league_run.h"
 #include "rinkwright/season/roster_moves.h"
 #include "rinkwright/season/tests/team_builder.h"
@@ -77,12 +79,12 @@ std::multiset<std::string> KeyPointers(const LoadedTeam& team) {
     std::multiset<std::string> keys;
     for (int row : team.squad.rows) {
         if (row != 0) {
-            keys.insert(team.table[row].texts[text::kKeyPointer]);
+            keys.insert(team.table[row].texts[text::kKeyPointer].bytes());
         }
     }
     for (int row : team.farm.rows) {
         if (row != 0) {
-            keys.insert(team.table[row].texts[text::kKeyPointer]);
+            keys.insert(team.table[row].texts[text::kKeyPointer].bytes());
         }
     }
     return keys;
@@ -310,31 +312,207 @@ TEST(LeagueRun, AnUnreadableTeamIsReportedAndTheRestRun) {
     EXPECT_TRUE(run.report.teams[6].saved);
     ASSERT_EQ(run.report.Notes().size(), 1u);
     EXPECT_NE(run.report.Notes()[0].find("Dallas could not be loaded"), std::string::npos);
+    EXPECT_EQ(run.lists.leftAsTheyWere, std::vector<int>{5});
+    INJURY report(run.lists);
+    report.Load();
+    EXPECT_EQ(report.List1().back(), "(Dallas not saved: left as it was)");
 }
 
-TEST(RosterMoves, RefusedDressingLeavesTheTeamAsItWas) {
+// Refuses the save of one team as a squad-minimum refusal would, and passes the rest on.
+class RefusingStore final : public LeagueStore {
+public:
+    RefusingStore(MemoryLeagueStore& inner, int refused) : inner_(inner), refused_(refused) {}
+    Status Load(int teamIndex, LoadedTeam& into, int& currentGame) override {
+        return inner_.Load(teamIndex, into, currentGame);
+    }
+    bool Save(int teamIndex, LoadedTeam& team, const LinesRecord* lines,
+              ui::Dialogs& dialogs) override {
+        if (teamIndex == refused_) {
+            dialogs.Message("refused", "Team not saved", ui::MessageStyle::OkStop);
+            return false;
+        }
+        return inner_.Save(teamIndex, team, lines, dialogs);
+    }
+
+private:
+    MemoryLeagueStore& inner_;
+    int refused_;
+};
+
+// The league with every player out until game 250, as saved in its files.
+TeamFiles EveryoneOut(std::map<SetFile, Bytes>& set) {
+    MemoryLeagueStore store(FilesOf(set));
+    ScriptedDialogs quiet;
+    for (int k = 0; k < 26; ++k) {
+        LoadedTeam team;
+        int game = 0;
+        EXPECT_TRUE(store.Load(k, team, game).ok());
+        for (int row = 1; row <= 92; ++row) {
+            team.table[row].fields[field::kInjury] = 250;
+        }
+        EXPECT_TRUE(store.Save(k, team, nullptr, quiet)) << "team " << k;
+    }
+    EXPECT_TRUE(quiet.Records().empty());
+    return store.Files();
+}
+
+// The injured players the files hold for team k, as the injury lists name them.
+std::multiset<std::string> InjuredInFiles(const TeamFiles& files, int k) {
+    MemoryLeagueStore reader(files);
     LoadedTeam team;
-    for (int line = 1; line <= 28; ++line) {
-        season_testing::OnSquad(team, line, line >= 26 ? 'G' : 'C').fields[field::kInjury] =
-            line <= 25 && line > 20 ? 50 : 0;
+    int game = 0;
+    EXPECT_TRUE(reader.Load(k, team, game).ok());
+    std::multiset<std::string> names;
+    for (int row : team.squad.rows) {
+        if (row != 0 && team.table[row].fields[field::kInjury] > game) {
+            names.insert(Utf8Of(team.table[row].SpacedName()));
+        }
     }
-    for (int slot = 1; slot <= 64; ++slot) {
-        season_testing::OnFarm(team, slot, 'C').fields[field::kInjury] = 50;
+    for (int row : team.farm.rows) {
+        if (row != 0 && team.table[row].fields[field::kInjury] > game) {
+            names.insert(Utf8Of(team.table[row].SpacedName()));
+        }
     }
-    const LoadedTeam before = team;
-    InjuryLists lists;
-    ui::testing::ScriptedRandom random;
-    ui::testing::FixedClock clock;
-    Reseeder reseeder(random, clock);
-    const RosterMovesResult r =
-        RosterMoves(team, 3, 10, SelectionWeights::Defaults(), lists, reseeder);
-    EXPECT_FALSE(r.arranged);
-    EXPECT_EQ(r.note,
-              "Calgary: more players than the squad and the farm-team can hold are fit to stay "
-              "off the squad; the team was not rearranged.");
-    EXPECT_EQ(team.squad.rows, before.squad.rows);
-    EXPECT_EQ(team.table[1], before.table[1]);
-    EXPECT_TRUE(lists.all.empty());
+    return names;
+}
+
+TEST_F(LeagueRunOnGeneratedSet, WithEveryoneInjuredAllInjuriesListsEveryComputerTeamsPlayers) {
+    const TeamFiles start = EveryoneOut(set_);
+    MemoryLeagueStore store(start);
+    LeagueRunner run(7);
+    run.settings.enabled = false; // only the injuries the files already hold
+    run.On(store, human_);
+
+    std::map<std::string, std::multiset<std::string>> listed; // abbreviation -> names
+    for (const std::string& line : run.lists.all) {
+        ASSERT_GE(line.size(), 26u) << line;
+        std::string name = line.substr(4, 22);
+        name.erase(name.find_last_not_of(' ') + 1);
+        listed[line.substr(0, 4)].insert(Windows1252ToUtf8(name));
+    }
+    std::size_t expected = 0;
+    std::vector<int> unsaved;
+    for (int k = 0; k < 26; ++k) {
+        SCOPED_TRACE("team " + std::to_string(k));
+        const TeamRun& t = run.report.teams[static_cast<std::size_t>(k)];
+        const std::string abbreviation = std::string(TeamNameTable::Entry(k + 1).substr(0, 4));
+        if (human_[static_cast<std::size_t>(k)]) {
+            EXPECT_TRUE(t.saved) << t.note;
+            EXPECT_EQ(listed.count(abbreviation), 0u);
+            continue;
+        }
+        // Nobody can be dressed, so the squad minimums refuse the save: the files keep the
+        // team as it was, injuries and all, and so does the list.
+        EXPECT_FALSE(t.saved);
+        unsaved.push_back(k);
+        const auto inFiles = InjuredInFiles(store.Files(), k);
+        ASSERT_FALSE(inFiles.empty());
+        EXPECT_EQ(listed[abbreviation], inFiles);
+        expected += inFiles.size();
+    }
+    EXPECT_EQ(run.lists.all.size(), expected);
+    EXPECT_EQ(run.lists.leftAsTheyWere, unsaved);
+    EXPECT_TRUE(run.lists.latest.empty());
+}
+
+TEST_F(LeagueRunOnGeneratedSet, ATeamLeftUnsavedListsOnlyWhatItsFilesHoldAndIsNamed) {
+    constexpr int kRefused = 4; // Chicago, coached by the computer
+    ASSERT_FALSE(human_[kRefused]);
+    MemoryLeagueStore inner(FilesOf(set_));
+    RefusingStore store(inner, kRefused);
+    LeagueRunner run(45296789);
+    run.settings.frequency = 20;
+    run.On(store, human_);
+
+    const TeamRun& chicago = run.report.teams[kRefused];
+    EXPECT_FALSE(chicago.saved);
+    EXPECT_GT(chicago.injured, 0) << "the pass did injure players of the refused team";
+    EXPECT_FALSE(run.lists.latest.empty());
+    for (const std::string& line : run.lists.latest) {
+        EXPECT_NE(line.substr(0, 4), "CHI ") << line;
+    }
+    // The list of all injuries names of Chicago just the players its files still hold
+    // injured, none of those this run hurt.
+    std::multiset<std::string> listed;
+    for (const std::string& line : run.lists.all) {
+        if (line.substr(0, 4) == "CHI ") {
+            std::string name = line.substr(4, 22);
+            name.erase(name.find_last_not_of(' ') + 1);
+            listed.insert(Windows1252ToUtf8(name));
+        }
+    }
+    EXPECT_EQ(listed, InjuredInFiles(inner.Files(), kRefused));
+    int created = 0;
+    for (const TeamRun& t : run.report.teams) {
+        created += t.saved ? t.injured : 0;
+    }
+    EXPECT_EQ(run.lists.latest.size(), static_cast<std::size_t>(created));
+    EXPECT_EQ(run.lists.leftAsTheyWere, std::vector<int>{kRefused});
+
+    // The report names the team in both views and in what "&Print" writes.
+    INJURY report(run.lists);
+    report.Load();
+    EXPECT_EQ(report.List1().back(), "(Chicago not saved: left as it was)");
+    EXPECT_NE(report.ReportText().find("(Chicago not saved: left as it was)\r\n"),
+              std::string::npos);
+    report.All_Injuries();
+    EXPECT_EQ(report.List1().back(), "(Chicago not saved: left as it was)");
+}
+
+TEST(RosterMoves, RefusedDressingLeavesTheTeamAsItWasAndStillListsItsInjuries) {
+    struct Case {
+        const char* what;
+        // Squad lines 1..28 and farm slots 1..64: position and games still out.
+        char (*position)(int place);
+        bool (*injured)(int place);
+        std::size_t listed;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"five skaters on the squad and the whole farm hurt",
+         [](int place) { return place >= 26 && place <= 28 ? 'G' : 'C'; },
+         [](int place) { return place > 20 && place != 26 && place != 27 && place != 28; }, 69,
+         "Calgary: 69 of its 92 players are injured and only 20 fit skaters are left for the 25 "
+         "skater lines, so more players stay off the squad than the farm-team's 64 places hold; "
+         "the team was not rearranged."},
+        {"everyone hurt", [](int place) { return place >= 26 && place <= 28 ? 'G' : 'D'; },
+         [](int) { return true; }, 92,
+         "Calgary: 92 of its 92 players are injured and only 0 fit skaters are left for the 25 "
+         "skater lines, so more players stay off the squad than the farm-team's 64 places hold; "
+         "the team was not rearranged."},
+        {"nobody hurt, but goalies where skaters should be",
+         [](int place) { return place <= 22 ? 'C' : 'G'; }, [](int) { return false; }, 0,
+         "Calgary: 0 of its 92 players are injured and only 22 fit skaters are left for the 25 "
+         "skater lines, so more players stay off the squad than the farm-team's 64 places hold; "
+         "the team was not rearranged."},
+    };
+    for (const Case& c : cases) {
+        LoadedTeam team;
+        for (int place = 1; place <= 92; ++place) {
+            PlayerRow& p = place <= 28
+                               ? season_testing::OnSquad(team, place, c.position(place))
+                               : season_testing::OnFarm(team, place - 28, c.position(place));
+            p.fields[field::kInjury] = c.injured(place) ? 50 : 0;
+        }
+        const LoadedTeam before = team;
+        InjuryLists lists;
+        ui::testing::ScriptedRandom random;
+        ui::testing::FixedClock clock;
+        Reseeder reseeder(random, clock);
+        const RosterMovesResult r =
+            RosterMoves(team, 3, 10, SelectionWeights::Defaults(), lists, reseeder);
+        EXPECT_FALSE(r.arranged) << c.what;
+        EXPECT_EQ(r.note, c.note) << c.what;
+        EXPECT_EQ(team.squad.rows, before.squad.rows) << c.what;
+        EXPECT_EQ(team.farm.rows, before.farm.rows) << c.what;
+        EXPECT_EQ(team.table[1], before.table[1]) << c.what;
+        // Every injured player is in the list of all injuries, each with his 40 games left.
+        ASSERT_EQ(lists.all.size(), c.listed) << c.what;
+        for (const std::string& line : lists.all) {
+            EXPECT_EQ(line.substr(0, 4), "CGY ") << line;
+            EXPECT_EQ(line.substr(26, 4), " 40 ") << line;
+        }
+    }
 }
 
 } // namespace

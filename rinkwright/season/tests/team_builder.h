@@ -21,9 +21,11 @@ inline PlayerRow& PutPlayer(LoadedTeam& team, int row, char position, int number
     p = PlayerRow{};
     p.fields[field::kPosition] = position;
     p.fields[field::kNumber] = number;
-    p.texts[text::kFirstName] = first.empty() ? "First" + std::to_string(row) : first;
-    p.texts[text::kLastName] = last.empty() ? "Last" + std::to_string(row) : last;
-    p.texts[text::kKeyPointer] = std::string{static_cast<char>(row), 0, 0, 0};
+    p.texts[text::kFirstName] =
+        SetText::FromBytes(first.empty() ? "First" + std::to_string(row) : first);
+    p.texts[text::kLastName] =
+        SetText::FromBytes(last.empty() ? "Last" + std::to_string(row) : last);
+    p.texts[text::kKeyPointer] = SetText::FromBytes(std::string{static_cast<char>(row), 0, 0, 0});
     return p;
 }
 

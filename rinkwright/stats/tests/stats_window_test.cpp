@@ -43,8 +43,8 @@ struct StatsFixture {
     PlayerRow& Player(int row, const std::string& first, const std::string& last, char position,
                       int number) {
         PlayerRow& r = (*table)[row];
-        r.texts[text::kFirstName] = first;
-        r.texts[text::kLastName] = last;
+        r.texts[text::kFirstName] = SetText::FromBytes(first);
+        r.texts[text::kLastName] = SetText::FromBytes(last);
         r.fields[field::kPosition] = position;
         r.fields[field::kNumber] = number;
         return r;

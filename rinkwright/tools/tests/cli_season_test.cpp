@@ -81,12 +81,12 @@ std::multiset<std::string> Players(const LoadedTeam& team) {
     std::multiset<std::string> keys;
     for (int row : team.squad.rows) {
         if (row != 0) {
-            keys.insert(team.table[row].texts[text::kKeyPointer]);
+            keys.insert(team.table[row].texts[text::kKeyPointer].bytes());
         }
     }
     for (int row : team.farm.rows) {
         if (row != 0) {
-            keys.insert(team.table[row].texts[text::kKeyPointer]);
+            keys.insert(team.table[row].texts[text::kKeyPointer].bytes());
         }
     }
     return keys;

@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 struct CliRun {
     int exitCode = -1;
     std::string out;
+    std::string err;
 };
 
 // Runs rinkwright-cli in `folder` with the arguments, its standard output captured and its
@@ -37,7 +38,8 @@ CliRun RunCli(const fs::path& folder, const std::vector<std::string>& args) {
         rinkwright::testing::RunProgram(PathFromUtf8(RINKWRIGHT_CLI), args, folder);
     EXPECT_EQ(run.failure, "");
     std::cerr << run.err;
-    return {run.exitCode, rinkwright::testing::PrintedText(run.out)};
+    return {run.exitCode, rinkwright::testing::PrintedText(run.out),
+            rinkwright::testing::PrintedText(run.err)};
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -224,10 +226,13 @@ TEST_F(CliStats, RefusalsAndMistakesEndWithTheirExitCodes) {
     struct Case {
         std::vector<std::string> args;
         int exitCode;
+        std::string says = {}; // all of standard error, when given
     };
     const std::string key = cliKeyFile.string();
+    const std::string noSavedStatistics =
+        "File not found: You have to save the current statistics to use this option.\n";
     const Case cases[] = {
-        {{"last-games", key, "--team", "3"}, 1},  // nothing saved yet
+        {{"last-games", key, "--team", "3"}, 1, noSavedStatistics}, // nothing saved yet
         {{"last-games", key, "--team", "26"}, 1}, // all-star teams have no such view
         {{"save-current", key, "--team", "27"}, 1},
         {{"stats-report", key, "--team", "3", "--sort-players", "Sort_goagaa"}, 2},
@@ -248,8 +253,19 @@ TEST_F(CliStats, RefusalsAndMistakesEndWithTheirExitCodes) {
         const CliRun run = RunCli(dir.Path(), c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.args[0] << " " << c.args.back();
         EXPECT_EQ(run.out, "") << c.args[0];
+        if (!c.says.empty()) {
+            EXPECT_EQ(run.err, c.says) << c.args[0];
+        }
     }
     EXPECT_FALSE(fs::exists(cliKeyFile.parent_path() / "DEMO1cur.db"));
+    // A latest-games file too short for the team says the same.
+    {
+        std::ofstream shortFile(cliKeyFile.parent_path() / "DEMO1cur.db", std::ios::binary);
+        shortFile << "short";
+    }
+    const CliRun shortRun = RunCli(dir.Path(), {"last-games", key, "--team", "3"});
+    EXPECT_EQ(shortRun.exitCode, 1);
+    EXPECT_EQ(shortRun.err, noSavedStatistics);
     EXPECT_EQ(rinkwright::testing::ReadBytes(cliKeyFile.parent_path() / "DEMO1tem.db"), teams);
 }
 

@@ -54,9 +54,9 @@ TEST_F(GeneratedLeague, EveryTeamLoadsWithFullSquadsAndSharesNoRecords) {
             EXPECT_EQ(row.fields[3] == 'G', line > 25) << t << " line " << line;
             EXPECT_FALSE(row.texts[1].empty());
             EXPECT_EQ(row.fields[1], t);
-            EXPECT_TRUE(keys.insert(Pointer::FromText(row.texts[0])->Offset()).second);
+            EXPECT_TRUE(keys.insert(Pointer::FromText(row.texts[0].bytes())->Offset()).second);
             if (t < 26) { // all-stars share the records of the originals
-                EXPECT_TRUE(stats.insert(Pointer::FromText(row.texts[3])->Offset()).second);
+                EXPECT_TRUE(stats.insert(Pointer::FromText(row.texts[3].bytes())->Offset()).second);
             }
         }
         for (int slot = 1; slot <= 64; ++slot) {

@@ -10,12 +10,18 @@ TEST(TeamJson, PrintsTheMapsAndTheReferredRows) {
     t.keyFreePointer = 240;
     t.squad[1] = 1;
     t.farm[1] = 29;
-    t.table[1].texts = {
-        std::string("\xE8\x08\0\0", 4), "J\xE9r\"", "O\\K", "\x01\x02\x03\x04", "", "", "NONE", ""};
+    t.table[1].texts = {SetText::FromBytes(std::string("\xE8\x08\0\0", 4)),
+                        SetText::FromBytes("J\xE9r\""),
+                        "O\\K"_set,
+                        SetText::FromBytes("\x01\x02\x03\x04"),
+                        SetText(),
+                        SetText(),
+                        "NONE"_set,
+                        SetText()};
     t.table[1].fields[3] = 67;
     t.table[1].fields[62] = -3;
-    t.table[29].texts[1] = "Ul";
-    t.table[2].texts[1] = "not referred";
+    t.table[29].texts[1] = "Ul"_set;
+    t.table[2].texts[1] = "not referred"_set;
     const std::string json = TeamJson(3, 23, t);
 
     std::string fields1 = "0,0,0,67";

@@ -86,8 +86,7 @@ TEST_F(SeasonItems, IncompleteLinesAreRefusedAndTheEditorStays) {
 
 TEST_F(SeasonItems, CalculateInjuryHurtsTheShownPlayerAndSendsHimToTheFarm) {
     const int row = main->Team().squad[1];
-    const std::string name = main->Team().table[row].texts[text::kFirstName] + " " +
-                             main->Team().table[row].texts[text::kLastName];
+    const std::string name = Utf8Of(main->Team().table[row].SpacedName());
     // Multiplier 1, band 1 (base 1), one game, the first text.
     world.random.Queue({0.0, 0.0, 0.5, 0.0});
     Menu("Calc_Injury");
@@ -195,9 +194,7 @@ TEST_F(SeasonItems, RosterMovesSaveTheTeamInPositionOrderUnderTheHourglass) {
     for (int line = 1; line <= 28; ++line) {
         const int row = saved.squad[line];
         EXPECT_EQ(main->Ctl("List1").items[static_cast<std::size_t>(line - 1)],
-                  row == 0 ? std::string()
-                           : saved.table[row].texts[text::kFirstName] + " " +
-                                 saved.table[row].texts[text::kLastName]);
+                  row == 0 ? std::string() : saved.table[row].SpacedName().bytes());
     }
 }
 

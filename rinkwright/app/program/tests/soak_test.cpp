@@ -189,8 +189,8 @@ struct Template {
             int fitOnes = 0;
             for (int line = 1; line <= team_layout::kSquadLines; ++line) {
                 const PlayerRow& p = team.table[team.squad[line]];
-                auto record = Pointer::FromText(p.texts[text::kKeyPointer]);
-                auto attribute = Pointer::FromText(p.texts[text::kAttributePointer]);
+                auto record = Pointer::FromText(p.texts[text::kKeyPointer].bytes());
+                auto attribute = Pointer::FromText(p.texts[text::kAttributePointer].bytes());
                 if (team.squad[line] == 0 || !record || !attribute) {
                     continue;
                 }
@@ -411,7 +411,7 @@ private:
         if (row == 0) {
             return std::nullopt;
         }
-        return team.table[row].texts[text::kKeyPointer];
+        return team.table[row].texts[text::kKeyPointer].bytes();
     }
     void PickPlayer() {
         if (Pick(3) == 0) {
@@ -1247,7 +1247,7 @@ private:
                           std::to_string(main_->State().CurrentGame) + ", reason " +
                           std::to_string(kind) + ", shown as " + main_->Ctl("Label47").caption +
                           " " + main_->Ctl("Label48").caption + ", row holds " +
-                          shown.texts[text::kFirstName] + " " + shown.texts[text::kLastName] + ")";
+                          shown.SpacedName().bytes() + ")";
                     return false;
                 }
                 ++suspensionsShown;
