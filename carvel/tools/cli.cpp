@@ -300,9 +300,10 @@ bool WritePngs(OutputFolder& folder, const std::string& unique, const std::strin
     return ok;
 }
 
-// An icon file's images written as WriteSet writes its set, one image in memory at a
-// time: the copy of the file block by block, then each PNG from its block read anew, so
-// that memory follows the largest image and not the file.
+// An icon file's images, one image in memory at a time, so that memory follows the
+// largest image and not the file: without --png its copy as WriteSet writes a set, block
+// by block; with --png only each image as a PNG from its block read anew (the .ico
+// itself is what the user already has).
 bool StreamIconFile(OutputFolder& folder, const std::string& unique, const ListItem& item,
                     const std::string& path, bool png) {
     const auto file = FileSource::Open(path);
@@ -319,11 +320,13 @@ bool StreamIconFile(OutputFolder& folder, const std::string& unique, const ListI
         std::cerr << "carvel-cli: " << item.text << ": 写图标文件头时出错!\n";
         return false;
     }
-    const auto written = folder.Write(unique + ".ico", images.IcoPieces());
     bool ok = true;
-    if (!written) {
-        std::cerr << "carvel-cli: cannot write " << written.error().detail << '\n';
-        ok = false;
+    if (!png) {
+        const auto written = folder.Write(unique + ".ico", images.IcoPieces());
+        if (!written) {
+            std::cerr << "carvel-cli: cannot write " << written.error().detail << '\n';
+            ok = false;
+        }
     }
     for (std::size_t j = 0; png && j < images.Count(); ++j) {
         auto image = images.ReadImage(j);
