@@ -86,11 +86,11 @@ Compared CompareWithFile(const ReadAt& readAt, std::uint64_t size, const FilePie
 
 // The whole new file as pieces once a comparison has found a difference: the bytes both
 // share, read again from the old file, then the rest of the piece where they parted, then
-// the pieces not yet taken.
-template <typename ReadAt>
+// the pieces not yet taken. `doneWithOld` runs once the old file is no longer needed.
+template <typename ReadAt, typename Done>
 FilePieces AfterComparison(const ReadAt& readAt, const Compared& c, const FilePieces& pieces,
-                           std::span<std::uint8_t> buffer) {
-    return [&readAt, &c, &pieces, buffer, copied = std::uint64_t{0},
+                           std::span<std::uint8_t> buffer, const Done& doneWithOld) {
+    return [&readAt, &c, &pieces, buffer, &doneWithOld, copied = std::uint64_t{0},
             restGiven = false](std::span<const std::uint8_t>& piece) mutable {
         if (copied < c.matched) {
             const auto n = static_cast<std::size_t>(
@@ -102,10 +102,13 @@ FilePieces AfterComparison(const ReadAt& readAt, const Compared& c, const FilePi
             copied += n;
             return true;
         }
-        if (!restGiven && !c.rest.empty()) {
+        if (!restGiven) {
             restGiven = true;
-            piece = c.rest;
-            return true;
+            doneWithOld();
+            if (!c.rest.empty()) {
+                piece = c.rest;
+                return true;
+            }
         }
         if (c.piecesTaken) {
             piece = {};
@@ -319,10 +322,9 @@ WriteResult OutputFolder::WriteOver(const std::string& name, const FilePieces& p
     const std::filesystem::path folder = PathFromUtf8(path_);
     const std::filesystem::path target = folder / PathFromUtf8(name);
     // Only a plain file is compared; a link there (opened as itself) is replaced, never
-    // followed. Deletion is shared so that the new file can still be moved over it while
-    // it is open.
-    HANDLE old = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    // followed.
+    HANDLE old = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     BY_HANDLE_FILE_INFORMATION info{};
     if (old == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(old, &info) ||
         (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
@@ -336,7 +338,7 @@ WriteResult OutputFolder::WriteOver(const std::string& name, const FilePieces& p
         compareBuffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kCompareChunk);
     }
     const std::span<std::uint8_t> buffer(compareBuffer_.get(), kCompareChunk);
-    const auto readAt = [old](std::uint64_t offset, std::span<std::uint8_t> into) {
+    const auto readAt = [&old](std::uint64_t offset, std::span<std::uint8_t> into) {
         while (!into.empty()) {
             OVERLAPPED at{};
             at.Offset = static_cast<DWORD>(offset);
@@ -358,10 +360,20 @@ WriteResult OutputFolder::WriteOver(const std::string& name, const FilePieces& p
     if (compared.failed) {
         result = Fail(WriteError::WriteFailed, ERROR_READ_FAULT, shown);
     } else if (!compared.same) {
-        result = WriteIn(folder, name, AfterComparison(readAt, compared, pieces, buffer), false,
-                         Commit::Replace, shown);
+        // A file that is open cannot be replaced by a move, whatever it shares: it is
+        // closed once what both share has been copied from it.
+        const auto close = [&old] {
+            if (old != INVALID_HANDLE_VALUE) {
+                CloseHandle(old);
+                old = INVALID_HANDLE_VALUE;
+            }
+        };
+        result = WriteIn(folder, name, AfterComparison(readAt, compared, pieces, buffer, close),
+                         false, Commit::Replace, shown);
     }
-    CloseHandle(old);
+    if (old != INVALID_HANDLE_VALUE) {
+        CloseHandle(old);
+    }
     return result;
 }
 
@@ -603,7 +615,7 @@ WriteResult OutputFolder::WriteOver(const std::string& name, const FilePieces& p
     if (compared.failed) {
         result = Fail(WriteError::WriteFailed, EIO, shown);
     } else if (!compared.same) {
-        result = WriteIn(fd_, name, AfterComparison(readAt, compared, pieces, buffer), false,
+        result = WriteIn(fd_, name, AfterComparison(readAt, compared, pieces, buffer, [] {}), false,
                          Commit::Replace, shown);
     }
     ::close(old);
