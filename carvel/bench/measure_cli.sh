@@ -22,9 +22,10 @@
 # Each module's listing is also held against the floor, carvel-list-floor (beside
 # CARVEL_MODULE_DUMP, or CARVEL_FLOOR): a static C program that only maps the module,
 # walks its icon groups to every directory and image header a listing needs, and writes
-# as many bytes as carvel-cli's listing. "÷ floor" is a tool's time over the floor's,
-# the median of the ratios of the rounds (each round runs every tool, so each ratio is
-# of runs taken side by side). A summary table of the listings closes the run.
+# as many bytes as carvel-cli's listing. "÷ floor" and "÷ carvel" are a tool's time over
+# the floor's and carvel-cli's, the median of the ratios of the rounds (each round runs
+# every tool, so each ratio is of runs taken side by side). A summary table of the
+# listings closes the run.
 #
 # A peer that runs longer than CARVEL_PEER_LIMIT seconds (60 by default) once is
 # stopped and reported as stopped, without the other measurements. CARVEL_ACTIONS
