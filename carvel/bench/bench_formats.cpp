@@ -268,14 +268,17 @@ carvel::RgbaImage PngPicture(std::int64_t kind) {
     return p;
 }
 
-void BM_Baseline_SpngAdaptivePng(benchmark::State& state) {
-    const carvel::RgbaImage picture = PngPicture(state.range(0));
+// libspng's own encoder on a picture at a zlib level and a filter choice; reports the
+// stream's size.
+void SpngEncode(benchmark::State& state, std::int64_t kind, int level, int filters) {
+    const carvel::RgbaImage picture = PngPicture(kind);
     Bytes rgba;
     for (const std::uint32_t v : picture.pixels) {
         rgba.insert(rgba.end(),
                     {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
                      static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 24)});
     }
+    std::size_t length = 0;
     for (auto _ : state) {
         const std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(SPNG_CTX_ENCODER),
                                                                  spng_ctx_free);
@@ -284,22 +287,39 @@ void BM_Baseline_SpngAdaptivePng(benchmark::State& state) {
         ihdr.bit_depth = 8;
         ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
         spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
-        spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, carvel::kPngCompressionLevel);
-        spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_ALL);
+        spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, level);
+        spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, filters);
         spng_set_ihdr(ctx.get(), &ihdr);
         if (spng_encode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_PNG,
                               SPNG_ENCODE_FINALIZE) != 0) {
             state.SkipWithError("libspng failed");
             break;
         }
-        std::size_t length = 0;
         int err = 0;
         std::free(spng_get_png_buffer(ctx.get(), &length, &err));
         benchmark::DoNotOptimize(length);
     }
+    if (length == 0) {
+        state.SkipWithError("no stream");
+    }
+    state.counters["png_bytes"] = static_cast<double>(length);
     Processed(state, rgba.size());
 }
+
+void BM_Baseline_SpngAdaptivePng(benchmark::State& state) {
+    SpngEncode(state, state.range(0), carvel::kPngCompressionLevel, SPNG_FILTER_CHOICE_ALL);
+}
 BENCHMARK(BM_Baseline_SpngAdaptivePng)->Arg(0)->Arg(1);
+
+// The settings the exported streams were chosen from: picture, zlib level, filters (0
+// none, 1 Sub only, 2 Up only, 3 Paeth only, 4 adaptive over all five).
+void BM_SpngLevelAndFilter(benchmark::State& state) {
+    static constexpr int kFilters[] = {SPNG_FILTER_CHOICE_NONE, SPNG_FILTER_CHOICE_SUB,
+                                       SPNG_FILTER_CHOICE_UP, SPNG_FILTER_CHOICE_PAETH,
+                                       SPNG_FILTER_CHOICE_ALL};
+    SpngEncode(state, state.range(0), static_cast<int>(state.range(1)), kFilters[state.range(2)]);
+}
+BENCHMARK(BM_SpngLevelAndFilter)->ArgsProduct({{0, 1}, {1, 3, 6, 9}, {0, 1, 2, 3, 4}});
 
 void BM_EncodePng(benchmark::State& state) {
     const carvel::RgbaImage picture = PngPicture(state.range(0));

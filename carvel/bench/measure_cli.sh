@@ -10,13 +10,22 @@
 #
 # Without FILEs the modules are built here with carvel-module-dump (1, 1,000, 2,000, 4,000,
 # 8,000, 16,000 and 32,000 numbered and named groups, or the counts CARVEL_GROUPS lists;
-# 2,000 groups of about 150 KB each), an .ico of 200 images of 192x192 is written, and
+# 2,000 groups of about 150 KB each), an .ico of 200 images of 192x192 (bitmaps, 30 MB)
+# and one of 115 PNG images of 256x256 (30 MB) are written, and
 # Wine's shell32.dll is used (CARVEL_SHELL32 names another copy). The module of one group
 # shows what each tool costs before the groups do: starting, reading the headers, ending.
 # A missing input or tool stops the run with an error. The output is a markdown table per
 # file and action; times are medians of hyperfine runs after a warm-up. With
 # CARVEL_BASELINE, each listing's output is also compared byte for byte with the
 # baseline's.
+#
+# Each module's listing is also held against the floor, carvel-list-floor (beside
+# CARVEL_MODULE_DUMP, or CARVEL_FLOOR): a static C program that only maps the module,
+# walks its icon groups to every directory and image header a listing needs, and writes
+# as many bytes as carvel-cli's listing. "÷ floor" and "÷ carvel" are a tool's time over
+# the floor's and carvel-cli's, the median of the ratios of the rounds (each round runs
+# every tool, so each ratio is of runs taken side by side). A summary table of the
+# listings closes the run.
 #
 # A peer that runs longer than CARVEL_PEER_LIMIT seconds (60 by default) once is
 # stopped and reported as stopped, without the other measurements. CARVEL_ACTIONS
@@ -32,7 +41,9 @@ set -euo pipefail
 cli=${1:?usage: measure_cli.sh CARVEL_CLI CARVEL_MODULE_DUMP [FILE...]}
 dump=${2:?usage: measure_cli.sh CARVEL_CLI CARVEL_MODULE_DUMP [FILE...]}
 shift 2
-for tool in hyperfine strace /usr/bin/time timeout wrestool 7zz icotool python3 "$cli" "$dump"; do
+floor=${CARVEL_FLOOR:-$(dirname "$dump")/carvel-list-floor}
+for tool in hyperfine strace /usr/bin/time timeout wrestool 7zz icotool python3 "$cli" "$dump" \
+    "$floor"; do
     command -v "$tool" >/dev/null || { echo "measure_cli.sh: $tool is missing" >&2; exit 1; }
 done
 limit=${CARVEL_PEER_LIMIT:-60}
@@ -60,7 +71,29 @@ for i in range(n):
     out += struct.pack('<BBBBHHII', w, w, 0, 0, 1, 32, len(block), at + i * len(block))
 open(sys.argv[1], 'wb').write(out + block * n)
 PY
-    set -- "$@" "$work/large-2000.dll" "$work/images-200.ico"
+    # 30 MB of PNG images in an .ico: 115 of 256 x 256 noise, which no encoder shrinks.
+    python3 - "$work/pngs-115.ico" <<'PY'
+import random, struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+noise = random.Random(7)
+n = 115
+pngs = []
+for i in range(n):
+    rows = b''.join(b'\0' + noise.randbytes(256 * 4) for _ in range(256))
+    pngs.append(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 256, 256, 8, 6, 0, 0, 0))
+                + chunk(b'IDAT', zlib.compress(rows, 1)) + chunk(b'IEND', b''))
+out = struct.pack('<HHH', 0, 1, n)
+at = 6 + 16 * n
+for p in pngs:
+    out += struct.pack('<BBBBHHII', 0, 0, 0, 0, 1, 32, len(p), at)
+    at += len(p)
+open(sys.argv[1], 'wb').write(out + b''.join(pngs))
+PY
+    set -- "$@" "$work/large-2000.dll" "$work/images-200.ico" "$work/pngs-115.ico"
+    # The files just written are on their way to the disk: a tool that read them then
+    # would pay for that.
+    sync
 fi
 for f in "$@"; do
     [ -f "$f" ] || { echo "measure_cli.sh: no such file $f" >&2; exit 1; }
@@ -80,6 +113,7 @@ commands() { # FILE ACTION
             printf 'before\t%s extract %s --all --png -o %s\n' "$CARVEL_BASELINE" "$f" "$x"
         printf 'icotool\ticotool -x -o %s %s\n' "$x" "$f" ;;
     *:list)
+        printf 'floor\t%s %s %s\n' "$floor" "$f" "$listed"
         printf 'carvel\t%s list %s\n' "$cli" "$f"
         [ -z "${CARVEL_BASELINE:-}" ] || printf 'before\t%s list %s\n' "$CARVEL_BASELINE" "$f"
         printf 'wrestool\twrestool -l -t 14 %s\n' "$f"
@@ -95,9 +129,11 @@ commands() { # FILE ACTION
 
 fresh() { rm -rf "$work/x" && mkdir "$work/x"; }
 
+: >"$work/summary"
 for f in "$@"; do
     echo
     echo "### $(basename "$f") ($(stat -c %s "$f") bytes)"
+    listed=$("$cli" list "$f" 2>/dev/null | wc -c)
     if [ -n "${CARVEL_BASELINE:-}" ]; then
         "$cli" list "$f" >"$work/after.txt" 2>&1 || true
         "$CARVEL_BASELINE" list "$f" >"$work/before.txt" 2>&1 || true
@@ -158,31 +194,71 @@ for f in "$@"; do
             hyperfine -N -w 1 "${per[@]}" --style none --export-json "$work/t-$round.json" \
                 --prepare "sh -c 'rm -rf $work/x; mkdir $work/x'" "${turned[@]}" >/dev/null 2>&1
         done
-        python3 - "$work/extra" "$action" "$limit" "$work"/t-*.json <<'PY'
+        python3 - "$work/extra" "$action" "$limit" "$work/summary" "$(basename "$f")" \
+            "$work"/t-*.json <<'PY'
 import json, statistics, sys
 times = {}
-for path in sys.argv[4:]:
+rounds = []
+for path in sys.argv[6:]:
+    medians = {}
     for r in json.load(open(path))["results"]:
         times.setdefault(r["command"], []).extend(r["times"])
+        medians[r["command"]] = statistics.median(r["times"])
+    rounds.append(medians)
 runs = {name: {"median": statistics.median(t), "mean": statistics.mean(t),
                "stddev": statistics.stdev(t) if len(t) > 1 else 0.0}
         for name, t in times.items()}
 rows = [l.split('\t') for l in open(sys.argv[1]).read().splitlines()]
 base = runs["carvel"]["median"]
+def paired(name, over):
+    # The median of the rounds' ratios: each round ran both, side by side.
+    ratios = [m[name] / m[over] for m in rounds if name in m and over in m]
+    return statistics.median(ratios) if ratios else None
+has_floor = "floor" in runs
 print()
 print(f"{sys.argv[2]}:")
 print()
-print("| tool | median ms | mean ± σ ms | ÷ carvel | peak KiB | syscalls | bytes read | bytes mapped |")
-print("|---|--:|--:|--:|--:|--:|--:|--:|")
+print("| tool | median ms | mean ± σ ms | ÷ carvel | ÷ floor | peak KiB | syscalls | bytes read | bytes mapped |")
+print("|---|--:|--:|--:|--:|--:|--:|--:|--:|")
 for row in rows:
     name = row[0]
     if row[1] == "TIMEOUT":
-        print(f"| {name} | stopped after {sys.argv[3]} s | | > {float(sys.argv[3]) / base:.0f} | | | | |")
+        print(f"| {name} | stopped after {sys.argv[3]} s | | > {float(sys.argv[3]) / base:.0f} | | | | | |")
         continue
     rss, calls, read, mapped = row[1:]
     r = runs[name]
+    floor = f"{paired(name, 'floor'):.2f}" if has_floor else ""
     print(f"| {name} | {r['median']*1e3:.2f} | {r['mean']*1e3:.2f} ± {r['stddev']*1e3:.2f}"
-          f" | {r['median']/base:.2f} | {rss} | {calls} | {int(read):,} | {int(mapped):,} |")
+          f" | {paired(name, 'carvel'):.2f} | {floor} | {rss} | {calls} | {int(read):,} | {int(mapped):,} |")
+if sys.argv[2] == "list":
+    # file, then each tool's median ms and its paired ratio to the floor and to carvel.
+    cells = [sys.argv[5]]
+    for name in ("floor", "carvel", "before", "wrestool", "7zz", "icotool"):
+        if name in runs:
+            over_floor = f"{paired(name, 'floor'):.2f}" if has_floor else ""
+            cells.append(f"{name}={runs[name]['median']*1e3:.2f}/{over_floor}/"
+                         f"{paired(name, 'carvel'):.2f}")
+    open(sys.argv[4], "a").write("\t".join(cells) + "\n")
 PY
     done
 done
+
+# The listings side by side: each tool's median, its paired ratio to the floor, and the
+# paired ratio of the peers to carvel-cli.
+[ ! -s "$work/summary" ] || python3 - "$work/summary" <<'PY'
+import sys
+print()
+print("## Listings: summary")
+print()
+print("| file | floor ms | carvel ms | carvel ÷ floor | before ÷ floor | wrestool ÷ carvel | 7zz ÷ carvel | icotool ÷ carvel |")
+print("|---|--:|--:|--:|--:|--:|--:|--:|")
+for line in open(sys.argv[1]).read().splitlines():
+    cells = line.split("\t")
+    tools = {}
+    for cell in cells[1:]:
+        name, values = cell.split("=")
+        tools[name] = values.split("/")
+    get = lambda name, i: tools[name][i] if name in tools else ""
+    print(f"| {cells[0]} | {get('floor', 0)} | {get('carvel', 0)} | {get('carvel', 1)} | "
+          f"{get('before', 1)} | {get('wrestool', 2)} | {get('7zz', 2)} | {get('icotool', 2)} |")
+PY

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace carvel {
@@ -40,6 +41,88 @@ FilePieces WholeFile(std::span<const std::uint8_t> bytes) {
     };
 }
 
+namespace {
+
+// An extraction run again into the same folder finds most of its files there already,
+// with the same bytes. Replacing each costs a rename over the old file, which ext4 follows
+// with a flush of the new one, many times the writing; reading the old file and comparing
+// costs about what writing it afresh does. The comparison goes a chunk at a time.
+constexpr std::size_t kCompareChunk = 64 * 1024;
+
+// How the bytes to be written compare with those of the file already there.
+struct Compared {
+    bool same = false;
+    bool failed = false;                // the pieces could not be had
+    std::uint64_t matched = 0;          // the leading bytes the old file already holds
+    std::span<const std::uint8_t> rest; // of the piece where they part, from there on
+    bool piecesTaken = false;           // every piece was taken (the end was seen)
+};
+
+// `readAt(offset, into)` fills `into` from the old file of `size` bytes or fails. Takes
+// pieces only up to the first difference; what follows is still to be taken.
+template <typename ReadAt>
+Compared CompareWithFile(const ReadAt& readAt, std::uint64_t size, const FilePieces& pieces,
+                         std::span<std::uint8_t> buffer) {
+    Compared c;
+    for (;;) {
+        std::span<const std::uint8_t> piece;
+        if (!pieces(piece)) {
+            c.failed = true;
+            return c;
+        }
+        if (piece.empty()) {
+            c.piecesTaken = true;
+            c.same = c.matched == size;
+            return c;
+        }
+        while (!piece.empty()) {
+            const std::size_t n = std::min(piece.size(), buffer.size());
+            if (n > size - c.matched || !readAt(c.matched, buffer.first(n)) ||
+                std::memcmp(buffer.data(), piece.data(), n) != 0) {
+                c.rest = piece;
+                return c;
+            }
+            c.matched += n;
+            piece = piece.subspan(n);
+        }
+    }
+}
+
+// The whole new file as pieces once a comparison has found a difference: the bytes both
+// share, read again from the old file, then the rest of the piece where they parted, then
+// the pieces not yet taken. `doneWithOld` runs once the old file is no longer needed.
+template <typename ReadAt, typename Done>
+FilePieces AfterComparison(const ReadAt& readAt, const Compared& c, const FilePieces& pieces,
+                           std::span<std::uint8_t> buffer, const Done& doneWithOld) {
+    return [&readAt, &c, &pieces, buffer, &doneWithOld, copied = std::uint64_t{0},
+            restGiven = false](std::span<const std::uint8_t>& piece) mutable {
+        if (copied < c.matched) {
+            const auto n = static_cast<std::size_t>(
+                std::min<std::uint64_t>(buffer.size(), c.matched - copied));
+            if (!readAt(copied, buffer.first(n))) {
+                return false;
+            }
+            piece = buffer.first(n);
+            copied += n;
+            return true;
+        }
+        if (!restGiven) {
+            restGiven = true;
+            doneWithOld();
+            if (!c.rest.empty()) {
+                piece = c.rest;
+                return true;
+            }
+        }
+        if (c.piecesTaken) {
+            piece = {};
+            return true;
+        }
+        return pieces(piece);
+    };
+}
+
+} // namespace
 } // namespace carvel
 
 #ifdef _WIN32
@@ -258,6 +341,66 @@ OutputFolder::~OutputFolder() {
     }
 }
 
+WriteResult OutputFolder::WriteOver(const std::string& name, const FilePieces& pieces,
+                                    const std::string& shown) {
+    const std::filesystem::path folder = PathFromUtf8(path_);
+    const std::filesystem::path target = folder / PathFromUtf8(name);
+    // Only a plain file is compared; a link there (opened as itself) is replaced, never
+    // followed.
+    HANDLE old = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (old == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(old, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+        GetFileType(old) != FILE_TYPE_DISK) {
+        if (old != INVALID_HANDLE_VALUE) {
+            CloseHandle(old);
+        }
+        return WriteIn(folder, name, pieces, false, Commit::Replace, shown);
+    }
+    if (!compareBuffer_) {
+        compareBuffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kCompareChunk);
+    }
+    const std::span<std::uint8_t> buffer(compareBuffer_.get(), kCompareChunk);
+    const auto readAt = [&old](std::uint64_t offset, std::span<std::uint8_t> into) {
+        while (!into.empty()) {
+            OVERLAPPED at{};
+            at.Offset = static_cast<DWORD>(offset);
+            at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+            DWORD got = 0;
+            if (!ReadFile(old, into.data(), static_cast<DWORD>(into.size()), &got, &at) ||
+                got == 0) {
+                return false;
+            }
+            into = into.subspan(got);
+            offset += got;
+        }
+        return true;
+    };
+    const std::uint64_t size =
+        (std::uint64_t{info.nFileSizeHigh} << 32) | std::uint64_t{info.nFileSizeLow};
+    const Compared compared = CompareWithFile(readAt, size, pieces, buffer);
+    WriteResult result = Written{compared.matched, true};
+    if (compared.failed) {
+        result = Fail(WriteError::WriteFailed, ERROR_READ_FAULT, shown);
+    } else if (!compared.same) {
+        // A file that is open cannot be replaced by a move, whatever it shares: it is
+        // closed once what both share has been copied from it.
+        const auto close = [&old] {
+            if (old != INVALID_HANDLE_VALUE) {
+                CloseHandle(old);
+                old = INVALID_HANDLE_VALUE;
+            }
+        };
+        result = WriteIn(folder, name, AfterComparison(readAt, compared, pieces, buffer, close),
+                         false, Commit::Replace, shown);
+    }
+    if (old != INVALID_HANDLE_VALUE) {
+        CloseHandle(old);
+    }
+    return result;
+}
+
 WriteResult OutputFolder::Write(const std::string& name, std::span<const std::uint8_t> bytes) {
     return Write(name, WholeFile(bytes));
 }
@@ -281,7 +424,7 @@ WriteResult OutputFolder::Write(const std::string& name, const FilePieces& piece
         if (!Taken(error)) {
             return Fail(WriteError::CreateFailed, error, shown);
         }
-        return WriteIn(folder, name, pieces, false, Commit::Replace, shown);
+        return WriteOver(name, pieces, shown);
     }
     DWORD error = 0;
     std::uint64_t total = 0;
@@ -479,6 +622,50 @@ bool FailsEveryFile(const WriteResult::Error& failure) {
 OutputFolder::OutputFolder(const std::string& path)
     : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
 
+WriteResult OutputFolder::WriteOver(const std::string& name, const FilePieces& pieces,
+                                    const std::string& shown) {
+    // Only a regular file is compared; a link there is replaced, never followed, and
+    // opening a pipe does not wait for a writer.
+    const int old =
+        ::openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat st {};
+    if (old < 0 || ::fstat(old, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (old >= 0) {
+            ::close(old);
+        }
+        return WriteIn(fd_, name, pieces, false, Commit::Replace, shown);
+    }
+    if (!compareBuffer_) {
+        compareBuffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kCompareChunk);
+    }
+    const std::span<std::uint8_t> buffer(compareBuffer_.get(), kCompareChunk);
+    const auto readAt = [old](std::uint64_t offset, std::span<std::uint8_t> into) {
+        while (!into.empty()) {
+            const ssize_t n = ::pread(old, into.data(), into.size(), static_cast<off_t>(offset));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return false;
+            }
+            into = into.subspan(static_cast<std::size_t>(n));
+            offset += static_cast<std::uint64_t>(n);
+        }
+        return true;
+    };
+    const Compared compared =
+        CompareWithFile(readAt, static_cast<std::uint64_t>(st.st_size), pieces, buffer);
+    WriteResult result = Written{compared.matched, true};
+    if (compared.failed) {
+        result = Fail(WriteError::WriteFailed, EIO, shown);
+    } else if (!compared.same) {
+        result = WriteIn(fd_, name, AfterComparison(readAt, compared, pieces, buffer, [] {}), false,
+                         Commit::Replace, shown);
+    }
+    ::close(old);
+    return result;
+}
+
 OutputFolder::~OutputFolder() {
     if (fd_ >= 0) {
         ::close(fd_);
@@ -506,7 +693,7 @@ WriteResult OutputFolder::Write(const std::string& name, const FilePieces& piece
         if (errno != EEXIST) {
             return Fail(WriteError::CreateFailed, errno, shown);
         }
-        return WriteIn(fd_, name, pieces, false, Commit::Replace, shown);
+        return WriteOver(name, pieces, shown);
     }
     int error = 0;
     std::uint64_t total = 0;

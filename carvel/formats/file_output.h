@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +26,9 @@ enum class WriteError {
 // What a successful write did.
 struct Written {
     std::uint64_t bytes = 0;
+    // OutputFolder: the file already there held exactly these bytes and was left as it
+    // was (not rewritten, its times and mode kept).
+    bool unchanged = false;
 };
 
 // A failure's message is the system's text for the error (strerror, or FormatMessage on
@@ -57,9 +61,11 @@ FilePieces WholeFile(std::span<const std::uint8_t> bytes);
 
 // Many files written into one folder (an extraction), relative to the folder opened
 // once, so that a link put in place of the folder later cannot redirect the files. A
-// name not yet in the folder is created exclusively under that name; a taken one is
-// replaced as WriteFileReplacing does (a link there is replaced, never followed). A
-// failed write leaves nothing of itself behind. The files are not flushed to
+// name not yet in the folder is created exclusively under that name. A regular file
+// already there that holds exactly the bytes to be written is left untouched (read and
+// compared, not rewritten); anything else there is replaced as WriteFileReplacing does
+// (a link is replaced, never followed). A failed write leaves nothing of itself behind
+// and the old file as it was. The files are not flushed to
 // the disk one by one (that would cost many times the writing, as it would for cp):
 // an extraction leaves that to the system, as copying tools do.
 class OutputFolder {
@@ -88,8 +94,13 @@ private:
     using Handle = int;
     static constexpr Handle kNoFolder = -1;
 #endif
+    // A name already taken: left alone when its file holds the same bytes, else replaced.
+    WriteResult WriteOver(const std::string& name, const FilePieces& pieces,
+                          const std::string& shown);
+
     std::string path_;
     Handle fd_ = kNoFolder;
+    std::unique_ptr<std::uint8_t[]> compareBuffer_; // taken when first needed
 };
 
 // True for a failure that the next file in the same place would meet too: no space

@@ -306,9 +306,10 @@ bool WritePngs(OutputFolder& folder, const std::string& unique, const std::strin
     return ok;
 }
 
-// An icon file's images written as WriteSet writes its set, one image in memory at a
-// time: the copy of the file block by block, then each PNG from its block read anew, so
-// that memory follows the largest image and not the file.
+// An icon file's images, one image in memory at a time, so that memory follows the
+// largest image and not the file: without --png its copy as WriteSet writes a set, block
+// by block; with --png only each image as a PNG from its block read anew (the .ico
+// itself is what the user already has).
 bool StreamIconFile(OutputFolder& folder, const std::string& unique, const ListItem& item,
                     const std::string& path, bool png) {
     const auto file = FileSource::Open(path);
@@ -321,8 +322,11 @@ bool StreamIconFile(OutputFolder& folder, const std::string& unique, const ListI
         return false;
     }
     IcoImageStream& images = *stream.value();
-    const std::string name = unique + ".ico";
-    bool ok = Reported(folder.Shown(name), SaveIco(images, WriteIntoFolder(folder, name)));
+    bool ok = true;
+    if (!png) {
+        const std::string name = unique + ".ico";
+        ok = Reported(folder.Shown(name), SaveIco(images, WriteIntoFolder(folder, name)));
+    }
     for (std::size_t j = 0; png && j < images.Count() && !gExtractionStopped; ++j) {
         auto image = images.ReadImage(j);
         if (!image) {

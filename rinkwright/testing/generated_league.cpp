@@ -16,7 +16,7 @@ GeneratedLeague::GeneratedLeague(const std::function<void(const std::filesystem:
         std::abort(); // a benchmark without its league measures nothing
     }
     arrange(dir.path());
-    set = std::make_unique<SetFiles>(files, (dir / options.prefix).string());
+    set = std::make_unique<SetFiles>(counted, (dir / options.prefix).string());
 }
 
 GeneratedLeague& SharedLeague() {

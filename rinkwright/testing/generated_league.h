@@ -3,6 +3,7 @@
 #include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/frame/records/set_files.h"
 #include "rinkwright/frame/toolkit/dialogs.h"
+#include "rinkwright/testing/counting_files.h"
 #include "rinkwright/testing/set_fixture.h"
 
 #include <filesystem>
@@ -14,10 +15,12 @@
 namespace rinkwright::testing {
 
 // A demo league written to disk once (seed 42, 40 rounds played) and opened as a set:
-// the shared subject of the benchmarks.
+// the shared subject of the benchmarks. The set writes through `counted`, so that a
+// benchmark can show what its rounds wrote.
 struct GeneratedLeague {
     TempDir dir;
     DiskFiles files;
+    CountingFiles counted{files};
     std::unique_ptr<SetFiles> set;
 
     GeneratedLeague();

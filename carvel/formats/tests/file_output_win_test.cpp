@@ -6,6 +6,7 @@
 #include "carvel/testing/temp_dir.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -113,6 +114,43 @@ TEST(WindowsFileOutput, AFolderTakesPlainNamesOnly) {
 
     EXPECT_FALSE(OutputFolder(In(dir, "1.ico")).ok());
     EXPECT_FALSE(OutputFolder(In(dir, "missing")).ok());
+}
+
+// A file already there with the same bytes is left as it was (its time and read-only
+// flag kept); one that differs anywhere, or is longer or shorter, is replaced whole.
+TEST(WindowsFileOutput, AFileWithTheSameBytesIsLeftAndOneThatDiffersIsReplaced) {
+    Bytes big(150'001);
+    for (std::size_t i = 0; i < big.size(); ++i) {
+        big[i] = static_cast<std::uint8_t>((i * 131 + i / 251) & 0xFF);
+    }
+    test::TempDir dir;
+    test::WriteWholeFile(dir / "same.ico", big);
+    const auto old = fs::last_write_time(dir / "same.ico") - std::chrono::hours(24 * 400);
+    fs::last_write_time(dir / "same.ico", old);
+    fs::permissions(dir / "same.ico", fs::perms::owner_write, fs::perm_options::remove);
+    OutputFolder folder(Utf8FromPath(dir.Path()));
+    const auto same = folder.Write("same.ico", big);
+    ASSERT_TRUE(same.ok()) << same.error().detail;
+    EXPECT_TRUE(same->unchanged);
+    EXPECT_EQ(fs::last_write_time(dir / "same.ico"), old);
+    EXPECT_EQ(test::ReadWholeFile(dir / "same.ico"), big);
+
+    // The last byte differs, a byte more, 70,000 bytes only.
+    Bytes late(big.begin(), big.end() - 1);
+    late.push_back(static_cast<std::uint8_t>(big.back() ^ 1));
+    Bytes longer = big;
+    longer.push_back(7);
+    Bytes shorter(big.begin(), big.begin() + 70'000);
+    for (const Bytes* before : {&late, &longer, &shorter}) {
+        test::WriteWholeFile(dir / "x.ico", *before);
+        const auto written = folder.Write("x.ico", big);
+        ASSERT_TRUE(written.ok()) << written.error().detail;
+        EXPECT_FALSE(written->unchanged);
+        EXPECT_EQ(test::ReadWholeFile(dir / "x.ico"), big);
+    }
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"same.ico", "x.ico"}));
+    // A read-only file would keep the folder from being removed.
+    fs::permissions(dir / "same.ico", fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST(WindowsFileSource, OpensFilesOnADiskOnly) {

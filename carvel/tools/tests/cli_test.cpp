@@ -224,6 +224,39 @@ TEST(CarvelCli, PngExportIsCompressedAndDecodesToTheSamePixels) {
     EXPECT_EQ(decoded->pixels, drawn->pixels);
 }
 
+// An .ico's --png export is its images as PNG files and nothing else: a PNG image is
+// copied byte for byte, a bitmap image encoded.
+TEST(CarvelCli, AnIconFilesPngExportWritesOnlyThePngsAndCopiesPngImagesAsTheyAre) {
+    test::TempDir dir;
+    const auto png = EncodePngImage(Gradient());
+    ASSERT_TRUE(png.ok());
+    const Bytes red = test::MakeIconImageBlock(32, 32, 0xFFFF0000u);
+    const std::string ico = (dir / "mixed.ico").string();
+    test::WriteWholeFile(ico, test::IcoFile({red, *png}));
+    const auto out = dir / "all";
+    ASSERT_EQ(RunCli("extract " + ico + " --all --png -o " + out.string()).status, 0);
+
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(out)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"mixed-0.png", "mixed-1.png"}));
+    EXPECT_TRUE(test::ReadWholeFile(out / "mixed-1.png") == *png);
+    const auto decoded = DecodePngImage(test::ReadWholeFile(out / "mixed-0.png"));
+    ASSERT_TRUE(decoded.ok()) << decoded.error().detail;
+    EXPECT_EQ(decoded->width, 32);
+
+    // Without --png the copy of the .ico is all there is.
+    const auto plain = dir / "plain";
+    ASSERT_EQ(RunCli("extract " + ico + " --all -o " + plain.string()).status, 0);
+    names.clear();
+    for (const auto& entry : std::filesystem::directory_iterator(plain)) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"mixed.ico"});
+}
+
 // A large picture's stream goes to its file piece by piece as it is encoded: the file
 // is the encoder's whole stream, byte for byte.
 TEST(CarvelCli, PngExportOfALargeImageIsTheEncodersStream) {

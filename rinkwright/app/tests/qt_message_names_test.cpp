@@ -5,6 +5,7 @@
 #include "rinkwright/app/program/program.h"
 #include "rinkwright/app/shell.h"
 #include "rinkwright/editing/mainmenu.h"
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/testing/program_fixture.h"
 #include "rinkwright/testing/scripted_dialogs.h"
 

@@ -3,8 +3,8 @@
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/player_display.h"
 #include "rinkwright/editing/save_team.h"
-#include "rinkwright/testing/fault_files.h"
 #include "rinkwright/testing/generated_league.h"
+#include "rinkwright/testing/write_meter.h"
 #include "rinkwright/tools/demo_league.h"
 
 #include <benchmark/benchmark.h>
@@ -18,9 +18,18 @@ namespace {
 
 using namespace rinkwright;
 
+using testing::CountingFiles;
 using testing::NoDialogs;
+using testing::WriteMeter;
 
 using League = testing::GeneratedLeague;
+
+// An edit that differs from what the team was loaded with, so that every round's save has
+// something to write whatever the rounds before it left on disk.
+void ChangeOnePlayer(LoadedTeam& team) {
+    int& weight = team.table[1].fields[field::kWeight];
+    weight = weight == 150 ? 151 : 150;
+}
 
 constexpr SetFile kSaved[] = {SetFile::Pointer,   SetFile::Team,   SetFile::Farm,  SetFile::Key,
                               SetFile::Attribute, SetFile::Career, SetFile::Season};
@@ -53,11 +62,13 @@ void BM_LoadShowSaveOneTeam(benchmark::State& state) {
     NoDialogs dialogs;
     LoadedTeam team;
     PlayerPanels panels;
+    WriteMeter meter(state, league.counted);
     for (auto _ : state) {
         if (!LoadTeam(*league.set, 1, team).ok()) {
             state.SkipWithError("load failed");
             return;
         }
+        ChangeOnePlayer(team);
         DisplayState shown;
         shown.currentTeam = 1;
         shown.currentRow = team.squad[1];
@@ -65,6 +76,9 @@ void BM_LoadShowSaveOneTeam(benchmark::State& state) {
         ShowPlayer(team, shown, panels, dialogs);
         if (!SaveTeam(*league.set, 1, team, {1, 0, false}, dialogs).written || dialogs.shown) {
             state.SkipWithError("save failed");
+            return;
+        }
+        if (!meter.RoundWrote()) {
             return;
         }
     }
@@ -86,15 +100,20 @@ void BM_SaveAll26Teams(benchmark::State& state) {
     League& league = testing::SharedLeague();
     NoDialogs dialogs;
     LoadedTeam team;
+    WriteMeter meter(state, league.counted);
     for (auto _ : state) {
         for (int t = 0; t < 26; ++t) {
             state.PauseTiming();
             const bool loaded = LoadTeam(*league.set, t, team).ok();
+            ChangeOnePlayer(team);
             state.ResumeTiming();
             if (!loaded || !SaveTeam(*league.set, t, team, {}, dialogs).written || dialogs.shown) {
                 state.SkipWithError("save failed");
                 return;
             }
+        }
+        if (!meter.RoundWrote()) {
+            return;
         }
     }
 }
@@ -102,15 +121,15 @@ BENCHMARK(BM_SaveAll26Teams)->Unit(benchmark::kMillisecond);
 
 // The league run's pattern as one operation: 26 loads and saves, one journal, one pair of
 // flushes.
-void LeaguePass(benchmark::State& state, const SetFiles& set) {
+void LeaguePass(benchmark::State& state, const SetFiles& set, const CountingFiles& counted) {
     NoDialogs dialogs;
     LoadedTeam team;
+    WriteMeter meter(state, counted);
     for (auto _ : state) {
         SetTransaction run = set.Begin();
         for (int t = 0; t < 26; ++t) {
             const bool loaded = LoadTeam(set, t, team).ok();
-            // An edit, so that every save has something to write.
-            team.table[1].fields[field::kWeight] = 150 + static_cast<int>(state.iterations() % 50);
+            ChangeOnePlayer(team);
             if (!loaded || !SaveTeam(set, t, team, {}, dialogs).written || dialogs.shown) {
                 state.SkipWithError("save failed");
                 return;
@@ -120,27 +139,27 @@ void LeaguePass(benchmark::State& state, const SetFiles& set) {
             state.SkipWithError("commit failed");
             return;
         }
+        if (!meter.RoundWrote()) {
+            return;
+        }
     }
 }
 
 void BM_LoadAndSave26TeamsAsOneOperation(benchmark::State& state) {
-    LeaguePass(state, *testing::SharedLeague().set);
+    League& league = testing::SharedLeague();
+    LeaguePass(state, *league.set, league.counted);
 }
 BENCHMARK(BM_LoadAndSave26TeamsAsOneOperation)->Unit(benchmark::kMillisecond);
 
 // The same with the flushes to disk left out: what the program itself spends.
 struct Unflushed {
-    testing::FaultyFiles files{testing::SharedLeague().files};
-    std::unique_ptr<SetFiles> set;
-    Unflushed() {
-        files.SkipFlushes();
-        set = std::make_unique<SetFiles>(files, testing::SharedLeague().set->DatabasePath());
-    }
+    CountingFiles files{testing::SharedLeague().files, testing::Flushes::Skipped};
+    SetFiles set{files, testing::SharedLeague().set->DatabasePath()};
 };
 
 void BM_LoadAndSave26TeamsAsOneOperationNoFlush(benchmark::State& state) {
     static Unflushed unflushed;
-    LeaguePass(state, *unflushed.set);
+    LeaguePass(state, unflushed.set, unflushed.files);
 }
 BENCHMARK(BM_LoadAndSave26TeamsAsOneOperationNoFlush)->Unit(benchmark::kMillisecond);
 
@@ -148,12 +167,16 @@ void BM_LoadSaveOneTeamNoFlush(benchmark::State& state) {
     static Unflushed unflushed;
     NoDialogs dialogs;
     LoadedTeam team;
+    WriteMeter meter(state, unflushed.files);
     for (auto _ : state) {
-        const bool loaded = LoadTeam(*unflushed.set, 1, team).ok();
-        team.table[1].fields[field::kWeight] = 150 + static_cast<int>(state.iterations() % 50);
-        if (!loaded || !SaveTeam(*unflushed.set, 1, team, {1, 0, false}, dialogs).written ||
+        const bool loaded = LoadTeam(unflushed.set, 1, team).ok();
+        ChangeOnePlayer(team);
+        if (!loaded || !SaveTeam(unflushed.set, 1, team, {1, 0, false}, dialogs).written ||
             dialogs.shown) {
             state.SkipWithError("save failed");
+            return;
+        }
+        if (!meter.RoundWrote()) {
             return;
         }
     }
@@ -170,6 +193,7 @@ void BM_RawWriteOfOneSavesBytes(benchmark::State& state) {
         state.SkipWithError("load failed");
         return;
     }
+    ChangeOnePlayer(team);
     const auto plan = PlanSave(*key, 1, team, dialogs);
     if (!plan) {
         state.SkipWithError("plan failed");
@@ -189,8 +213,11 @@ void BM_RawWriteOfOneSavesBytes(benchmark::State& state) {
     for (const auto& [f, fd] : fds) {
         ::close(fd);
     }
-    state.counters["bytes_per_save"] =
-        static_cast<double>(bytes) / static_cast<double>(state.iterations());
+    if (bytes == 0) {
+        state.SkipWithError("the plan wrote nothing");
+    }
+    state.counters["bytes_written"] =
+        benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RawWriteOfOneSavesBytes)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/save_team.h"
 #include "rinkwright/testing/generated_league.h"
+#include "rinkwright/testing/write_meter.h"
 #include "rinkwright/tools/demo_league.h"
 
 #include <benchmark/benchmark.h>
@@ -40,13 +41,19 @@ struct Folder : testing::GeneratedLeague {
 void LoadAndSave(benchmark::State& state, Folder& folder) {
     NoDialogs dialogs;
     LoadedTeam team;
+    testing::WriteMeter meter(state, folder.counted);
     for (auto _ : state) {
         const bool loaded = LoadTeam(*folder.set, 1, team).ok();
-        // An edit, so that every save has something to write.
-        team.table[1].fields[field::kWeight] = 150 + static_cast<int>(state.iterations() % 50);
+        // An edit that differs from what is on disk, so that every save has something to
+        // write.
+        int& weight = team.table[1].fields[field::kWeight];
+        weight = weight == 150 ? 151 : 150;
         if (!loaded || !SaveTeam(*folder.set, 1, team, {1, 0, false}, dialogs).written ||
             dialogs.shown) {
             state.SkipWithError("save failed");
+            return;
+        }
+        if (!meter.RoundWrote()) {
             return;
         }
     }

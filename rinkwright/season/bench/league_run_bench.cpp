@@ -5,6 +5,7 @@
 #include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/season/league_run.h"
 #include "rinkwright/testing/generated_league.h"
+#include "rinkwright/testing/write_meter.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -53,11 +54,28 @@ void BM_LeagueRun26Teams(benchmark::State& state) {
 }
 BENCHMARK(BM_LeagueRun26Teams)->Unit(benchmark::kMillisecond);
 
+// The memory store with the bytes every save puts into the memory copy counted (a save
+// there writes each record it plans, changed or not).
+class CountedStore final : public MemoryLeagueStore {
+public:
+    using MemoryLeagueStore::MemoryLeagueStore;
+    std::uint64_t bytes = 0;
+
+protected:
+    Status Commit(const SavePlan& plan) override {
+        for (const FileWrite& w : plan.writes) {
+            bytes += w.bytes.size();
+        }
+        return Ok();
+    }
+};
+
 void BM_LoadAndSave26Teams(benchmark::State& state) {
     NoDialogs dialogs;
+    std::uint64_t bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        MemoryLeagueStore store(LeagueFiles());
+        CountedStore store(LeagueFiles());
         state.ResumeTiming();
         for (int k = 0; k < team_layout::kLeagueTeams; ++k) {
             LoadedTeam team;
@@ -67,7 +85,14 @@ void BM_LoadAndSave26Teams(benchmark::State& state) {
                 return;
             }
         }
+        if (store.bytes == 0) {
+            state.SkipWithError("a round wrote nothing");
+            return;
+        }
+        bytes += store.bytes;
     }
+    state.counters["bytes_written"] =
+        benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LoadAndSave26Teams)->Unit(benchmark::kMillisecond);
 
@@ -98,13 +123,15 @@ void BM_LeagueRunOnSetDurable(benchmark::State& state) {
     Reseeder reseeder(random, clock);
     const SelectionWeights weights = SelectionWeights::Defaults();
     DiskFiles disk;
+    testing::CountingFiles counted(disk);
+    testing::WriteMeter meter(state, counted);
     for (auto _ : state) {
         state.PauseTiming();
         for (const auto& [f, bytes] : original) {
             WriteFile(dir / ("BENCH" + SetFileName(f)), bytes);
         }
         {
-            SetFiles set(disk, (dir / "BENCH").string());
+            SetFiles set(counted, (dir / "BENCH").string());
             InjurySettings settings;
             InjuryLists lists;
             state.ResumeTiming();
@@ -113,6 +140,9 @@ void BM_LeagueRunOnSetDurable(benchmark::State& state) {
             benchmark::DoNotOptimize(run);
             if (!run.committed || dialogs.shown != 0) {
                 state.SkipWithError("the run did not land quietly");
+                break;
+            }
+            if (!meter.RoundWrote()) {
                 break;
             }
             state.PauseTiming();
