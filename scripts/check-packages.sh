@@ -78,6 +78,10 @@ for program in carvel rinkwright; do
   metainfo=$share/metainfo/$id_prefix.$program.metainfo.xml
   desktop-file-validate "$desktop" || fail "$desktop does not validate"
   appstreamcli validate --no-net "$metainfo" || fail "$metainfo does not validate"
+  grep -qx '  <project_license>MIT</project_license>' "$metainfo" || fail "$metainfo does not say MIT"
+  copyright=$share/doc/$program/copyright
+  grep -qx 'License: Expat' "$copyright" && grep -qF 'Permission is hereby granted' "$copyright" ||
+    fail "$copyright does not carry the MIT licence"
   icon=$(sed -n 's/^Icon=//p' "$desktop")
   for size in 16 22 24 32 48 64 128 256; do
     png=$share/icons/hicolor/${size}x${size}/apps/$icon.png
