@@ -1,8 +1,6 @@
 // carvel-cli: the capture dialog's list and save from the command line.
 //
-//   carvel-cli list FILE
-//   carvel-cli extract FILE [--item N] -o OUT.ico|OUT.bmp
-//   carvel-cli extract FILE --all -o DIR [--png]
+// The command forms are in cli_usage.cpp, which the help and the manual page come from.
 //
 // The icon sources the dialog lists from do the work (16-bit modules included), so the
 // items, their order and what is written are what the dialog would give.
@@ -12,6 +10,7 @@
 #include "carvel/formats/icon_render.h"
 #include "carvel/formats/icon_source.h"
 #include "carvel/formats/png_codec.h"
+#include "carvel/tools/cli_usage.h"
 
 #include <algorithm>
 #include <array>
@@ -35,6 +34,8 @@
 #endif
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 // shellapi.h needs windows.h first.
 #include <shellapi.h>
@@ -54,10 +55,19 @@ public:
 };
 
 int Usage() {
-    std::cerr << "usage: carvel-cli list FILE\n"
-                 "       carvel-cli extract FILE [--item N] -o OUT.ico|OUT.bmp\n"
-                 "       carvel-cli extract FILE --all -o DIR [--png]\n";
+    cli::WriteUsage(std::cerr, false);
     return 2;
+}
+
+// --help and --version answer on standard output; a help that could not be written (a
+// full disk, a closed pipe) is a failure.
+int Answered() {
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "carvel-cli: cannot write to standard output\n";
+        return 1;
+    }
+    return 0;
 }
 
 // `n` in decimal at `at`, which has room for ten digits; returns the end.
@@ -514,12 +524,36 @@ int List(IconSource& source, const std::string& file, StderrMessages& messages) 
     return messages.count == 0 ? 0 : 1;
 }
 
+// "-o -": the icon file that would be saved, written to standard output.
+int WriteIcoToStandardOutput(IconSource& source, const ListItem& item, StderrMessages& messages) {
+    const auto set = source.ReadItemSet(item, messages);
+    if (set == nullptr || set->images.empty()) {
+        std::cerr << "carvel-cli: " << item.text << ": 没有可保存的图标资源!\n";
+        return 1;
+    }
+    const Bytes ico = SerializeIco(*set);
+    if (ico.empty()) {
+        std::cerr << "carvel-cli: " << item.text << ": 写图标文件头时出错!\n";
+        return 1;
+    }
+    const bool written = std::fwrite(ico.data(), 1, ico.size(), stdout) == ico.size() &&
+                         std::fflush(stdout) == 0;
+    if (!written) {
+        std::cerr << "carvel-cli: cannot write the icon to standard output\n";
+        return 1;
+    }
+    return messages.count == 0 ? 0 : 1;
+}
+
 int ExtractOne(IconSource& source, const Arguments& args, StderrMessages& messages) {
     const ListItem* item = source.Item(args.item);
     if (item == nullptr) {
         std::cerr << "carvel-cli: " << args.file << " lists " << source.Count()
                   << " item(s); there is no item " << args.item << '\n';
         return 2;
+    }
+    if (args.out == "-") {
+        return WriteIcoToStandardOutput(source, *item, messages);
     }
     const std::string out = WithDefaultExtension(args.out, "ICO");
     const std::string extension = LowerExtension(out);
@@ -619,7 +653,22 @@ int ExtractAll(IconSource& source, const Arguments& args, StderrMessages& messag
 } // namespace
 
 int main(int argc, char** argv) {
-    const auto args = Parse(Utf8Arguments(argc, argv));
+    const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
+    if (arguments.size() == 2 && (arguments[1] == "--help" || arguments[1] == "-h")) {
+        std::cout << "carvel-cli: lists and extracts the icons of icon files, bitmaps and "
+                     "Windows program modules\n\n";
+        cli::WriteUsage(std::cout, true);
+        return Answered();
+    }
+    if (arguments.size() == 2 && arguments[1] == "--version") {
+        std::cout << "carvel-cli " CARVEL_VERSION "\n";
+        return Answered();
+    }
+#ifdef _WIN32
+    // An icon written with -o - is binary: no CR before each LF byte.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    const auto args = Parse(arguments);
     if (!args) {
         return Usage();
     }

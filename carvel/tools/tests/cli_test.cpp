@@ -23,8 +23,10 @@ struct CliRun {
     std::string out;
 };
 
-CliRun RunCli(const std::string& arguments) {
-    const std::string command = std::string(CARVEL_CLI) + " " + arguments + " 2>/dev/null";
+// Runs carvel-cli with `arguments` (split by the shell) in `folder` (here when empty).
+CliRun RunCli(const std::string& arguments, const std::string& folder = {}) {
+    const std::string command = (folder.empty() ? "" : "cd '" + folder + "' && ") +
+                                std::string(CARVEL_CLI) + " " + arguments + " 2>/dev/null";
     CliRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -115,6 +117,57 @@ TEST(CarvelCli, ExtractsOneItemLikeTheDialogsSave) {
 
     EXPECT_EQ(RunCli("extract " + f.pe + " --item 3 -o " + ico).status, 2);
     EXPECT_EQ(RunCli("extract " + f.pe + " -o " + (f.dir / "x.txt").string()).status, 2);
+}
+
+// "-o -" writes to standard output what "-o FILE.ico" writes to the file, in the folder
+// it runs in leaves no file named "-" or "-.ICO".
+TEST(CarvelCli, DashWritesTheIconToStandardOutput) {
+    Files f;
+    const std::filesystem::path folder = f.dir / "here";
+    std::filesystem::create_directories(folder);
+    for (const std::string& source : {f.ico, f.pe}) {
+        SCOPED_TRACE(source);
+        for (const char* item : {"0", "1"}) {
+            if (source == f.ico && std::string(item) == "1") {
+                continue; // an icon file lists one item
+            }
+            const std::string file = (f.dir / "file.ico").string();
+            ASSERT_EQ(RunCli("extract " + source + " --item " + item + " -o " + file).status, 0);
+            const CliRun run = RunCli("extract " + source + " --item " + item + " -o - ",
+                                      folder.string());
+            EXPECT_EQ(run.status, 0);
+            const Bytes expected = test::ReadWholeFile(file);
+            ASSERT_FALSE(expected.empty());
+            EXPECT_EQ(Bytes(run.out.begin(), run.out.end()), expected);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+TEST(CarvelCli, HelpAndVersionAnswerOnStandardOutput) {
+    struct Case {
+        const char* args;
+        int status;
+        const char* outStart;
+    };
+    const Case cases[] = {
+        {"--help", 0, "carvel-cli: lists and extracts"},
+        {"-h", 0, "carvel-cli: lists and extracts"},
+        {"--version", 0, "carvel-cli 1."},
+        {"", 2, ""},
+        {"--helpful", 2, ""},
+        {"list", 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliRun run = RunCli(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out.substr(0, std::string_view(c.outStart).size()), c.outStart);
+        if (c.status != 0) {
+            EXPECT_EQ(run.out, "");
+        }
+    }
+    EXPECT_NE(RunCli("--help").out.find("extract FILE --all -o DIR"), std::string::npos);
 }
 
 TEST(CarvelCli, ExtractsEveryGroupUnderSafeNamesWithPngs) {
