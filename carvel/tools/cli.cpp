@@ -47,12 +47,39 @@ using namespace carvel;
 
 class StderrMessages : public IMessageSink {
 public:
+    // Held messages wait for Release (a file the folder walk found is passed over
+    // without a word when it turns out to hold no icon).
+    explicit StderrMessages(bool hold = false) : hold_(hold) {}
+
     void ShowMessage(const std::string& text, const std::string& caption) override {
-        std::cerr << caption << ": " << text << '\n';
+        if (hold_) {
+            held_ += caption + ": " + text + '\n';
+        } else {
+            std::cerr << caption << ": " << text << '\n';
+        }
         ++count;
     }
+    void Release() {
+        std::cerr << held_;
+        held_.clear();
+        hold_ = false;
+    }
     int count = 0;
+
+private:
+    bool hold_;
+    std::string held_;
 };
+
+// What an extraction of every item did, for the line that ends it.
+struct Tally {
+    int written = 0; // files
+    int skipped = 0; // items that gave no file
+};
+Tally& Extracted() {
+    static Tally tally;
+    return tally;
+}
 
 int Usage() {
     cli::WriteUsage(std::cerr, false);
@@ -241,6 +268,7 @@ bool WriteInto(OutputFolder& folder, const std::string& name, ByteView bytes) {
         std::cerr << "carvel-cli: cannot write " << written.error().detail << '\n';
         return false;
     }
+    ++Extracted().written;
     return true;
 }
 
@@ -270,6 +298,7 @@ bool WriteEncoded(OutputFolder& folder, const std::string& name, const std::stri
         std::cerr << "carvel-cli: cannot write " << written.error().detail << '\n';
         return false;
     }
+    ++Extracted().written;
     return true;
 }
 
@@ -322,6 +351,7 @@ bool StreamIconFile(OutputFolder& folder, const std::string& unique, const ListI
     if (!stream || stream.value()->Count() == 0) {
         // Its message was shown when the file was opened.
         std::cerr << "carvel-cli: " << item.text << ": 没有可保存的图标资源!\n";
+        ++Extracted().skipped;
         return false;
     }
     IcoImageStream& images = *stream.value();
@@ -334,6 +364,8 @@ bool StreamIconFile(OutputFolder& folder, const std::string& unique, const ListI
     if (!written) {
         std::cerr << "carvel-cli: cannot write " << written.error().detail << '\n';
         ok = false;
+    } else {
+        ++Extracted().written;
     }
     for (std::size_t j = 0; png && j < images.Count(); ++j) {
         auto image = images.ReadImage(j);
@@ -365,10 +397,12 @@ bool WriteSet(OutputFolder& folder, const std::string& unique, const std::string
 
 struct Arguments {
     std::string command;
-    std::string file;
+    std::vector<std::string> files; // as given: files, and folders with --recursive
+    std::string file;               // the one being worked on
     int item = 0;
     bool all = false;
     bool png = false;
+    bool recursive = false;
     std::string out;
 };
 
@@ -410,8 +444,7 @@ std::optional<Arguments> Parse(const std::vector<std::string>& argv) {
     }
     Arguments args;
     args.command = at(1);
-    args.file = at(2);
-    for (int i = 3; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         const std::string& arg = at(i);
         if (arg == "--item" && i + 1 < argc) {
             try {
@@ -429,17 +462,96 @@ std::optional<Arguments> Parse(const std::vector<std::string>& argv) {
             args.all = true;
         } else if (arg == "--png") {
             args.png = true;
+        } else if (arg == "--recursive") {
+            args.recursive = true;
+        } else if (arg.size() > 1 && arg.front() == '-') {
+            return std::nullopt; // an option this program does not have
         } else {
-            return std::nullopt;
+            args.files.push_back(arg);
         }
     }
+    if (args.files.empty()) {
+        return std::nullopt;
+    }
+    args.file = args.files.front();
     if (args.command == "list") {
-        return argc == 3 ? std::optional(args) : std::nullopt;
+        return args.out.empty() && !args.all && !args.png && args.item == 0 ? std::optional(args)
+                                                                            : std::nullopt;
     }
     if (args.command != "extract" || args.out.empty() || (args.png && !args.all)) {
         return std::nullopt;
     }
+    // One item goes to one file: from one source only.
+    if (!args.all && (args.files.size() > 1 || args.recursive)) {
+        return std::nullopt;
+    }
     return args;
+}
+
+// What --recursive takes from a folder tree: icon and bitmap files by their names, and
+// modules by their "MZ" signature, whatever they are called (.exe, .dll, .icl, .cpl, .mun,
+// .ocx, ...), as the dialog opens any file not named .ico or .bmp as a module.
+bool IsIconSourceFile(const std::filesystem::path& path) {
+    const std::string extension = LowerExtension(Utf8FromPath(path.filename()));
+    if (extension == "ico" || extension == "bmp") {
+        return true;
+    }
+    std::array<char, 2> magic{};
+    FILE* file = nullptr;
+#ifdef _WIN32
+    file = _wfopen(path.c_str(), L"rb");
+#else
+    file = std::fopen(path.c_str(), "rb");
+#endif
+    if (file == nullptr) {
+        return false;
+    }
+    const bool module =
+        std::fread(magic.data(), 1, 2, file) == 2 && magic[0] == 'M' && magic[1] == 'Z';
+    std::fclose(file);
+    return module;
+}
+
+struct SourceFile {
+    std::string path;
+    bool found = false; // by the folder walk, not named on the command line
+};
+
+// The files to work on, in order: those named, and with --recursive each named folder's
+// tree in name order (links to folders are not followed, unreadable folders are passed
+// over). A folder without --recursive is a mistake of the command line.
+std::optional<std::vector<SourceFile>> SourceFiles(const Arguments& args) {
+    std::vector<SourceFile> sources;
+    for (const std::string& named : args.files) {
+        const std::filesystem::path path = PathFromUtf8(named);
+        std::error_code error;
+        if (!std::filesystem::is_directory(path, error)) {
+            sources.push_back(SourceFile{named, false});
+            continue;
+        }
+        if (!args.recursive) {
+            std::cerr << "carvel-cli: " << named << " is a folder; --recursive walks it\n";
+            return std::nullopt;
+        }
+        std::vector<std::filesystem::path> found;
+        std::filesystem::recursive_directory_iterator walk(
+            path, std::filesystem::directory_options::skip_permission_denied, error);
+        for (; !error && walk != std::filesystem::recursive_directory_iterator();
+             walk.increment(error)) {
+            std::error_code kind;
+            if (walk->is_regular_file(kind) && IsIconSourceFile(walk->path())) {
+                found.push_back(walk->path());
+            }
+        }
+        if (error) {
+            std::cerr << "carvel-cli: " << named << ": " << error.message() << '\n';
+        }
+        std::sort(found.begin(), found.end());
+        for (const auto& file : found) {
+            sources.push_back(SourceFile{Utf8FromPath(file), true});
+        }
+    }
+    return sources;
 }
 
 // A listing allocates and frees a few large buffers one after the other (the module's
@@ -536,8 +648,13 @@ int WriteIcoToStandardOutput(IconSource& source, const ListItem& item, StderrMes
         std::cerr << "carvel-cli: " << item.text << ": 写图标文件头时出错!\n";
         return 1;
     }
-    const bool written = std::fwrite(ico.data(), 1, ico.size(), stdout) == ico.size() &&
-                         std::fflush(stdout) == 0;
+#ifdef _WIN32
+    // An icon is binary: no CR before each LF byte.
+    std::fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    const bool written =
+        std::fwrite(ico.data(), 1, ico.size(), stdout) == ico.size() && std::fflush(stdout) == 0;
     if (!written) {
         std::cerr << "carvel-cli: cannot write the icon to standard output\n";
         return 1;
@@ -606,6 +723,7 @@ int ExtractAll(IconSource& source, const Arguments& args, StderrMessages& messag
             const auto set = source.ReadItemSet(items[i], messages);
             if (set == nullptr || set->images.empty()) {
                 std::cerr << "carvel-cli: " << items[i].text << ": 没有可保存的图标资源!\n";
+                ++Extracted().skipped;
                 ok = false;
                 continue;
             }
@@ -629,6 +747,7 @@ int ExtractAll(IconSource& source, const Arguments& args, StderrMessages& messag
                         : std::nullopt;
         if (!plan) {
             std::cerr << "carvel-cli: " << items[i].text << ": 没有可保存的图标资源!\n";
+            ++Extracted().skipped;
             ok = false;
             continue;
         }
@@ -642,12 +761,89 @@ int ExtractAll(IconSource& source, const Arguments& args, StderrMessages& messag
         const auto set = ReadPlannedGroup(*module, p.plan, args.file, messages);
         if (set == nullptr || set->images.empty()) {
             std::cerr << "carvel-cli: " << text << ": 没有可保存的图标资源!\n";
+            ++Extracted().skipped;
             ok = false;
             continue;
         }
         ok = WriteSet(folder, names[p.item], text, *set, args.png) && ok;
     }
     return ok && messages.count == 0 ? 0 : 1;
+}
+
+// The end of a run over several files, or of an extraction of every item: a listing that
+// could not be written fails it, and an extraction says in one line what it did.
+int Finish(const Arguments& args, int status, int passedOver) {
+    if (args.command == "list") {
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            std::cerr << "carvel-cli: cannot write the listing\n";
+            return 1;
+        }
+        return status;
+    }
+    const Tally& tally = Extracted();
+    std::cout << tally.written << (tally.written == 1 ? " file" : " files") << " written, "
+              << tally.skipped << (tally.skipped == 1 ? " item" : " items") << " skipped";
+    if (passedOver > 0) {
+        std::cout << ", " << passedOver << (passedOver == 1 ? " file" : " files")
+                  << " without icons passed over";
+    }
+    std::cout << std::endl;
+    if (!std::cout) {
+        std::cerr << "carvel-cli: cannot write to standard output\n";
+        return 1;
+    }
+    return status;
+}
+
+// Works on one source file: 0 done, 1 or 2 as the program's exit codes; -1 for a file the
+// folder walk `found` that holds no icon, which is passed over without a word. A `single`
+// listing ends the process itself.
+// `header` is printed once the file has opened with items, and then `headed` is set.
+int RunSource(const Arguments& args, bool found, bool single, const std::string& header = {},
+              bool* headed = nullptr) {
+    StderrMessages messages(found);
+    const SourceUse use = args.command == "list" ? SourceUse::Listing
+                          : args.all             ? SourceUse::Extraction
+                                                 : SourceUse::Dialog;
+    auto opened = IconSource::Open(args.file, nullptr, messages, &Png(), use);
+    if (found && (!opened || opened.value()->Count() == 0)) {
+        return -1;
+    }
+    messages.Release();
+    if (!opened) {
+        std::cerr << "carvel-cli: " << opened.error().message << '\n';
+        return 1;
+    }
+    IconSource& source = *opened.value();
+    if (source.Count() == 0) {
+        std::cerr << "carvel-cli: " << args.file << " lists no icon\n";
+        return 1;
+    }
+    std::fwrite(header.data(), 1, header.size(), stdout);
+    if (headed != nullptr) {
+        *headed = true;
+    }
+    if (args.command != "list") {
+        if (!args.all) {
+            return ExtractOne(source, args, messages);
+        }
+        const int status = ExtractAll(source, args, messages);
+        return single ? Finish(args, status, 0) : status;
+    }
+    const int status = List(source, args.file, messages);
+    if (!single) {
+        return status;
+    }
+    // A listing that could not be written (a full disk, a closed pipe) is a failure,
+    // not a listing.
+    const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    if (!written) {
+        std::cerr << "carvel-cli: cannot write the listing\n";
+    }
+    // The process ends here, the source still open: the system takes its memory back
+    // whole, where freeing a large listing's items one by one would cost about as much
+    // as sorting them did. Nothing is left to write or close.
+    std::exit(written ? status : 1);
 }
 
 } // namespace
@@ -664,44 +860,50 @@ int main(int argc, char** argv) {
         std::cout << "carvel-cli " CARVEL_VERSION "\n";
         return Answered();
     }
-#ifdef _WIN32
-    // An icon written with -o - is binary: no CR before each LF byte.
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
-    const auto args = Parse(arguments);
+    auto args = Parse(arguments);
     if (!args) {
         return Usage();
     }
-
-    StderrMessages messages;
+    const auto sources = SourceFiles(*args);
+    if (!sources) {
+        return 2;
+    }
+    const bool single = sources->size() == 1 && !args->recursive;
     if (args->command == "list") {
         KeepLargeBlocksInTheHeap();
     }
-    const SourceUse use = args->command == "list" ? SourceUse::Listing
-                          : args->all             ? SourceUse::Extraction
-                                                  : SourceUse::Dialog;
-    auto opened = IconSource::Open(args->file, nullptr, messages, &Png(), use);
-    if (!opened) {
-        std::cerr << "carvel-cli: " << opened.error().message << '\n';
-        return 1;
+    if (single) {
+        return RunSource(*args, false, true);
     }
-    IconSource& source = *opened.value();
-    if (source.Count() == 0) {
-        std::cerr << "carvel-cli: " << args->file << " lists no icon\n";
-        return 1;
-    }
-    if (args->command == "list") {
-        const int status = List(source, args->file, messages);
-        // A listing that could not be written (a full disk, a closed pipe) is a failure,
-        // not a listing.
-        const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
-        if (!written) {
-            std::cerr << "carvel-cli: cannot write the listing\n";
+    // Several files: a header line before each listing, a folder of its own for each
+    // file's items, named after the file (numbered where two would be one).
+    const std::string root = args->out;
+    std::unordered_set<std::string> used;
+    int status = 0;
+    int passedOver = 0;
+    bool first = true;
+    for (const SourceFile& source : *sources) {
+        args->file = source.path;
+        std::string header;
+        if (args->command == "list") {
+            header = (first ? "==> " : "\n==> ") + source.path + " <==\n";
+        } else {
+            const std::string base =
+                SafeFileName(Utf8FromPath(PathFromUtf8(source.path).filename()));
+            std::string unique = base;
+            for (int n = 2; !used.insert(FoldedName(unique)).second; ++n) {
+                unique = base + "-" + std::to_string(n);
+            }
+            args->out = Utf8FromPath(PathFromUtf8(root) / PathFromUtf8(unique));
         }
-        // The process ends here, the source still open: the system takes its memory
-        // back whole, where freeing a large listing's items one by one would cost about
-        // as much as sorting them did. Nothing is left to write or close.
-        std::exit(written ? status : 1);
+        bool headed = false;
+        const int one = RunSource(*args, source.found, false, header, &headed);
+        first = first && !headed;
+        if (one < 0) {
+            ++passedOver;
+        } else {
+            status = std::max(status, one);
+        }
     }
-    return args->all ? ExtractAll(source, *args, messages) : ExtractOne(source, *args, messages);
+    return Finish(*args, status, passedOver);
 }

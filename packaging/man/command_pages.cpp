@@ -122,10 +122,9 @@ int WriteManual(const DocumentedProgram& program, const std::string& from, const
         return Fail("cannot read " + from);
     }
     int filled = 0;
-    for (const auto& [marker, lines] : {std::pair{std::string(".\\\" @synopsis@\n"),
-                                                  SynopsisLines(program)},
-                                        std::pair{std::string(".\\\" @commands@\n"),
-                                                  CommandEntries(program)}}) {
+    for (const auto& [marker, lines] :
+         {std::pair{std::string(".\\\" @synopsis@\n"), SynopsisLines(program)},
+          std::pair{std::string(".\\\" @commands@\n"), CommandEntries(program)}}) {
         const std::size_t at = text.find(marker);
         if (at == std::string::npos) {
             return Fail(from + " has no line " + marker.substr(0, marker.size() - 1));
@@ -168,8 +167,8 @@ int UpdateReadme(const DocumentedProgram& program, const std::string& path, bool
             return 0;
         }
         return Fail(path + ": the command list of " + program.name +
-                    " differs from the program's table; it should read:\n" +
-                    ReadmeBlock(program) + "but reads:\n" + current);
+                    " differs from the program's table; it should read:\n" + ReadmeBlock(program) +
+                    "but reads:\n" + current);
     }
     return WriteFile(path, updated) ? 0 : Fail("cannot write " + path);
 }

@@ -6,8 +6,7 @@ DocumentedProgram DocumentedCommands() {
     DocumentedProgram program{"rinkwright-cli", {}};
     for (const auto table : rinkwright::cli::CommandTables()) {
         for (const auto& command : table) {
-            program.commands.push_back(
-                {std::string(command.usage), std::string(command.summary)});
+            program.commands.push_back({std::string(command.usage), std::string(command.summary)});
         }
     }
     return program;

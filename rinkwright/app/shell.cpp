@@ -5,12 +5,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QStandardPaths>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStandardPaths>
 
 namespace rinkwright::qt {
 

@@ -159,8 +159,7 @@ int PrintRosterCommand(const std::vector<std::string_view>& args) {
                                 return 1;
                             }
                             if (IsStandardOutput(extra->output)) {
-                                return WriteToStandardOutput(
-                                    RosterSheet(view->team, parsed.team));
+                                return WriteToStandardOutput(RosterSheet(view->team, parsed.team));
                             }
                             DiskFiles files;
                             return Printed(

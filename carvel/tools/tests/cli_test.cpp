@@ -133,8 +133,8 @@ TEST(CarvelCli, DashWritesTheIconToStandardOutput) {
             }
             const std::string file = (f.dir / "file.ico").string();
             ASSERT_EQ(RunCli("extract " + source + " --item " + item + " -o " + file).status, 0);
-            const CliRun run = RunCli("extract " + source + " --item " + item + " -o - ",
-                                      folder.string());
+            const CliRun run =
+                RunCli("extract " + source + " --item " + item + " -o - ", folder.string());
             EXPECT_EQ(run.status, 0);
             const Bytes expected = test::ReadWholeFile(file);
             ASSERT_FALSE(expected.empty());
@@ -142,6 +142,76 @@ TEST(CarvelCli, DashWritesTheIconToStandardOutput) {
         }
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+// Several files: each one's listing, as it lists alone, under a header line.
+TEST(CarvelCli, ListsSeveralFilesEachUnderItsHeader) {
+    Files f;
+    const std::string alone1 = RunCli("list " + f.ico).out;
+    const std::string alone2 = RunCli("list " + f.pe).out;
+    ASSERT_FALSE(alone1.empty());
+    ASSERT_FALSE(alone2.empty());
+    const CliRun both = RunCli("list " + f.ico + " " + f.pe);
+    EXPECT_EQ(both.status, 0);
+    EXPECT_EQ(both.out, "==> " + f.ico + " <==\n" + alone1 + "\n==> " + f.pe + " <==\n" + alone2);
+    // One that fails does not stop the others, but fails the run.
+    const CliRun withMissing = RunCli("list " + (f.dir / "none.dll").string() + " " + f.pe);
+    EXPECT_EQ(withMissing.status, 1);
+    EXPECT_EQ(withMissing.out, "==> " + f.pe + " <==\n" + alone2);
+}
+
+// --recursive finds icon files and bitmaps by name and modules by their signature,
+// whatever their names, in name order; what holds no icon is passed over quietly.
+TEST(CarvelCli, RecursiveFindsEveryIconFileAndModuleOfATree) {
+    Files f;
+    const std::filesystem::path tree = f.dir / "tree";
+    std::filesystem::create_directories(tree / "deep" / "deeper");
+    std::filesystem::copy_file(f.ico, tree / "a.ico");
+    std::filesystem::copy_file(f.pe, tree / "deep" / "library.bin");
+    std::filesystem::copy_file(f.ne, tree / "deep" / "deeper" / "old.icl");
+    test::WriteWholeFile((tree / "deep" / "dos.com").string(), {'M', 'Z', 0, 0});
+    test::WriteWholeFile((tree / "notes.txt").string(), {'h', 'i'});
+    const CliRun run = RunCli("list --recursive " + tree.string());
+    EXPECT_EQ(run.status, 0);
+    std::vector<std::string> headers;
+    std::size_t at = 0;
+    while ((at = run.out.find("==> ", at)) != std::string::npos) {
+        const std::size_t end = run.out.find(" <==", at);
+        headers.push_back(run.out.substr(at + 4, end - at - 4));
+        at = end;
+    }
+    EXPECT_EQ(headers, (std::vector<std::string>{(tree / "a.ico").string(),
+                                                 (tree / "deep" / "deeper" / "old.icl").string(),
+                                                 (tree / "deep" / "library.bin").string()}));
+    EXPECT_NE(run.out.find("Icon [10]\t32x32x8 16x16x4"), std::string::npos) << run.out;
+    // A folder without --recursive is a mistake of the command line.
+    EXPECT_EQ(RunCli("list " + tree.string()).status, 2);
+    EXPECT_EQ(RunCli("extract " + tree.string() + " -o x.ico").status, 2);
+}
+
+// Several files with --all: a folder each, named after the file, and one line to end.
+TEST(CarvelCli, ExtractsSeveralFilesIntoAFolderEach) {
+    Files f;
+    const std::filesystem::path out = f.dir / "out";
+    const std::string copy = (f.dir / "copy").string();
+    std::filesystem::create_directories(copy);
+    std::filesystem::copy_file(f.pe, std::filesystem::path(copy) / "LIB.DLL");
+    const CliRun run =
+        RunCli("extract " + f.ico + " " + f.pe + " " + copy + "/LIB.DLL --all -o " + out.string());
+    EXPECT_EQ(run.status, 0);
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out)) {
+        if (entry.is_regular_file()) {
+            written.push_back(std::filesystem::relative(entry.path(), out).string());
+        }
+    }
+    std::sort(written.begin(), written.end());
+    // The two libraries' names differ only in case: the second is numbered.
+    EXPECT_EQ(written,
+              (std::vector<std::string>{"LIB.DLL-2/10.ico", "LIB.DLL-2/2.ico",
+                                        "LIB.DLL-2/A_B_C.ico", "lib.dll/10.ico", "lib.dll/2.ico",
+                                        "lib.dll/A_B_C.ico", "two.ico/two.ico"}));
+    EXPECT_EQ(run.out, "7 files written, 0 items skipped\n");
 }
 
 TEST(CarvelCli, HelpAndVersionAnswerOnStandardOutput) {
@@ -167,7 +237,8 @@ TEST(CarvelCli, HelpAndVersionAnswerOnStandardOutput) {
             EXPECT_EQ(run.out, "");
         }
     }
-    EXPECT_NE(RunCli("--help").out.find("extract FILE --all -o DIR"), std::string::npos);
+    EXPECT_NE(RunCli("--help").out.find("extract [--recursive] FILE... --all -o DIR"),
+              std::string::npos);
 }
 
 TEST(CarvelCli, ExtractsEveryGroupUnderSafeNamesWithPngs) {

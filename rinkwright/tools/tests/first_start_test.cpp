@@ -71,8 +71,8 @@ TEST(FirstStart, LeavesAFolderWithAnythingInItAlone) {
     std::ofstream(folder / "notes.txt") << "my own league is elsewhere";
     DiskFiles files;
     ASSERT_TRUE(PrepareFirstStartLeague(files, folder).ok());
-    EXPECT_EQ(FilesIn(folder), (std::map<std::string, std::string>{
-                                   {"notes.txt", "my own league is elsewhere"}}));
+    EXPECT_EQ(FilesIn(folder),
+              (std::map<std::string, std::string>{{"notes.txt", "my own league is elsewhere"}}));
 }
 
 TEST(FirstStart, AFileInThePlaceOfTheFolderIsRefusedAndKept) {
