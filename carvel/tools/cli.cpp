@@ -5,6 +5,7 @@
 // The icon sources the dialog lists from do the work (16-bit modules included), so the
 // items, their order and what is written are what the dialog would give.
 #include "carvel/formats/bmp_file.h"
+#include "carvel/formats/cursor_file.h"
 #include "carvel/formats/file_output.h"
 #include "carvel/formats/ico_file.h"
 #include "carvel/formats/icon_render.h"
@@ -403,6 +404,7 @@ struct Arguments {
     bool all = false;
     bool png = false;
     bool recursive = false;
+    bool cursors = false;
     std::string out;
 };
 
@@ -464,6 +466,8 @@ std::optional<Arguments> Parse(const std::vector<std::string>& argv) {
             args.png = true;
         } else if (arg == "--recursive") {
             args.recursive = true;
+        } else if (arg == "--cursors") {
+            args.cursors = true;
         } else if (arg.size() > 1 && arg.front() == '-') {
             return std::nullopt; // an option this program does not have
         } else {
@@ -478,11 +482,12 @@ std::optional<Arguments> Parse(const std::vector<std::string>& argv) {
         return args.out.empty() && !args.all && !args.png && args.item == 0 ? std::optional(args)
                                                                             : std::nullopt;
     }
-    if (args.command != "extract" || args.out.empty() || (args.png && !args.all)) {
+    if (args.command != "extract" || args.out.empty() || (args.png && !args.all) ||
+        (args.png && args.cursors)) {
         return std::nullopt;
     }
-    // One item goes to one file: from one source only.
-    if (!args.all && (args.files.size() > 1 || args.recursive)) {
+    // One item goes to one file: from one source only. Cursors are extracted all at once.
+    if (!args.all && (args.files.size() > 1 || args.recursive || args.cursors)) {
         return std::nullopt;
     }
     return args;
@@ -770,6 +775,115 @@ int ExtractAll(IconSource& source, const Arguments& args, StderrMessages& messag
     return ok && messages.count == 0 ? 0 : 1;
 }
 
+// "Cursor [1]" or "Cursor [NAME]": a group's item text with the word for cursors.
+std::string CursorItemText(const GroupKey& key) {
+    const std::string text = GroupItemText(key);
+    return "Cursor" + text.substr(text.find(' '));
+}
+
+// The cursor resources of one group, read within the module's budget, as PlanModuleGroup
+// checks an icon group; nothing (said on standard error) when the group cannot be read.
+std::optional<std::vector<Bytes>> ReadCursorGroup(ModuleFile& module, const std::string& file,
+                                                  const GroupKey& key, StderrMessages& messages,
+                                                  ModuleBudget& budget) {
+    const auto plan = PlanModuleGroup(module, file, key, messages, &budget);
+    std::vector<Bytes> resources;
+    if (plan) {
+        resources.resize(plan->images.size());
+        for (std::size_t i = 0; i < resources.size(); ++i) {
+            resources[i].resize(static_cast<std::size_t>(plan->images[i].size));
+        }
+    }
+    if (!plan || !module.ReadStoredRanges(plan->images, resources)) {
+        std::cerr << "carvel-cli: " << CursorItemText(key) << ": the cursor cannot be read\n";
+        return std::nullopt;
+    }
+    return resources;
+}
+
+// list --cursors and extract --cursors --all on one module: -1 for a file the folder walk
+// `found` that is no module or has no cursors.
+int RunCursors(const Arguments& args, bool found, const std::string& header, bool* headed) {
+    const std::string extension = LowerExtension(args.file);
+    auto opened = extension == "ico" || extension == "bmp"
+                      ? ModuleOpenResult(FailModule(ModuleError::NotAModule, "not a module"))
+                      : OpenModule(args.file, ModuleResources::Cursors);
+    if (found && (!opened || opened.value()->GroupIcons().empty())) {
+        return -1;
+    }
+    if (!opened) {
+        std::cerr << "carvel-cli: " << args.file << ": cursors are read from modules only\n";
+        return 1;
+    }
+    ModuleFile& module = *opened.value();
+    if (module.GroupIcons().empty()) {
+        std::cerr << "carvel-cli: " << args.file << " holds no cursor\n";
+        return 1;
+    }
+    std::fwrite(header.data(), 1, header.size(), stdout);
+    if (headed != nullptr) {
+        *headed = true;
+    }
+    StderrMessages messages;
+    ModuleBudget budget(module);
+    std::optional<OutputFolder> folder;
+    if (args.command == "extract") {
+        std::error_code error;
+        std::filesystem::create_directories(PathFromUtf8(args.out), error);
+        folder.emplace(args.out);
+        if (!folder->ok()) {
+            std::cerr << "carvel-cli: cannot create the directory " << args.out << '\n';
+            return 1;
+        }
+    }
+    std::unordered_set<std::string> used;
+    bool ok = true;
+    for (const GroupKey& key : module.GroupIcons()) {
+        const std::string text = CursorItemText(key);
+        const auto resources = ReadCursorGroup(module, args.file, key, messages, budget);
+        if (!resources) {
+            ++Extracted().skipped;
+            ok = false;
+            continue;
+        }
+        if (!folder) {
+            std::string line = text + '\t';
+            bool first = true;
+            for (const Bytes& resource : *resources) {
+                const auto shape = DescribeCursorResource(resource);
+                line += first ? "" : " ";
+                first = false;
+                line += shape ? std::to_string(shape->width) + "x" + std::to_string(shape->height) +
+                                    "x" + std::to_string(shape->colourBits) +
+                                    (shape->png ? " png" : "") + "@" + std::to_string(shape->hotX) +
+                                    "," + std::to_string(shape->hotY)
+                              : "?";
+            }
+            line += '\n';
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            continue;
+        }
+        const auto cur = BuildCurFile(*resources);
+        if (!cur) {
+            std::cerr << "carvel-cli: " << text << ": the cursor's images cannot be read\n";
+            ++Extracted().skipped;
+            ok = false;
+            continue;
+        }
+        // The id or name between the brackets (a name cut short has no closing one).
+        const std::size_t from = text.find('[') + 1;
+        const std::size_t to = text.rfind(']');
+        const std::string base = SafeFileName(text.substr(
+            from, to == std::string::npos || to < from ? std::string::npos : to - from));
+        std::string unique = base;
+        for (int n = 2; !used.insert(FoldedName(unique)).second; ++n) {
+            unique = base + "-" + std::to_string(n);
+        }
+        ok = WriteInto(*folder, unique + ".cur", *cur) && ok;
+    }
+    return ok && messages.count == 0 ? 0 : 1;
+}
+
 // The end of a run over several files, or of an extraction of every item: a listing that
 // could not be written fails it, and an extraction says in one line what it did.
 int Finish(const Arguments& args, int status, int passedOver) {
@@ -801,6 +915,10 @@ int Finish(const Arguments& args, int status, int passedOver) {
 // `header` is printed once the file has opened with items, and then `headed` is set.
 int RunSource(const Arguments& args, bool found, bool single, const std::string& header = {},
               bool* headed = nullptr) {
+    if (args.cursors) {
+        const int status = RunCursors(args, found, header, headed);
+        return single && status >= 0 ? Finish(args, status, 0) : status;
+    }
     StderrMessages messages(found);
     const SourceUse use = args.command == "list" ? SourceUse::Listing
                           : args.all             ? SourceUse::Extraction

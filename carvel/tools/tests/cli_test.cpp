@@ -214,6 +214,101 @@ TEST(CarvelCli, ExtractsSeveralFilesIntoAFolderEach) {
     EXPECT_EQ(run.out, "7 files written, 0 items skipped\n");
 }
 
+// A module with two cursor groups (one named) beside an icon group.
+struct CursorFiles {
+    test::TempDir dir;
+    Bytes image16 = test::MakeIconBlock(16, 16, 4, 0x11);
+    Bytes image32 = test::MakeIconBlock(32, 32, 1, 0x01);
+    std::string pe = (dir / "cursors.dll").string();
+
+    static Bytes Cursor(std::uint16_t x, std::uint16_t y, const Bytes& image) {
+        Bytes out = {static_cast<std::uint8_t>(x), 0, static_cast<std::uint8_t>(y), 0};
+        out.insert(out.end(), image.begin(), image.end());
+        return out;
+    }
+    // A group cursor directory: type 2, entries of width, doubled height, planes, bits,
+    // bytes and id.
+    static Bytes Group(std::initializer_list<std::pair<std::uint16_t, std::uint16_t>> sizeAndId) {
+        Bytes out = {0, 0, 2, 0, static_cast<std::uint8_t>(sizeAndId.size()), 0};
+        for (const auto& [size, id] : sizeAndId) {
+            const Bytes entry = {static_cast<std::uint8_t>(size),
+                                 0,
+                                 static_cast<std::uint8_t>(2 * size),
+                                 0,
+                                 1,
+                                 0,
+                                 4,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 static_cast<std::uint8_t>(id),
+                                 0};
+            out.insert(out.end(), entry.begin(), entry.end());
+        }
+        return out;
+    }
+
+    CursorFiles() {
+        test::WriteWholeFile(pe,
+                             test::BuildPe({{12, std::uint16_t{5}, 0, Group({{16, 1}, {32, 2}})},
+                                            {12, u"HAND", 0, Group({{16, 1}})},
+                                            {1, std::uint16_t{1}, 0, Cursor(3, 7, image16)},
+                                            {1, std::uint16_t{2}, 0, Cursor(15, 9, image32)},
+                                            {14, std::uint16_t{20}, 0,
+                                             test::MakeGroupDirectory({Entry(16, 4, image16, 30)})},
+                                            {3, std::uint16_t{30}, 0, image16}},
+                                           false)
+                                 .bytes);
+    }
+};
+
+TEST(CarvelCli, ListsTheCursorsOfAModuleWithTheirHotSpots) {
+    CursorFiles f;
+    const CliRun run = RunCli("list --cursors " + f.pe);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Cursor [HAND]\t16x16x4@3,7\nCursor [5]\t16x16x4@3,7 32x32x1@15,9\n");
+    // Without --cursors the same module lists its icon, and only that.
+    EXPECT_EQ(RunCli("list " + f.pe).out, "Icon [20]\t16x16x4\n");
+    // An icon file has no cursors; a module without them says so.
+    Files plain;
+    EXPECT_EQ(RunCli("list --cursors " + plain.ico).status, 1);
+    EXPECT_EQ(RunCli("list --cursors " + plain.pe).status, 1);
+    EXPECT_EQ(RunCli("extract --cursors " + f.pe + " -o one.cur").status, 2);
+    EXPECT_EQ(RunCli("extract --cursors --all --png " + f.pe + " -o dir").status, 2);
+}
+
+TEST(CarvelCli, ExtractsCursorsAsCurFilesThatIcotoolReads) {
+    CursorFiles f;
+    const std::filesystem::path out = f.dir / "out";
+    const CliRun run = RunCli("extract --cursors --all " + f.pe + " -o " + out.string());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "2 files written, 0 items skipped\n");
+    const Bytes cur = test::ReadWholeFile((out / "5.cur").string());
+    ASSERT_EQ(cur.size(), 6 + 2 * 16 + f.image16.size() + f.image32.size());
+    EXPECT_EQ(LoadU16(cur, 2), 2u); // a cursor file
+    // The images follow the directory without the resources' hot-spot prefix.
+    EXPECT_EQ(
+        Bytes(cur.begin() + 38, cur.begin() + 38 + static_cast<std::ptrdiff_t>(f.image16.size())),
+        f.image16);
+    EXPECT_TRUE(std::filesystem::exists(out / "HAND.cur"));
+
+    // icoutils reads what was written, hot spots and all.
+    FILE* pipe = popen(("icotool -l " + (out / "5.cur").string() + " 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string listed;
+    std::array<char, 512> buffer{};
+    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) {
+        listed += buffer.data();
+    }
+    ASSERT_EQ(pclose(pipe), 0) << listed;
+    EXPECT_EQ(listed, "--cursor --index=1 --width=16 --height=16 --bit-depth=4 --palette-size=16 "
+                      "--hotspot-x=3 --hotspot-y=7\n"
+                      "--cursor --index=2 --width=32 --height=32 --bit-depth=1 --palette-size=2 "
+                      "--hotspot-x=15 --hotspot-y=9\n");
+}
+
 TEST(CarvelCli, HelpAndVersionAnswerOnStandardOutput) {
     struct Case {
         const char* args;
@@ -237,7 +332,7 @@ TEST(CarvelCli, HelpAndVersionAnswerOnStandardOutput) {
             EXPECT_EQ(run.out, "");
         }
     }
-    EXPECT_NE(RunCli("--help").out.find("extract [--recursive] FILE... --all -o DIR"),
+    EXPECT_NE(RunCli("--help").out.find("extract [--recursive] [--cursors] FILE... --all -o DIR"),
               std::string::npos);
 }
 
