@@ -67,15 +67,12 @@ std::string RoffUsage(std::string_view usage) {
     return out;
 }
 
+// Each form as a synopsis block of its own: the program's name, then the arguments with a
+// hanging indent where they go on, never hyphenated.
 std::string SynopsisLines(const DocumentedProgram& program) {
     std::string out;
-    bool first = true;
     for (const DocumentedCommand& command : program.commands) {
-        if (!first) {
-            out += ".br\n";
-        }
-        first = false;
-        out += "\\fB" + RoffText(program.name) + "\\fR " + RoffUsage(command.usage) + "\n";
+        out += ".SY " + RoffText(program.name) + "\n" + RoffUsage(command.usage) + "\n.YS\n";
     }
     return out;
 }
