@@ -222,30 +222,27 @@ struct CursorFiles {
     std::string pe = (dir / "cursors.dll").string();
 
     static Bytes Cursor(std::uint16_t x, std::uint16_t y, const Bytes& image) {
-        Bytes out = {static_cast<std::uint8_t>(x), 0, static_cast<std::uint8_t>(y), 0};
+        Bytes out;
+        out.reserve(4 + image.size());
+        AppendU16(out, x);
+        AppendU16(out, y);
         out.insert(out.end(), image.begin(), image.end());
         return out;
     }
     // A group cursor directory: type 2, entries of width, doubled height, planes, bits,
     // bytes and id.
     static Bytes Group(std::initializer_list<std::pair<std::uint16_t, std::uint16_t>> sizeAndId) {
-        Bytes out = {0, 0, 2, 0, static_cast<std::uint8_t>(sizeAndId.size()), 0};
+        Bytes out;
+        AppendU16(out, 0);
+        AppendU16(out, 2);
+        AppendU16(out, static_cast<std::uint16_t>(sizeAndId.size()));
         for (const auto& [size, id] : sizeAndId) {
-            const Bytes entry = {static_cast<std::uint8_t>(size),
-                                 0,
-                                 static_cast<std::uint8_t>(2 * size),
-                                 0,
-                                 1,
-                                 0,
-                                 4,
-                                 0,
-                                 0,
-                                 0,
-                                 0,
-                                 0,
-                                 static_cast<std::uint8_t>(id),
-                                 0};
-            out.insert(out.end(), entry.begin(), entry.end());
+            for (const std::uint16_t field :
+                 {size, static_cast<std::uint16_t>(2 * size), std::uint16_t{1}, std::uint16_t{4}}) {
+                AppendU16(out, field);
+            }
+            AppendU32(out, 0);
+            AppendU16(out, id);
         }
         return out;
     }
