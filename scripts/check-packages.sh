@@ -78,6 +78,10 @@ for program in carvel rinkwright; do
   metainfo=$share/metainfo/$id_prefix.$program.metainfo.xml
   desktop-file-validate "$desktop" || fail "$desktop does not validate"
   appstreamcli validate --no-net "$metainfo" || fail "$metainfo does not validate"
+  grep -qx '  <project_license>MIT</project_license>' "$metainfo" || fail "$metainfo does not say MIT"
+  copyright=$share/doc/$program/copyright
+  grep -qx 'License: Expat' "$copyright" && grep -qF 'Permission is hereby granted' "$copyright" ||
+    fail "$copyright does not carry the MIT licence"
   icon=$(sed -n 's/^Icon=//p' "$desktop")
   for size in 16 22 24 32 48 64 128 256; do
     png=$share/icons/hicolor/${size}x${size}/apps/$icon.png
@@ -88,6 +92,8 @@ for program in carvel rinkwright; do
 done
 grep -q '^Name\[zh_CN\]=' "$share/applications/$id_prefix.carvel.desktop" ||
   fail "carvel's desktop entry has no Chinese name"
+dpkg-deb -f "$carvel_deb" Recommends | grep -qF 'fonts-noto-cjk | fonts-wqy-microhei' ||
+  fail "carvel does not recommend a font with Chinese characters"
 
 step "carvel-cli on the test data"
 data=carvel/formats/tests/data
@@ -132,11 +138,15 @@ start_from_desktop() {
   shift 3
   local exec_line
   exec_line=$(sed -n 's/^Exec=//p' "$share/applications/$id_prefix.$program.desktop")
+  local wm_class
+  wm_class=$(sed -n 's/^StartupWMClass=//p' "$share/applications/$id_prefix.$program.desktop")
+  [ -n "$wm_class" ] || fail "$program's desktop entry has no StartupWMClass"
   exec_line=${exec_line//%f/$*}
   exec_line=${exec_line//%F/$*}
   # As a desktop launcher starts it: on the X server, whatever platform the tests chose.
   env -u QT_QPA_PLATFORM PATH="$bin:$PATH" XDG_RUNTIME_DIR="$runtime" XDG_DATA_DIRS="$share:/usr/share" \
-    EXEC_LINE="$exec_line" CAPTION="$caption" SHOT="$shot" \
+    XDG_DATA_HOME="$work/data" \
+    EXEC_LINE="$exec_line" CAPTION="$caption" SHOT="$shot" WM_CLASS_WANTED="$wm_class" \
     xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
       $EXEC_LINE &
       pid=$!
@@ -147,6 +157,10 @@ start_from_desktop() {
       done
       xwininfo -root -tree | grep -qF "\"$CAPTION\"" ||
         { echo "no window \"$CAPTION\"" >&2; kill $pid; exit 1; }
+      # The dock matches the window to its entry by the class the entry names.
+      window=$(xwininfo -root -tree | grep -F "\"$CAPTION\"" | awk "{print \$1}" | head -n 1)
+      xprop -id "$window" WM_CLASS | grep -qF ", \"$WM_CLASS_WANTED\"" ||
+        { echo "the window has $(xprop -id "$window" WM_CLASS), not the class $WM_CLASS_WANTED" >&2; kill $pid; exit 1; }
       sleep 1 # let it paint
       import -window root "$SHOT"
       kill $pid
@@ -159,6 +173,11 @@ start_from_desktop() {
 }
 start_from_desktop carvel "Carvel 1.0版" "$work/installed-carvel.png"
 start_from_desktop rinkwright "Editor v1.0" "$work/installed-rinkwright.png" "$league/CHECKkey.db"
+[ ! -e "$work/data/rinkwright" ] || fail "rinkwright started on a set wrote a demo league"
+# Started with no set, as a menu starts it the first time: a demo league to open.
+start_from_desktop rinkwright "Editor v1.0" "$work/first-start.png"
+"$bin/rinkwright-cli" dump "$work/data/rinkwright/DEMO1key.db" --team 0 | grep -q '^{"team":0,' ||
+  fail "the first start left no demo league in \$XDG_DATA_HOME/rinkwright"
 if [ -n "$shots_dir" ]; then
   cp "$work/installed-carvel.png" "$work/installed-rinkwright.png" "$shots_dir/"
 fi

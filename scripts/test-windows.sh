@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the Qt-free cores, carvel-cli, rinkwright-cli and their tests for 64-bit
-# Windows with MinGW-w64 and runs the tests under wine64, then checks that carvel-cli.exe
-# takes Wine's own shell32.dll apart byte for byte as the Linux build does.
+# Windows with MinGW-w64 and runs the tests under wine64; checks that both programs import
+# only Windows' own DLLs, builds the zip (scripts/package-windows.sh), unpacks it and runs
+# its programs; then checks that carvel-cli.exe takes Wine's own shell32.dll apart byte for
+# byte as the Linux build does.
 #   bash scripts/test-windows.sh [BUILD_DIR] [LINUX_CARVEL_CLI]
 # Without LINUX_CARVEL_CLI a Linux carvel-cli is built in BUILD_DIR-linux for the check.
 set -euo pipefail
@@ -38,6 +40,40 @@ timeout 120 /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
 # a full parallel run) gets one more run; a test that fails runs twice and fails twice.
 timeout 900 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120 \
   --repeat until-pass:2
+
+# Only Windows' own DLLs: Wine would supply a missing one, a real machine would not.
+bash scripts/windows-imports.sh "$build/carvel/tools/carvel-cli.exe" \
+  "$build/rinkwright/tools/rinkwright-cli.exe"
+
+# The zip a user downloads: built, unpacked, and its programs run from where it unpacked.
+bash scripts/package-windows.sh "$build"
+unpacked=$build/package/unpacked
+mkdir -p "$unpacked"
+zip=$(ls "$build"/package/*.zip)
+(cd "$unpacked" && cmake -E tar xf "../$(basename "$zip")")
+folder=$(ls -d "$unpacked"/*/)
+for file in carvel-cli.exe rinkwright-cli.exe README.md LICENSE.txt carvel-cli-help.txt \
+  rinkwright-cli-help.txt; do
+  [ -s "$folder/$file" ] || { echo "test-windows: the zip has no $file" >&2; exit 1; }
+done
+version=$(sed -n 's/^project(CarvelRinkwright VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+for program in carvel-cli rinkwright-cli; do
+  said=$(/usr/lib/wine/wine64 "$folder/$program.exe" --version </dev/null | tr -d '\r')
+  [ "$said" = "$program $version" ] ||
+    { echo "test-windows: the zip's $program.exe --version says '$said'" >&2; exit 1; }
+done
+listed=$(/usr/lib/wine/wine64 "$folder/carvel-cli.exe" list carvel/formats/tests/data/bugcatcher.ico </dev/null)
+case "$listed" in *bugcatcher.ico*x*x*) ;; *)
+  echo "test-windows: the zip's carvel-cli.exe listed: $listed" >&2
+  exit 1
+  ;;
+esac
+/usr/lib/wine/wine64 "$folder/rinkwright-cli.exe" new-league "$unpacked/league" --prefix ZIPPD \
+  </dev/null >/dev/null
+/usr/lib/wine/wine64 "$folder/rinkwright-cli.exe" dump "$unpacked/league/ZIPPDkey.db" --team 0 \
+  </dev/null | grep -q '^{"team":0,' ||
+  { echo "test-windows: the zip's rinkwright-cli.exe did not dump its own league" >&2; exit 1; }
+echo "test-windows: $(basename "$zip") unpacks and its programs run"
 
 if [ -z "$linux_cli" ]; then
   cmake -S . -B "$build-linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_GUI=OFF \

@@ -10,8 +10,9 @@
 #     clang, including the fuzz targets over their regression corpora and a short
 #     bounded fuzzing run of each;
 #  5. the cores, carvel-cli and rinkwright-cli cross-built for 64-bit Windows with
-#     MinGW-w64, their tests run under wine64, and carvel-cli.exe's extraction of Wine's
-#     shell32.dll compared byte for byte with the Linux build's.
+#     MinGW-w64, their tests run under wine64, their import tables checked, the Windows
+#     zip built, unpacked and run, and carvel-cli.exe's extraction of Wine's shell32.dll
+#     compared byte for byte with the Linux build's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

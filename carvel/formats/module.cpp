@@ -59,7 +59,8 @@ template <typename F> void ForEachCodePoint(const std::u16string& text, F&& take
     }
 }
 
-ModuleOpenResult OpenFromSource(std::unique_ptr<ModuleSource> source) {
+ModuleOpenResult OpenFromSource(std::unique_ptr<ModuleSource> source,
+                                ModuleResources resources = ModuleResources::Icons) {
     std::array<std::uint8_t, kMzHeaderSize> mz{};
     if (!source->ReadAt(0, mz) || FieldU16<0>(mz) != kMzMagic) {
         return FailModule(ModuleError::NotAModule, "no MZ header");
@@ -70,10 +71,10 @@ ModuleOpenResult OpenFromSource(std::unique_ptr<ModuleSource> source) {
         return FailModule(ModuleError::NotAModule, "MZ program without a new header");
     }
     if (FieldU32<0>(signature) == kPeSignature) {
-        return OpenPeModule(std::move(source), newHeader);
+        return OpenPeModule(std::move(source), newHeader, resources);
     }
     if (FieldU16<0>(signature) == kNeSignature) {
-        return OpenNeModule(std::move(source), newHeader);
+        return OpenNeModule(std::move(source), newHeader, resources);
     }
     return FailModule(ModuleError::NotAModule, "new header is neither PE nor NE");
 }
@@ -258,16 +259,16 @@ std::string GroupItemText(const GroupKey& key) {
     return text;
 }
 
-ModuleOpenResult OpenModule(const std::string& path) {
+ModuleOpenResult OpenModule(const std::string& path, ModuleResources resources) {
     auto source = OpenFileSource(path);
     if (!source) {
         return FailModule(ModuleError::OpenFailed, "cannot open " + path);
     }
-    return OpenFromSource(std::move(source));
+    return OpenFromSource(std::move(source), resources);
 }
 
-ModuleOpenResult OpenModuleFromBytes(Bytes file) {
-    return OpenFromSource(MakeMemorySource(std::move(file)));
+ModuleOpenResult OpenModuleFromBytes(Bytes file, ModuleResources resources) {
+    return OpenFromSource(MakeMemorySource(std::move(file)), resources);
 }
 
 ModuleOpenResult OpenModuleFromSource(std::unique_ptr<ModuleSource> source) {

@@ -107,6 +107,12 @@ private:
 
 using ModuleOpenResult = Result<std::unique_ptr<ModuleFile>, ModuleError>;
 
+// The pair of resource types a module is read for: group icons (type 14) and their icons
+// (type 3), or group cursors (type 12) and their cursors (type 1), which are laid out the
+// same way. Opened for cursors, GroupIcons(), LocateGroupIcon() and LocateIcon() and
+// everything built on them speak of the cursor groups and cursors instead.
+enum class ModuleResources { Icons, Cursors };
+
 // A failed open: every kind of failure has the one message a module that cannot be
 // loaded gets, "装入文件时出错 - 请选择一个WIN32的DLL或EXE文件!".
 ModuleOpenResult::Error FailModule(ModuleError error, std::string detail);
@@ -114,9 +120,11 @@ ModuleOpenResult::Error FailModule(ModuleError error, std::string detail);
 // Opens a module for reading its resources; touches only headers and the resources
 // asked for, so peak memory does not grow with the module's size. The module is
 // never null in a result that is ok().
-ModuleOpenResult OpenModule(const std::string& path);
+ModuleOpenResult OpenModule(const std::string& path,
+                            ModuleResources resources = ModuleResources::Icons);
 // The same over bytes in memory (tests and the fuzz target).
-ModuleOpenResult OpenModuleFromBytes(Bytes file);
+ModuleOpenResult OpenModuleFromBytes(Bytes file,
+                                     ModuleResources resources = ModuleResources::Icons);
 // The same over any source (tests that watch what the readers read).
 ModuleOpenResult OpenModuleFromSource(std::unique_ptr<ModuleSource> source);
 

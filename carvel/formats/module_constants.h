@@ -55,6 +55,8 @@ inline constexpr std::size_t kResDataEntrySize = 16; // data RVA, size, code pag
 // Resource types.
 inline constexpr std::uint16_t kRtIcon = 3;
 inline constexpr std::uint16_t kRtGroupIcon = 14;
+inline constexpr std::uint16_t kRtCursor = 1;
+inline constexpr std::uint16_t kRtGroupCursor = 12;
 inline constexpr std::uint16_t kLangNeutral = 0;
 
 // NE header, relative to e_lfanew.
@@ -67,6 +69,8 @@ inline constexpr std::size_t kNeNameInfoSize = 12; // offset, length, flags, id,
 inline constexpr std::uint16_t kNeIntegerId = 0x8000;
 inline constexpr std::uint16_t kNeRtIcon = 0x8003;
 inline constexpr std::uint16_t kNeRtGroupIcon = 0x800E;
+inline constexpr std::uint16_t kNeRtCursor = 0x8001;
+inline constexpr std::uint16_t kNeRtGroupCursor = 0x800C;
 // Shifts beyond this put every resource past any file we could read.
 inline constexpr std::uint16_t kNeMaxAlignShift = 24;
 

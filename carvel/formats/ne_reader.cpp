@@ -48,8 +48,12 @@ public:
         return Stored(it->second);
     }
 
-    // `shift` is the table's first field, already checked.
-    void Index(const Bytes& table, std::uint16_t shift) {
+    // `shift` is the table's first field, already checked; the group and item types are
+    // those of `resources`.
+    void Index(const Bytes& table, std::uint16_t shift, ModuleResources resources) {
+        const bool cursors = resources == ModuleResources::Cursors;
+        const std::uint16_t groupType = cursors ? kNeRtGroupCursor : kNeRtGroupIcon;
+        const std::uint16_t itemType = cursors ? kNeRtCursor : kNeRtIcon;
         std::size_t pos = 2;
         for (;;) {
             const auto typeId = LoadU16(table, pos);
@@ -67,9 +71,9 @@ public:
                 }
                 const Location where{std::uint64_t{*offset} << shift,
                                      std::uint64_t{*length} << shift};
-                if (*typeId == kNeRtGroupIcon) {
+                if (*typeId == groupType) {
                     AddGroup(table, *id, where);
-                } else if (*typeId == kNeRtIcon && (*id & kNeIntegerId) != 0) {
+                } else if (*typeId == itemType && (*id & kNeIntegerId) != 0) {
                     icons_.emplace(static_cast<std::uint16_t>(*id & ~kNeIntegerId), where);
                 }
             }
@@ -125,7 +129,8 @@ std::u16string DecodeWindows1252(ByteView text) {
     return out;
 }
 
-ModuleOpenResult OpenNeModule(std::unique_ptr<ModuleSource> source, std::uint32_t neOffset) {
+ModuleOpenResult OpenNeModule(std::unique_ptr<ModuleSource> source, std::uint32_t neOffset,
+                              ModuleResources resources) {
     std::array<std::uint8_t, kNeHeaderSize> header{};
     if (!source->ReadAt(neOffset, header)) {
         return FailModule(ModuleError::Malformed, "NE header cut off");
@@ -149,7 +154,7 @@ ModuleOpenResult OpenNeModule(std::unique_ptr<ModuleSource> source, std::uint32_
         if (!shift || *shift > kNeMaxAlignShift) {
             return FailModule(ModuleError::Malformed, "NE alignment shift out of range");
         }
-        ne->Index(*table, *shift);
+        ne->Index(*table, *shift, resources);
     }
     return std::unique_ptr<ModuleFile>(std::move(ne));
 }

@@ -101,9 +101,12 @@ public:
         return where;
     }
 
-    // Reads the type and name levels of the directory; false when the root itself
-    // cannot be read.
-    bool Index(std::uint32_t resourceRva) {
+    // Reads the type and name levels of the directory for the group and item types of
+    // `resources`; false when the root itself cannot be read.
+    bool Index(std::uint32_t resourceRva, ModuleResources resources) {
+        const bool cursors = resources == ModuleResources::Cursors;
+        const std::uint16_t groupType = cursors ? kRtGroupCursor : kRtGroupIcon;
+        const std::uint16_t itemType = cursors ? kRtCursor : kRtIcon;
         rsrcRva_ = resourceRva;
         const auto root = ReadNode(0);
         if (!root) {
@@ -119,9 +122,9 @@ public:
             if (sub == 0) {
                 continue; // points back at the root
             }
-            if (e.name == kRtGroupIcon && !groupDir) {
+            if (e.name == groupType && !groupDir) {
                 groupDir = sub;
-            } else if (e.name == kRtIcon && !iconDir) {
+            } else if (e.name == itemType && !iconDir) {
                 iconDir = sub;
             }
         }
@@ -547,7 +550,8 @@ private:
 
 } // namespace
 
-ModuleOpenResult OpenPeModule(std::unique_ptr<ModuleSource> source, std::uint32_t peOffset) {
+ModuleOpenResult OpenPeModule(std::unique_ptr<ModuleSource> source, std::uint32_t peOffset,
+                              ModuleResources resources) {
     const std::uint64_t coffAt = std::uint64_t{peOffset} + kPeSignatureSize;
     std::array<std::uint8_t, kCoffHeaderSize> coff{};
     if (!source->ReadAt(coffAt, coff)) {
@@ -608,7 +612,7 @@ ModuleOpenResult OpenPeModule(std::unique_ptr<ModuleSource> source, std::uint32_
     auto pe =
         std::make_unique<PeModule>(kind, std::move(source), std::move(sections), *sizeOfHeaders);
     // A module without resources is a module all the same: it just has no icons.
-    if (resourceRva != 0 && !pe->Index(resourceRva)) {
+    if (resourceRva != 0 && !pe->Index(resourceRva, resources)) {
         return Fail(ModuleError::Malformed, "resource directory lies outside the file");
     }
     return std::unique_ptr<ModuleFile>(std::move(pe));

@@ -2,7 +2,9 @@
 // (the windows over the file, the direct reads, the reads of adjacent images together):
 // open, list every group, load every group and every icon it names, build the images
 // and the preview, and check that describing a group from its images' headers agrees
-// with building its set, also under the bound of one listing or extraction.
+// with building its set, also under the bound of one listing or extraction; and the same
+// for its cursor groups as .cur files.
+#include "carvel/formats/cursor_file.h"
 #include "carvel/formats/icon_set.h"
 #include "carvel/formats/module.h"
 #include "fuzz_file.h"
@@ -10,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -30,11 +34,44 @@ public:
     int count = 0;
 };
 
+// The same module read for its cursors: every cursor group a .cur file can be made of
+// holds each resource but its hot-spot prefix.
+void FuzzCursors(const std::string& path) {
+    auto opened = carvel::OpenModule(path, carvel::ModuleResources::Cursors);
+    if (!opened) {
+        return;
+    }
+    carvel::ModuleFile& module = *opened.value();
+    carvel::ModuleBudget budget(module);
+    for (const carvel::GroupKey& key : module.GroupIcons()) {
+        NullMessages messages;
+        const auto plan = carvel::PlanModuleGroup(module, "m", key, messages, &budget);
+        if (!plan) {
+            continue;
+        }
+        std::vector<carvel::Bytes> resources(plan->images.size());
+        std::uint64_t expected = 6 + 16 * resources.size();
+        for (std::size_t i = 0; i < resources.size(); ++i) {
+            resources[i].resize(static_cast<std::size_t>(plan->images[i].size));
+            expected += plan->images[i].size - 4;
+        }
+        if (!module.ReadStoredRanges(plan->images, resources)) {
+            continue;
+        }
+        const auto cur = carvel::BuildCurFile(resources);
+        if (cur && cur->size() != expected) {
+            std::abort();
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static carvel::fuzz::InputFile input;
-    auto opened = carvel::OpenModule(input.Hold(data, size));
+    const std::string path = input.Hold(data, size);
+    FuzzCursors(path);
+    auto opened = carvel::OpenModule(path);
     auto* module = (opened ? &opened.value() : nullptr);
     if (module == nullptr) {
         return 0;

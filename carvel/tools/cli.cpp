@@ -1,18 +1,18 @@
 // carvel-cli: the capture dialog's list and save from the command line.
 //
-//   carvel-cli list FILE
-//   carvel-cli extract FILE [--item N] -o OUT.ico|OUT.bmp
-//   carvel-cli extract FILE --all -o DIR [--png]
+// The command forms are in cli_usage.cpp, which the help and the manual page come from.
 //
 // The icon sources the dialog lists from do the work (16-bit modules included), so the
 // items, their order and what is written are what the dialog would give.
 #include "carvel/formats/bmp_file.h"
+#include "carvel/formats/cursor_file.h"
 #include "carvel/formats/file_output.h"
 #include "carvel/formats/ico_file.h"
 #include "carvel/formats/icon_render.h"
 #include "carvel/formats/icon_source.h"
 #include "carvel/formats/output_names.h"
 #include "carvel/formats/png_codec.h"
+#include "carvel/tools/cli_usage.h"
 
 #include <algorithm>
 #include <array>
@@ -37,6 +37,8 @@
 #endif
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 // shellapi.h needs windows.h first.
 #include <shellapi.h>
@@ -49,12 +51,39 @@ using namespace carvel;
 // A message the dialog would show, with its caption (the file it concerns).
 class StderrMessages : public IMessageSink {
 public:
+    // Held messages wait for Release (a file the folder walk found is passed over
+    // without a word when it turns out to hold no icon).
+    explicit StderrMessages(bool hold = false) : hold_(hold) {}
+
     void ShowMessage(const std::string& text, const std::string& caption) override {
-        std::cerr << "carvel-cli: " << caption << ": " << text << '\n';
+        if (hold_) {
+            held_ += "carvel-cli: " + caption + ": " + text + '\n';
+        } else {
+            std::cerr << "carvel-cli: " << caption << ": " << text << '\n';
+        }
         ++count;
     }
+    void Release() {
+        std::cerr << held_;
+        held_.clear();
+        hold_ = false;
+    }
     int count = 0;
+
+private:
+    bool hold_;
+    std::string held_;
 };
+
+// What an extraction of every item did, for the line that ends it.
+struct Tally {
+    int written = 0; // files
+    int skipped = 0; // items that gave no file
+};
+Tally& Extracted() {
+    static Tally tally;
+    return tally;
+}
 
 // Messages nobody is to see: groups measured only for what they ask.
 class QuietMessages : public IMessageSink {
@@ -75,6 +104,7 @@ bool gExtractionStopped = false;
 // Reports a failed write of an extraction's file; false for a failure.
 bool Reported(const std::string& shown, const std::optional<SaveFailure>& failure) {
     if (!failure) {
+        ++Extracted().written;
         return true;
     }
     ReportSave(shown, *failure);
@@ -92,10 +122,19 @@ std::optional<SaveFailure> Failed(const WriteResult& written) {
 }
 
 int Usage() {
-    std::cerr << "usage: carvel-cli list FILE\n"
-                 "       carvel-cli extract FILE [--item N] -o OUT.ico|OUT.bmp\n"
-                 "       carvel-cli extract FILE --all -o DIR [--png]\n";
+    cli::WriteUsage(std::cerr, false);
     return 2;
+}
+
+// --help and --version answer on standard output; a help that could not be written (a
+// full disk, a closed pipe) is a failure.
+int Answered() {
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "carvel-cli: cannot write to standard output\n";
+        return 1;
+    }
+    return 0;
 }
 
 // `n` in decimal at `at`, which has room for ten digits; returns the end.
@@ -319,6 +358,7 @@ bool StreamIconFile(OutputFolder& folder, const std::string& unique, const ListI
     if (!stream || stream.value()->Count() == 0) {
         // Its message was shown when the file was opened.
         std::cerr << "carvel-cli: " << item.text << ": 没有可保存的图标资源!\n";
+        ++Extracted().skipped;
         return false;
     }
     IcoImageStream& images = *stream.value();
@@ -353,10 +393,13 @@ bool WriteSet(OutputFolder& folder, const std::string& unique, const std::string
 
 struct Arguments {
     std::string command;
-    std::string file;
+    std::vector<std::string> files; // as given: files, and folders with --recursive
+    std::string file;               // the one being worked on
     int item = 0;
     bool all = false;
     bool png = false;
+    bool recursive = false;
+    bool cursors = false;
     std::string out;
 };
 
@@ -398,8 +441,7 @@ std::optional<Arguments> Parse(const std::vector<std::string>& argv) {
     }
     Arguments args;
     args.command = at(1);
-    args.file = at(2);
-    for (int i = 3; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         const std::string& arg = at(i);
         if (arg == "--item" && i + 1 < argc) {
             try {
@@ -417,17 +459,99 @@ std::optional<Arguments> Parse(const std::vector<std::string>& argv) {
             args.all = true;
         } else if (arg == "--png") {
             args.png = true;
+        } else if (arg == "--recursive") {
+            args.recursive = true;
+        } else if (arg == "--cursors") {
+            args.cursors = true;
+        } else if (arg.size() > 1 && arg.front() == '-') {
+            return std::nullopt; // an option this program does not have
         } else {
-            return std::nullopt;
+            args.files.push_back(arg);
         }
     }
-    if (args.command == "list") {
-        return argc == 3 ? std::optional(args) : std::nullopt;
+    if (args.files.empty()) {
+        return std::nullopt;
     }
-    if (args.command != "extract" || args.out.empty() || (args.png && !args.all)) {
+    args.file = args.files.front();
+    if (args.command == "list") {
+        return args.out.empty() && !args.all && !args.png && args.item == 0 ? std::optional(args)
+                                                                            : std::nullopt;
+    }
+    if (args.command != "extract" || args.out.empty() || (args.png && !args.all) ||
+        (args.png && args.cursors)) {
+        return std::nullopt;
+    }
+    // One item goes to one file: from one source only. Cursors are extracted all at once.
+    if (!args.all && (args.files.size() > 1 || args.recursive || args.cursors)) {
         return std::nullopt;
     }
     return args;
+}
+
+// What --recursive takes from a folder tree: icon and bitmap files by their names, and
+// modules by their "MZ" signature, whatever they are called (.exe, .dll, .icl, .cpl, .mun,
+// .ocx, ...), as the dialog opens any file not named .ico or .bmp as a module.
+bool IsIconSourceFile(const std::filesystem::path& path) {
+    const std::string extension = LowerExtension(Utf8FromPath(path.filename()));
+    if (extension == "ico" || extension == "bmp") {
+        return true;
+    }
+    std::array<char, 2> magic{};
+    FILE* file = nullptr;
+#ifdef _WIN32
+    file = _wfopen(path.c_str(), L"rb");
+#else
+    file = std::fopen(path.c_str(), "rb");
+#endif
+    if (file == nullptr) {
+        return false;
+    }
+    const bool module =
+        std::fread(magic.data(), 1, 2, file) == 2 && magic[0] == 'M' && magic[1] == 'Z';
+    std::fclose(file);
+    return module;
+}
+
+struct SourceFile {
+    std::string path;
+    bool found = false; // by the folder walk, not named on the command line
+};
+
+// The files to work on, in order: those named, and with --recursive each named folder's
+// tree in name order (links to folders are not followed, unreadable folders are passed
+// over). A folder without --recursive is a mistake of the command line.
+std::optional<std::vector<SourceFile>> SourceFiles(const Arguments& args) {
+    std::vector<SourceFile> sources;
+    for (const std::string& named : args.files) {
+        const std::filesystem::path path = PathFromUtf8(named);
+        std::error_code error;
+        if (!std::filesystem::is_directory(path, error)) {
+            sources.push_back(SourceFile{named, false});
+            continue;
+        }
+        if (!args.recursive) {
+            std::cerr << "carvel-cli: " << named << " is a folder; --recursive walks it\n";
+            return std::nullopt;
+        }
+        std::vector<std::filesystem::path> found;
+        std::filesystem::recursive_directory_iterator walk(
+            path, std::filesystem::directory_options::skip_permission_denied, error);
+        for (; !error && walk != std::filesystem::recursive_directory_iterator();
+             walk.increment(error)) {
+            std::error_code kind;
+            if (walk->is_regular_file(kind) && IsIconSourceFile(walk->path())) {
+                found.push_back(walk->path());
+            }
+        }
+        if (error) {
+            std::cerr << "carvel-cli: " << named << ": " << error.message() << '\n';
+        }
+        std::sort(found.begin(), found.end());
+        for (const auto& file : found) {
+            sources.push_back(SourceFile{Utf8FromPath(file), true});
+        }
+    }
+    return sources;
 }
 
 // A listing allocates and frees a few large buffers one after the other (the module's
@@ -512,12 +636,41 @@ int List(IconSource& source, const std::string& file, StderrMessages& messages) 
     return messages.count == 0 ? 0 : 1;
 }
 
+// "-o -": the icon file that would be saved, written to standard output.
+int WriteIcoToStandardOutput(IconSource& source, const ListItem& item, StderrMessages& messages) {
+    const auto set = source.ReadItemSet(item, messages);
+    if (set == nullptr || set->images.empty()) {
+        std::cerr << "carvel-cli: " << item.text << ": 没有可保存的图标资源!\n";
+        return 1;
+    }
+    const Bytes ico = SerializeIco(*set);
+    if (ico.empty()) {
+        std::cerr << "carvel-cli: " << item.text << ": 写图标文件头时出错!\n";
+        return 1;
+    }
+#ifdef _WIN32
+    // An icon is binary: no CR before each LF byte.
+    std::fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    const bool written =
+        std::fwrite(ico.data(), 1, ico.size(), stdout) == ico.size() && std::fflush(stdout) == 0;
+    if (!written) {
+        std::cerr << "carvel-cli: cannot write the icon to standard output\n";
+        return 1;
+    }
+    return messages.count == 0 ? 0 : 1;
+}
+
 int ExtractOne(IconSource& source, const Arguments& args, StderrMessages& messages) {
     const ListItem* item = source.Item(args.item);
     if (item == nullptr) {
         std::cerr << "carvel-cli: " << args.file << " lists " << source.Count()
                   << " item(s); there is no item " << args.item << '\n';
         return 2;
+    }
+    if (args.out == "-") {
+        return WriteIcoToStandardOutput(source, *item, messages);
     }
     const std::string out = WithDefaultExtension(args.out, "ICO");
     const std::string extension = LowerExtension(out);
@@ -571,6 +724,7 @@ int ExtractAll(IconSource& source, const Arguments& args, StderrMessages& messag
             const auto set = source.ReadItemSet(items[i], messages);
             if (set == nullptr || set->images.empty()) {
                 std::cerr << "carvel-cli: " << items[i].text << ": 没有可保存的图标资源!\n";
+                ++Extracted().skipped;
                 ok = false;
                 continue;
             }
@@ -606,6 +760,7 @@ int ExtractAll(IconSource& source, const Arguments& args, StderrMessages& messag
                                  : std::nullopt;
         if (!plan) {
             std::cerr << "carvel-cli: " << items[i].text << ": 没有可保存的图标资源!\n";
+            ++Extracted().skipped;
             ok = false;
             continue;
         }
@@ -634,6 +789,7 @@ int ExtractAll(IconSource& source, const Arguments& args, StderrMessages& messag
         const auto set = ReadPlannedGroup(*module, p.plan, args.file, messages);
         if (set == nullptr || set->images.empty()) {
             std::cerr << "carvel-cli: " << text << ": 没有可保存的图标资源!\n";
+            ++Extracted().skipped;
             ok = false;
             continue;
         }
@@ -673,49 +829,259 @@ std::optional<std::string> CannotRead(const std::string& path) {
     return std::nullopt;
 }
 
-} // namespace
+// "Cursor [1]" or "Cursor [NAME]": a group's item text with the word for cursors.
+std::string CursorItemText(const GroupKey& key) {
+    const std::string text = GroupItemText(key);
+    return "Cursor" + text.substr(text.find(' '));
+}
 
-int main(int argc, char** argv) {
-    const auto args = Parse(Utf8Arguments(argc, argv));
-    if (!args) {
-        return Usage();
+// The cursor resources of one group, read within the module's budget, as PlanModuleGroup
+// checks an icon group; nothing (said on standard error) when the group cannot be read.
+std::optional<std::vector<Bytes>> ReadCursorGroup(ModuleFile& module, const std::string& file,
+                                                  const GroupKey& key, StderrMessages& messages,
+                                                  ModuleBudget& budget) {
+    const auto plan = PlanModuleGroup(module, file, key, messages, &budget);
+    std::vector<Bytes> resources;
+    if (plan) {
+        resources.resize(plan->images.size());
+        for (std::size_t i = 0; i < resources.size(); ++i) {
+            resources[i].resize(static_cast<std::size_t>(plan->images[i].size));
+        }
     }
+    if (!plan || !module.ReadStoredRanges(plan->images, resources)) {
+        std::cerr << "carvel-cli: " << CursorItemText(key) << ": the cursor cannot be read\n";
+        return std::nullopt;
+    }
+    return resources;
+}
 
+// list --cursors and extract --cursors --all on one module: -1 for a file the folder walk
+// `found` that is no module or has no cursors.
+int RunCursors(const Arguments& args, bool found, const std::string& header, bool* headed) {
+    const std::string extension = LowerExtension(args.file);
+    auto opened = extension == "ico" || extension == "bmp"
+                      ? ModuleOpenResult(FailModule(ModuleError::NotAModule, "not a module"))
+                      : OpenModule(args.file, ModuleResources::Cursors);
+    if (found && (!opened || opened.value()->GroupIcons().empty())) {
+        return -1;
+    }
+    if (!opened) {
+        std::cerr << "carvel-cli: " << args.file << ": cursors are read from modules only\n";
+        return 1;
+    }
+    ModuleFile& module = *opened.value();
+    if (module.GroupIcons().empty()) {
+        std::cerr << "carvel-cli: " << args.file << " holds no cursor\n";
+        return 1;
+    }
+    std::fwrite(header.data(), 1, header.size(), stdout);
+    if (headed != nullptr) {
+        *headed = true;
+    }
     StderrMessages messages;
-    if (args->command == "list") {
-        KeepLargeBlocksInTheHeap();
+    ModuleBudget budget(module);
+    std::optional<OutputFolder> folder;
+    if (args.command == "extract") {
+        std::error_code error;
+        std::filesystem::create_directories(PathFromUtf8(args.out), error);
+        folder.emplace(args.out);
+        if (!folder->ok()) {
+            std::cerr << "carvel-cli: cannot create the directory " << args.out << '\n';
+            return 1;
+        }
     }
-    const SourceUse use = args->command == "list" ? SourceUse::Listing
-                          : args->all             ? SourceUse::Extraction
-                                                  : SourceUse::Dialog;
-    auto opened = IconSource::Open(args->file, nullptr, messages, &Png(), use);
+    std::unordered_set<std::string> used;
+    bool ok = true;
+    for (const GroupKey& key : module.GroupIcons()) {
+        const std::string text = CursorItemText(key);
+        const auto resources = ReadCursorGroup(module, args.file, key, messages, budget);
+        if (!resources) {
+            ++Extracted().skipped;
+            ok = false;
+            continue;
+        }
+        if (!folder) {
+            std::string line = text + '\t';
+            bool first = true;
+            for (const Bytes& resource : *resources) {
+                const auto shape = DescribeCursorResource(resource);
+                line += first ? "" : " ";
+                first = false;
+                line += shape ? std::to_string(shape->width) + "x" + std::to_string(shape->height) +
+                                    "x" + std::to_string(shape->colourBits) +
+                                    (shape->png ? " png" : "") + "@" + std::to_string(shape->hotX) +
+                                    "," + std::to_string(shape->hotY)
+                              : "?";
+            }
+            line += '\n';
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            continue;
+        }
+        const auto cur = BuildCurFile(*resources);
+        if (!cur) {
+            std::cerr << "carvel-cli: " << text << ": the cursor's images cannot be read\n";
+            ++Extracted().skipped;
+            ok = false;
+            continue;
+        }
+        // The id or name between the brackets (a name cut short has no closing one).
+        const std::size_t from = text.find('[') + 1;
+        const std::size_t to = text.rfind(']');
+        const std::string base = SafeFileName(text.substr(
+            from, to == std::string::npos || to < from ? std::string::npos : to - from));
+        std::string unique = base;
+        for (int n = 2; !used.insert(FoldedName(unique)).second; ++n) {
+            unique = base + "-" + std::to_string(n);
+        }
+        ok = WriteInto(*folder, unique + ".cur", *cur) && ok;
+    }
+    return ok && messages.count == 0 ? 0 : 1;
+}
+
+// The end of a run over several files, or of an extraction of every item: a listing that
+// could not be written fails it, and an extraction says in one line what it did.
+int Finish(const Arguments& args, int status, int passedOver) {
+    if (args.command == "list") {
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            std::cerr << "carvel-cli: cannot write the listing\n";
+            return 1;
+        }
+        return status;
+    }
+    const Tally& tally = Extracted();
+    std::cout << tally.written << (tally.written == 1 ? " file" : " files") << " written, "
+              << tally.skipped << (tally.skipped == 1 ? " item" : " items") << " skipped";
+    if (passedOver > 0) {
+        std::cout << ", " << passedOver << (passedOver == 1 ? " file" : " files")
+                  << " without icons passed over";
+    }
+    std::cout << std::endl;
+    if (!std::cout) {
+        std::cerr << "carvel-cli: cannot write to standard output\n";
+        return 1;
+    }
+    return status;
+}
+
+// Works on one source file: 0 done, 1 or 2 as the program's exit codes; -1 for a file the
+// folder walk `found` that holds no icon, which is passed over without a word. A `single`
+// listing ends the process itself.
+// `header` is printed once the file has opened with items, and then `headed` is set.
+int RunSource(const Arguments& args, bool found, bool single, const std::string& header = {},
+              bool* headed = nullptr) {
+    if (args.cursors) {
+        const int status = RunCursors(args, found, header, headed);
+        return single && status >= 0 ? Finish(args, status, 0) : status;
+    }
+    StderrMessages messages(found);
+    const SourceUse use = args.command == "list" ? SourceUse::Listing
+                          : args.all             ? SourceUse::Extraction
+                                                 : SourceUse::Dialog;
+    auto opened = IconSource::Open(args.file, nullptr, messages, &Png(), use);
+    if (found && (!opened || opened.value()->Count() == 0)) {
+        return -1;
+    }
+    messages.Release();
     if (!opened || opened.value()->Count() == 0) {
         if (!opened) {
             // The module text names the file itself, as the dialog shows it.
             const bool named = opened.error().code == IconSourceError::ModuleNotLoadable;
-            std::cerr << "carvel-cli: " << (named ? "" : args->file + ": ")
-                      << opened.error().message << '\n';
+            std::cerr << "carvel-cli: " << (named ? "" : args.file + ": ") << opened.error().message
+                      << '\n';
         }
-        if (const auto reason = CannotRead(args->file)) {
-            std::cerr << "carvel-cli: " << args->file << ": " << *reason << '\n';
+        if (const auto reason = CannotRead(args.file)) {
+            std::cerr << "carvel-cli: " << args.file << ": " << *reason << '\n';
         } else if (opened) {
-            std::cerr << "carvel-cli: " << args->file << " lists no icon\n";
+            std::cerr << "carvel-cli: " << args.file << " lists no icon\n";
         }
         return 1;
     }
     IconSource& source = *opened.value();
-    if (args->command == "list") {
-        const int status = List(source, args->file, messages);
-        // A listing that could not be written (a full disk, a closed pipe) is a failure,
-        // not a listing.
-        const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
-        if (!written) {
-            std::cerr << "carvel-cli: cannot write the listing\n";
-        }
-        // The process ends here, the source still open: the system takes its memory
-        // back whole, where freeing a large listing's items one by one would cost about
-        // as much as sorting them did. Nothing is left to write or close.
-        std::exit(written ? status : 1);
+    std::fwrite(header.data(), 1, header.size(), stdout);
+    if (headed != nullptr) {
+        *headed = true;
     }
-    return args->all ? ExtractAll(source, *args, messages) : ExtractOne(source, *args, messages);
+    if (args.command != "list") {
+        if (!args.all) {
+            return ExtractOne(source, args, messages);
+        }
+        const int status = ExtractAll(source, args, messages);
+        return single ? Finish(args, status, 0) : status;
+    }
+    const int status = List(source, args.file, messages);
+    if (!single) {
+        return status;
+    }
+    // A listing that could not be written (a full disk, a closed pipe) is a failure,
+    // not a listing.
+    const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    if (!written) {
+        std::cerr << "carvel-cli: cannot write the listing\n";
+    }
+    // The process ends here, the source still open: the system takes its memory back
+    // whole, where freeing a large listing's items one by one would cost about as much
+    // as sorting them did. Nothing is left to write or close.
+    std::exit(written ? status : 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
+    if (arguments.size() == 2 && (arguments[1] == "--help" || arguments[1] == "-h")) {
+        std::cout << "carvel-cli: lists and extracts the icons of icon files, bitmaps and "
+                     "Windows program modules\n\n";
+        cli::WriteUsage(std::cout, true);
+        return Answered();
+    }
+    if (arguments.size() == 2 && arguments[1] == "--version") {
+        std::cout << "carvel-cli " CARVEL_VERSION "\n";
+        return Answered();
+    }
+    auto args = Parse(arguments);
+    if (!args) {
+        return Usage();
+    }
+    const auto sources = SourceFiles(*args);
+    if (!sources) {
+        return 2;
+    }
+    const bool single = sources->size() == 1 && !args->recursive;
+    if (args->command == "list") {
+        KeepLargeBlocksInTheHeap();
+    }
+    if (single) {
+        return RunSource(*args, false, true);
+    }
+    // Several files: a header line before each listing, a folder of its own for each
+    // file's items, named after the file (numbered where two would be one).
+    const std::string root = args->out;
+    std::unordered_set<std::string> used;
+    int status = 0;
+    int passedOver = 0;
+    bool first = true;
+    for (const SourceFile& source : *sources) {
+        args->file = source.path;
+        std::string header;
+        if (args->command == "list") {
+            header = (first ? "==> " : "\n==> ") + source.path + " <==\n";
+        } else {
+            const std::string base =
+                SafeFileName(Utf8FromPath(PathFromUtf8(source.path).filename()));
+            std::string unique = base;
+            for (int n = 2; !used.insert(FoldedName(unique)).second; ++n) {
+                unique = base + "-" + std::to_string(n);
+            }
+            args->out = Utf8FromPath(PathFromUtf8(root) / PathFromUtf8(unique));
+        }
+        bool headed = false;
+        const int one = RunSource(*args, source.found, false, header, &headed);
+        first = first && !headed;
+        if (one < 0) {
+            ++passedOver;
+        } else {
+            status = std::max(status, one);
+        }
+    }
+    return Finish(*args, status, passedOver);
 }

@@ -10,6 +10,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStandardPaths>
 
 namespace rinkwright::qt {
 
@@ -128,11 +129,22 @@ std::optional<std::string> QtDialogs::OpenFile(const std::string& title,
     Refresh();
     const QString filter = QString("Database (%1)").arg(QString::fromStdString(pattern));
     const QString chosen = QFileDialog::getOpenFileName(
-        QApplication::activeWindow(), QString::fromStdString(title), QString(), filter);
+        QApplication::activeWindow(), QString::fromStdString(title), openFolder_, filter);
     if (chosen.isEmpty()) {
         return std::nullopt;
     }
-    return QFileInfo(chosen).absoluteFilePath().toStdString();
+    const QFileInfo file(chosen);
+    openFolder_ = file.absolutePath();
+    return file.absoluteFilePath().toStdString();
+}
+
+QString UserDataFolder() {
+    // Named after the program alone (no organisation folder), whatever the caller set.
+    const QString organisation = QCoreApplication::organizationName();
+    QCoreApplication::setOrganizationName(QString());
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QCoreApplication::setOrganizationName(organisation);
+    return folder;
 }
 
 void QtBusyPointer::SetBusy(bool busy) {

@@ -40,6 +40,10 @@ class QtDialogs final : public ui::Dialogs {
 public:
     explicit QtDialogs(Shell* shell = nullptr) : shell_(shell) {}
     void SetShell(Shell* shell) { shell_ = shell; }
+    // The folder the open dialog starts in until the user picks a file; after that it
+    // starts where the last file was picked, for as long as the program runs.
+    void SetOpenFolder(const QString& folder) { openFolder_ = folder; }
+    const QString& OpenFolder() const { return openFolder_; }
 
     ui::Answer Message(const std::string& text, const std::string& title,
                        ui::MessageStyle style) override;
@@ -53,7 +57,12 @@ protected:
 private:
     void Refresh();
     Shell* shell_;
+    QString openFolder_;
 };
+
+// The user's data folder of the program ($XDG_DATA_HOME/rinkwright, on Windows the local
+// application-data folder), where the first start puts a demo league.
+QString UserDataFolder();
 
 class QtBusyPointer final : public ui::BusyPointer {
 public:

@@ -49,19 +49,103 @@ bool PrepareSet(const SetFiles& set) {
     return true;
 }
 
-int Usage(std::string_view problem) {
-    std::cerr << "rinkwright-cli: " << problem << "\n";
+namespace {
+
+constexpr std::size_t kWidth = 79;
+// A usage line that goes on, indented past the summaries under it.
+constexpr std::string_view kContinued = "               ";
+
+// `text` broken at spaces into lines of at most kWidth columns, the first after `first`,
+// the others after `indent` (a longer word stays whole).
+void WriteWrapped(std::ostream& out, std::string_view first, std::string_view indent,
+                  std::string_view text) {
+    out << first;
+    std::size_t column = first.size();
+    bool lineStart = true;
+    while (!text.empty()) {
+        const std::size_t space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+        if (word.empty()) {
+            continue;
+        }
+        if (!lineStart && column + 1 + word.size() > kWidth) {
+            out << "\n" << indent;
+            column = indent.size();
+            lineStart = true;
+        }
+        if (!lineStart) {
+            out << ' ';
+            ++column;
+        }
+        out << word;
+        column += word.size();
+        lineStart = false;
+    }
+    out << "\n";
+}
+
+void WriteUsageLines(std::ostream& out, bool withSummaries) {
     bool first = true;
     for (const auto table : CommandTables()) {
         for (const Command& command : table) {
-            std::cerr << (first ? "usage: " : "       ") << "rinkwright-cli " << command.usage
-                      << "\n";
+            WriteWrapped(out, first ? "usage: rinkwright-cli " : "       rinkwright-cli ",
+                         kContinued, command.usage);
+            if (withSummaries) {
+                WriteWrapped(out, "           ", "           ", command.summary);
+            }
             first = false;
         }
     }
+}
+
+} // namespace
+
+int Usage(std::string_view problem) {
+    std::cerr << "rinkwright-cli: " << problem << "\n";
+    WriteUsageLines(std::cerr, false);
+    std::cerr << "       rinkwright-cli help [COMMAND] | --help | --version\n";
     std::cerr << "Every command also takes --complete-default-set DIR2, which completes an "
                  "unfinished \"Use as default\" into DIR2.\n";
     return 2;
+}
+
+const Command* FindCommand(std::string_view name) {
+    for (const auto table : CommandTables()) {
+        for (const Command& command : table) {
+            if (command.name == name) {
+                return &command;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void WriteHelp(std::ostream& out) {
+    out << "rinkwright-cli: makes demo leagues and edits NHL Hockey 96 database sets\n"
+           "A set is named by its key file, KEYFILE (for example league/ABCDEkey.db); T is a\n"
+           "team 0 to 27, L a squad line 1 to 28 or a farm entry 29 to 92.\n\n";
+    WriteUsageLines(out, true);
+    out << "       rinkwright-cli help [COMMAND] | --help | --version\n"
+           "           Prints this help, what one command does (COMMAND --help does too),\n"
+           "           or the program's name and version.\n"
+           "Every command also takes --complete-default-set DIR2, which completes an unfinished\n"
+           "\"Use as default\" into the default set in DIR2 (see the manual page).\n";
+}
+
+void WriteCommandHelp(std::ostream& out, const Command& command) {
+    WriteWrapped(out, "usage: rinkwright-cli ", kContinued, command.usage);
+    WriteWrapped(out, "", "", command.summary);
+}
+
+int WriteToStandardOutput(std::string_view bytes) {
+    std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "rinkwright-cli: the report could not be written to standard output\n";
+        return 1;
+    }
+    return 0;
 }
 
 std::optional<long long> Number(std::string_view text) {

@@ -19,11 +19,14 @@
 
 namespace rinkwright::cli {
 
-// One command: its name, its usage lines (without the program name), and what runs it with
-// the arguments after the name. Exit codes: 0 done, 1 refused or failed, 2 bad arguments.
+// One command: its name, its usage (without the program name, on one line), what it does
+// in a sentence or two, and what runs it with the arguments after the name. Exit codes: 0
+// done, 1 refused or failed, 2 bad arguments. This entry is the one place a command is
+// declared: the help, the manual page and the README's command list are written from it.
 struct Command {
     std::string_view name;
     std::string_view usage;
+    std::string_view summary;
     int (*run)(const std::vector<std::string_view>& args);
 };
 
@@ -39,8 +42,24 @@ std::span<const Command> SeasonCommands(); // league-run, roster-moves, calc-inj
 // Every table, in the order the usage lists them.
 std::vector<std::span<const Command>> CommandTables();
 
-// Prints the problem and the usage of every command; returns 2.
+// Prints the problem and the usage of every command on standard error; returns 2.
 int Usage(std::string_view problem);
+
+// The command of that name, or none.
+const Command* FindCommand(std::string_view name);
+
+// The whole help: every command's usage and what it does, and the help and version forms.
+void WriteHelp(std::ostream& out);
+// One command's usage and what it does.
+void WriteCommandHelp(std::ostream& out, const Command& command);
+
+// "-o -": the report goes to standard output instead of a file.
+inline bool IsStandardOutput(const std::optional<std::string>& output) {
+    return output && *output == "-";
+}
+// Writes a report's bytes, exactly as its file would hold them, to standard output; 0, or 1
+// (said on standard error) when they could not all be written.
+int WriteToStandardOutput(std::string_view bytes);
 
 // Messages go to stderr, one line each: "title: text" (message texts are UTF-8 already).
 // Prompts and file dialogs are cancelled.

@@ -40,8 +40,12 @@ int Sort(const std::vector<std::string_view>& args) {
 std::span<const Command> EditingCommands() {
     static constexpr std::array kCommands = {
         Command{"set", "set KEYFILE --team T --line L FIELD=VALUE... [first=NAME] [last=NAME]",
+                "Changes the player on squad line L (1 to 28) or farm entry L (29 to 92) and "
+                "saves the team. FIELD is a field number 0 to 75 or a field name such as speed "
+                "or \"shot power\"; position also takes C, L, R, D and G.",
                 Set},
-        Command{"sort", "sort KEYFILE --team T", Sort},
+        Command{"sort", "sort KEYFILE --team T",
+                "Sorts the squad by position, as the editor's sort does, and saves it.", Sort},
     };
     return kCommands;
 }

@@ -196,11 +196,18 @@ int Dump(const std::vector<std::string_view>& args) {
 std::span<const Command> LeagueCommands() {
     static constexpr std::array kCommands = {
         Command{"new-league",
-                "new-league DIR [--prefix ABCDE] [--seed N] [--games-played N]\n"
-                "                                     [--human K,K...] [--default-set DIR2] "
-                "[--replace]",
+                "new-league DIR [--prefix ABCDE] [--seed N] [--games-played N] "
+                "[--human K,K...] [--default-set DIR2] [--replace]",
+                "Writes a league of invented players and teams into DIR (created when "
+                "missing); the same options always give the same bytes. --default-set also "
+                "writes it under the game's default-set names, for \"Use as default\". A "
+                "folder that already holds a set of that prefix (or a default set) is refused "
+                "unless --replace is given, which replaces it as one operation under its lock.",
                 NewLeague},
-        Command{"dump", "dump KEYFILE --team T", Dump},
+        Command{"dump", "dump KEYFILE --team T",
+                "Prints team T as the editor loads it, as one JSON object: the squad and farm "
+                "slots and every player's fields and names.",
+                Dump},
     };
     return kCommands;
 }

@@ -3,9 +3,12 @@
 // table of their own (cli_*.cpp).
 #include "rinkwright/tools/cli_common.h"
 
+#include <algorithm>
 #include <string>
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 // shellapi.h needs windows.h first.
 #include <shellapi.h>
@@ -45,6 +48,10 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace rinkwright::cli;
+#ifdef _WIN32
+    // Reports written with -o - keep their CR LF line ends, as their files do.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     const std::vector<std::string> all = Arguments(argc, argv);
     if (all.size() < 2) {
         return Usage("no command");
@@ -61,12 +68,32 @@ int main(int argc, char** argv) {
         }
         rest.emplace_back(all[i]);
     }
-    for (const auto table : CommandTables()) {
-        for (const Command& command : table) {
-            if (command.name == name) {
-                return command.run(rest);
-            }
+    const auto answered = [] {
+        std::cout.flush();
+        if (!std::cout) {
+            std::cerr << "rinkwright-cli: the help could not be written to standard output\n";
+            return 1;
         }
+        return 0;
+    };
+    if (name == "--help" || name == "-h" || (name == "help" && rest.empty())) {
+        WriteHelp(std::cout);
+        return answered();
     }
-    return Usage("unknown command " + std::string(name));
+    if (name == "--version") {
+        std::cout << "rinkwright-cli " RINKWRIGHT_VERSION "\n";
+        return answered();
+    }
+    const Command* command = FindCommand(name == "help" ? rest.front() : name);
+    if (command == nullptr) {
+        return Usage("unknown command " + std::string(name == "help" ? rest.front() : name));
+    }
+    const bool wantsHelp = name == "help" || std::any_of(rest.begin(), rest.end(), [](auto a) {
+                               return a == "--help" || a == "-h";
+                           });
+    if (wantsHelp) {
+        WriteCommandHelp(std::cout, *command);
+        return answered();
+    }
+    return command->run(rest);
 }

@@ -2,12 +2,12 @@
 // written as the main window writes them, and last season's lines of one player edited and
 // saved. Each works on the team as the window holds it after the load (squad line 1 shown,
 // with the corrections showing makes), so the bytes are the window's.
-#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/loaded_view.h"
 #include "rinkwright/editing/print_player.h"
 #include "rinkwright/editing/print_roster.h"
 #include "rinkwright/editing/save_team.h"
 #include "rinkwright/editing/stats_edit.h"
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/tools/cli_common.h"
 
 #include <array>
@@ -138,6 +138,9 @@ int PrintPlayerCommand(const std::vector<std::string_view>& args) {
                                           << " holds no player; nothing was written\n";
                                 return 0;
                             }
+                            if (IsStandardOutput(extra->output)) {
+                                return WriteToStandardOutput(*PlayerCard(shown));
+                            }
                             DiskFiles files;
                             return Printed(PrintPlayer(shown, files, dialogs, &set));
                         });
@@ -155,6 +158,9 @@ int PrintRosterCommand(const std::vector<std::string_view>& args) {
                             auto view = ShownTeam(parsed, set, loaded, dialogs);
                             if (!view) {
                                 return 1;
+                            }
+                            if (IsStandardOutput(extra->output)) {
+                                return WriteToStandardOutput(RosterSheet(view->team, parsed.team));
                             }
                             DiskFiles files;
                             return Printed(
@@ -202,9 +208,17 @@ int EditStatsCommand(const std::vector<std::string_view>& args) {
 std::span<const Command> PrintCommands() {
     static constexpr std::array kCommands = {
         Command{"print-player", "print-player KEYFILE --team T --line L [-o FILE]",
+                "Writes the player card that \"Player\" under \"&Print\" writes, to FILE or "
+                "under the name the editor proposes; -o - writes it to standard output.",
                 PrintPlayerCommand},
-        Command{"print-roster", "print-roster KEYFILE --team T [-o FILE]", PrintRosterCommand},
+        Command{"print-roster", "print-roster KEYFILE --team T [-o FILE]",
+                "Writes the roster sheet that \"Roster\" under \"&Print\" writes, to FILE or "
+                "under the name the editor proposes; -o - writes it to standard output.",
+                PrintRosterCommand},
         Command{"edit-stats", "edit-stats KEYFILE --team T --line L --view 1|2 TEXT",
+                "Replaces last season's (1) or last season's playoff (2) statistics of the "
+                "player on line L with TEXT, the values separated by commas (\"\" resets them "
+                "to 0), and saves the team.",
                 EditStatsCommand},
     };
     return kCommands;

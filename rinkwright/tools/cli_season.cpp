@@ -2,8 +2,8 @@
 // main window's items make them, and the lines record of a team read out. `--seed N` makes
 // a run repeatable: the generator is reseeded from a clock that always reads N where the
 // program would read the time of day.
-#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/load_team.h"
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/season/injuries.h"
 #include "rinkwright/season/injury_window.h"
 #include "rinkwright/season/league_run.h"
@@ -317,10 +317,18 @@ int LinesCommand(const std::vector<std::string_view>& args) {
 
 constexpr Command kCommands[] = {
     Command{"league-run", "league-run KEYFILE [--seed N] [--no-injuries] [--frequency F]",
+            "Runs \"&League transactions\" over the 26 league teams, answered Yes: injuries, "
+            "then the selection, dressing and lines of every computer-operated team.",
             LeagueRunCommand},
-    Command{"roster-moves", "roster-moves KEYFILE --team T [--seed N]", RosterMovesCommand},
-    Command{"calc-injury", "calc-injury KEYFILE --team T [--line L] [--seed N]", CalcInjuryCommand},
-    Command{"lines", "lines KEYFILE --team T", LinesCommand},
+    Command{"roster-moves", "roster-moves KEYFILE --team T [--seed N]",
+            "Runs \"&Roster moves\" on team T and saves it.", RosterMovesCommand},
+    Command{"calc-injury", "calc-injury KEYFILE --team T [--line L] [--seed N]",
+            "Injures the player on line L (without --line, a player drawn at random) and saves "
+            "the team.",
+            CalcInjuryCommand},
+    Command{"lines", "lines KEYFILE --team T",
+            "Prints the 62 bytes of team T's lines record and the players they name.",
+            LinesCommand},
 };
 
 } // namespace

@@ -1,8 +1,8 @@
 // rinkwright-cli's statistics commands: the standings and a day of the schedule as the
 // standings window shows them, and a team's statistics window: its printed report, its
 // saved totals and its last-games view.
-#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/editing/report_file.h"
+#include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/stats/report_text.h"
 #include "rinkwright/tools/cli_common.h"
 
@@ -168,6 +168,9 @@ int StatsReportCommand(const std::vector<std::string_view>& args) {
         args, {"--team", "--view", "--sort-players", "--sort-goalies", "-o"},
         [](const OptionArgs& parsed, const SetFiles& set, const StatsModel& model) {
             const auto output = parsed.values.find("-o");
+            if (output != parsed.values.end() && output->second == "-") {
+                return WriteToStandardOutput(StatsReportBytes(model));
+            }
             const std::filesystem::path path =
                 output != parsed.values.end()
                     ? TypedPath(output->second)
@@ -213,15 +216,23 @@ int LastGamesCommand(const std::vector<std::string_view>& args) {
 
 std::span<const Command> StatsCommands() {
     static constexpr std::array kCommands = {
-        Command{"standings", "standings KEYFILE", StandingsCommand},
-        Command{"schedule", "schedule KEYFILE [--game I]", ScheduleCommand},
+        Command{"standings", "standings KEYFILE",
+                "Prints each division's table, as \"&Standings\" shows it.", StandingsCommand},
+        Command{"schedule", "schedule KEYFILE [--game I]",
+                "Prints the day of game I of the schedule (without --game, the current game).",
+                ScheduleCommand},
         Command{"stats-report",
-                "stats-report KEYFILE --team T [--view current|playoff|last|lastplayoff]\n"
-                "                                      [--sort-players ITEM] [--sort-goalies "
-                "ITEM] [-o FILE]",
+                "stats-report KEYFILE --team T [--view current|playoff|last|lastplayoff] "
+                "[--sort-players ITEM] [--sort-goalies ITEM] [-o FILE]",
+                "Writes the statistics report that \"&Print\" of the statistics window writes, "
+                "sorted by the Sort_pla... and Sort_goa... items named; -o - writes it to "
+                "standard output.",
                 StatsReportCommand},
-        Command{"save-current", "save-current KEYFILE --team T", SaveCurrentCommand},
-        Command{"last-games", "last-games KEYFILE --team T", LastGamesCommand},
+        Command{"save-current", "save-current KEYFILE --team T",
+                "Does what \"&Save Current\" of the statistics window does.", SaveCurrentCommand},
+        Command{"last-games", "last-games KEYFILE --team T",
+                "Prints the lines that \"&Last Game(s)\" of the statistics window shows.",
+                LastGamesCommand},
     };
     return kCommands;
 }

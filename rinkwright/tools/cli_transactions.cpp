@@ -354,12 +354,21 @@ int AddPlayer(const std::vector<std::string_view>& args) {
 
 std::span<const Command> TransactionCommands() {
     static constexpr std::array kCommands = {
-        Command{"trade", "trade KEYFILE --team T --partner P [--out L,...] [--in L,...]", Trade},
-        Command{"relegate", "relegate KEYFILE --team T --line L", Relegate},
-        Command{"promote", "promote KEYFILE --team T --line L", PromoteCommand},
-        Command{"delete", "delete KEYFILE --team T --line L", Delete},
-        Command{"allstar", "allstar KEYFILE --team T --line L", AllStar},
+        Command{"trade", "trade KEYFILE --team T --partner P [--out L,...] [--in L,...]",
+                "Trades the lines given with --out for the partner's lines given with --in, "
+                "then confirms the trade, which writes both teams at once.",
+                Trade},
+        Command{"relegate", "relegate KEYFILE --team T --line L",
+                "Moves the player on squad line L to the farm team and saves the team.", Relegate},
+        Command{"promote", "promote KEYFILE --team T --line L",
+                "Moves farm entry L (29 to 92) to the squad and saves the team.", PromoteCommand},
+        Command{"delete", "delete KEYFILE --team T --line L",
+                "Removes the player on line L from the team and saves it.", Delete},
+        Command{"allstar", "allstar KEYFILE --team T --line L",
+                "Names the player on line L as an All-Star; this is written at once.", AllStar},
         Command{"add-player", "add-player KEYFILE --team T --first F --last N [FIELD=VALUE...]",
+                "Creates a new player named F N on team T, with the fields given as set takes "
+                "them, and saves the team.",
                 AddPlayer},
     };
     return kCommands;

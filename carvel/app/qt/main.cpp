@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QTimer>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -37,6 +39,9 @@ int CCaptureApp::InitInstance(int argc, char** argv) {
         return 0;
     }
     QApplication app(argc, argv);
+    // The desktop entry the window belongs to: docks and task bars group it under the
+    // entry's name and icon (Wayland's app id, X11's startup notification).
+    QGuiApplication::setDesktopFileName("io.github.carvelrinkwright.carvel");
     InstallQtTranslation(app);
     ApplyDialogColours(app);
     CaptureView dialog;
@@ -56,6 +61,20 @@ int CCaptureApp::InitInstance(int argc, char** argv) {
 } // namespace carvel
 
 int main(int argc, char** argv) {
+    // Answered before the single-instance check and without a display, as a terminal
+    // user expects of any program.
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs("usage: carvel [FILE | --help | --version]\n"
+                   "Takes icons out of icon files (.ICO), bitmaps (.BMP) and Windows program\n"
+                   "modules (.EXE, .DLL, .ICL): a dialog in Simplified Chinese. With FILE the\n"
+                   "dialog opens it at once. carvel-cli does the same from the command line.\n",
+                   stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("carvel " CARVEL_VERSION "\n", stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     carvel::CCaptureApp theApp;
     return theApp.InitInstance(argc, argv);
 }

@@ -30,12 +30,14 @@ struct CliRun {
 // Runs carvel-cli with `arguments` through the shell and keeps what it prints on both
 // streams. After `setup` (shell commands: limits, signals), standard error goes into
 // the pipe with standard output (a file-size limit would keep it from a file), and
-// `err` holds both.
-CliRun RunCli(const std::string& arguments, const std::string& setup = "") {
+// `err` holds both. It runs in `folder` (here when empty).
+CliRun RunCli(const std::string& arguments, const std::string& setup = "",
+              const std::string& folder = {}) {
     static const test::TempDir errors;
     const std::string errFile = (errors / "stderr").string();
     std::filesystem::remove(errFile);
-    const std::string command = (setup.empty() ? "" : setup + "; ") + "exec " +
+    const std::string command = (folder.empty() ? "" : "cd '" + folder + "' && ") +
+                                (setup.empty() ? "" : setup + "; ") + "exec " +
                                 std::string(CARVEL_CLI) + " " + arguments +
                                 (setup.empty() ? " 2>" + errFile : std::string(" 2>&1"));
     CliRun run;
@@ -141,6 +143,220 @@ TEST(CarvelCli, ExtractsOneItemLikeTheDialogsSave) {
 
     EXPECT_EQ(RunCli("extract " + f.pe + " --item 3 -o " + ico).status, 2);
     EXPECT_EQ(RunCli("extract " + f.pe + " -o " + (f.dir / "x.txt").string()).status, 2);
+}
+
+// "-o -" writes to standard output what "-o FILE.ico" writes to the file, in the folder
+// it runs in leaves no file named "-" or "-.ICO".
+TEST(CarvelCli, DashWritesTheIconToStandardOutput) {
+    Files f;
+    const std::filesystem::path folder = f.dir / "here";
+    std::filesystem::create_directories(folder);
+    for (const std::string& source : {f.ico, f.pe}) {
+        SCOPED_TRACE(source);
+        for (const char* item : {"0", "1"}) {
+            if (source == f.ico && std::string(item) == "1") {
+                continue; // an icon file lists one item
+            }
+            const std::string file = (f.dir / "file.ico").string();
+            ASSERT_EQ(RunCli("extract " + source + " --item " + item + " -o " + file).status, 0);
+            const CliRun run =
+                RunCli("extract " + source + " --item " + item + " -o - ", "", folder.string());
+            EXPECT_EQ(run.status, 0);
+            const Bytes expected = test::ReadWholeFile(file);
+            ASSERT_FALSE(expected.empty());
+            EXPECT_EQ(Bytes(run.out.begin(), run.out.end()), expected);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+// Several files: each one's listing, as it lists alone, under a header line.
+TEST(CarvelCli, ListsSeveralFilesEachUnderItsHeader) {
+    Files f;
+    const std::string alone1 = RunCli("list " + f.ico).out;
+    const std::string alone2 = RunCli("list " + f.pe).out;
+    ASSERT_FALSE(alone1.empty());
+    ASSERT_FALSE(alone2.empty());
+    const CliRun both = RunCli("list " + f.ico + " " + f.pe);
+    EXPECT_EQ(both.status, 0);
+    EXPECT_EQ(both.out, "==> " + f.ico + " <==\n" + alone1 + "\n==> " + f.pe + " <==\n" + alone2);
+    // One that fails does not stop the others, but fails the run.
+    const CliRun withMissing = RunCli("list " + (f.dir / "none.dll").string() + " " + f.pe);
+    EXPECT_EQ(withMissing.status, 1);
+    EXPECT_EQ(withMissing.out, "==> " + f.pe + " <==\n" + alone2);
+}
+
+// --recursive finds icon files and bitmaps by name and modules by their signature,
+// whatever their names, in name order; what holds no icon is passed over quietly.
+TEST(CarvelCli, RecursiveFindsEveryIconFileAndModuleOfATree) {
+    Files f;
+    const std::filesystem::path tree = f.dir / "tree";
+    std::filesystem::create_directories(tree / "deep" / "deeper");
+    std::filesystem::copy_file(f.ico, tree / "a.ico");
+    std::filesystem::copy_file(f.pe, tree / "deep" / "library.bin");
+    std::filesystem::copy_file(f.ne, tree / "deep" / "deeper" / "old.icl");
+    test::WriteWholeFile((tree / "deep" / "dos.com").string(), {'M', 'Z', 0, 0});
+    test::WriteWholeFile((tree / "notes.txt").string(), {'h', 'i'});
+    const CliRun run = RunCli("list --recursive " + tree.string());
+    EXPECT_EQ(run.status, 0);
+    std::vector<std::string> headers;
+    std::size_t at = 0;
+    while ((at = run.out.find("==> ", at)) != std::string::npos) {
+        const std::size_t end = run.out.find(" <==", at);
+        headers.push_back(run.out.substr(at + 4, end - at - 4));
+        at = end;
+    }
+    EXPECT_EQ(headers, (std::vector<std::string>{(tree / "a.ico").string(),
+                                                 (tree / "deep" / "deeper" / "old.icl").string(),
+                                                 (tree / "deep" / "library.bin").string()}));
+    EXPECT_NE(run.out.find("Icon [10]\t32x32x8 16x16x4"), std::string::npos) << run.out;
+    // A folder without --recursive is a mistake of the command line.
+    EXPECT_EQ(RunCli("list " + tree.string()).status, 2);
+    EXPECT_EQ(RunCli("extract " + tree.string() + " -o x.ico").status, 2);
+}
+
+// Several files with --all: a folder each, named after the file, and one line to end.
+TEST(CarvelCli, ExtractsSeveralFilesIntoAFolderEach) {
+    Files f;
+    const std::filesystem::path out = f.dir / "out";
+    const std::string copy = (f.dir / "copy").string();
+    std::filesystem::create_directories(copy);
+    std::filesystem::copy_file(f.pe, std::filesystem::path(copy) / "LIB.DLL");
+    const CliRun run =
+        RunCli("extract " + f.ico + " " + f.pe + " " + copy + "/LIB.DLL --all -o " + out.string());
+    EXPECT_EQ(run.status, 0);
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out)) {
+        if (entry.is_regular_file()) {
+            written.push_back(std::filesystem::relative(entry.path(), out).string());
+        }
+    }
+    std::sort(written.begin(), written.end());
+    // The two libraries' names differ only in case: the second is numbered.
+    EXPECT_EQ(written,
+              (std::vector<std::string>{"LIB.DLL-2/10.ico", "LIB.DLL-2/2.ico",
+                                        "LIB.DLL-2/A_B_C.ico", "lib.dll/10.ico", "lib.dll/2.ico",
+                                        "lib.dll/A_B_C.ico", "two.ico/two.ico"}));
+    EXPECT_EQ(run.out, "7 files written, 0 items skipped\n");
+}
+
+// A module with two cursor groups (one named) beside an icon group.
+struct CursorFiles {
+    test::TempDir dir;
+    Bytes image16 = test::MakeIconBlock(16, 16, 4, 0x11);
+    Bytes image32 = test::MakeIconBlock(32, 32, 1, 0x01);
+    std::string pe = (dir / "cursors.dll").string();
+
+    static Bytes Cursor(std::uint16_t x, std::uint16_t y, const Bytes& image) {
+        Bytes out;
+        out.reserve(4 + image.size());
+        AppendU16(out, x);
+        AppendU16(out, y);
+        out.insert(out.end(), image.begin(), image.end());
+        return out;
+    }
+    // A group cursor directory: type 2, entries of width, doubled height, planes, bits,
+    // bytes and id.
+    static Bytes Group(std::initializer_list<std::pair<std::uint16_t, std::uint16_t>> sizeAndId) {
+        Bytes out;
+        AppendU16(out, 0);
+        AppendU16(out, 2);
+        AppendU16(out, static_cast<std::uint16_t>(sizeAndId.size()));
+        for (const auto& [size, id] : sizeAndId) {
+            for (const std::uint16_t field :
+                 {size, static_cast<std::uint16_t>(2 * size), std::uint16_t{1}, std::uint16_t{4}}) {
+                AppendU16(out, field);
+            }
+            AppendU32(out, 0);
+            AppendU16(out, id);
+        }
+        return out;
+    }
+
+    CursorFiles() {
+        test::WriteWholeFile(pe,
+                             test::BuildPe({{12, std::uint16_t{5}, 0, Group({{16, 1}, {32, 2}})},
+                                            {12, u"HAND", 0, Group({{16, 1}})},
+                                            {1, std::uint16_t{1}, 0, Cursor(3, 7, image16)},
+                                            {1, std::uint16_t{2}, 0, Cursor(15, 9, image32)},
+                                            {14, std::uint16_t{20}, 0,
+                                             test::MakeGroupDirectory({Entry(16, 4, image16, 30)})},
+                                            {3, std::uint16_t{30}, 0, image16}},
+                                           false)
+                                 .bytes);
+    }
+};
+
+TEST(CarvelCli, ListsTheCursorsOfAModuleWithTheirHotSpots) {
+    CursorFiles f;
+    const CliRun run = RunCli("list --cursors " + f.pe);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Cursor [HAND]\t16x16x4@3,7\nCursor [5]\t16x16x4@3,7 32x32x1@15,9\n");
+    // Without --cursors the same module lists its icon, and only that.
+    EXPECT_EQ(RunCli("list " + f.pe).out, "Icon [20]\t16x16x4\n");
+    // An icon file has no cursors; a module without them says so.
+    Files plain;
+    EXPECT_EQ(RunCli("list --cursors " + plain.ico).status, 1);
+    EXPECT_EQ(RunCli("list --cursors " + plain.pe).status, 1);
+    EXPECT_EQ(RunCli("extract --cursors " + f.pe + " -o one.cur").status, 2);
+    EXPECT_EQ(RunCli("extract --cursors --all --png " + f.pe + " -o dir").status, 2);
+}
+
+TEST(CarvelCli, ExtractsCursorsAsCurFilesThatIcotoolReads) {
+    CursorFiles f;
+    const std::filesystem::path out = f.dir / "out";
+    const CliRun run = RunCli("extract --cursors --all " + f.pe + " -o " + out.string());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "2 files written, 0 items skipped\n");
+    const Bytes cur = test::ReadWholeFile((out / "5.cur").string());
+    ASSERT_EQ(cur.size(), 6 + 2 * 16 + f.image16.size() + f.image32.size());
+    EXPECT_EQ(LoadU16(cur, 2), 2u); // a cursor file
+    // The images follow the directory without the resources' hot-spot prefix.
+    EXPECT_EQ(
+        Bytes(cur.begin() + 38, cur.begin() + 38 + static_cast<std::ptrdiff_t>(f.image16.size())),
+        f.image16);
+    EXPECT_TRUE(std::filesystem::exists(out / "HAND.cur"));
+
+    // icoutils reads what was written, hot spots and all.
+    FILE* pipe = popen(("icotool -l " + (out / "5.cur").string() + " 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string listed;
+    std::array<char, 512> buffer{};
+    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) {
+        listed += buffer.data();
+    }
+    ASSERT_EQ(pclose(pipe), 0) << listed;
+    EXPECT_EQ(listed, "--cursor --index=1 --width=16 --height=16 --bit-depth=4 --palette-size=16 "
+                      "--hotspot-x=3 --hotspot-y=7\n"
+                      "--cursor --index=2 --width=32 --height=32 --bit-depth=1 --palette-size=2 "
+                      "--hotspot-x=15 --hotspot-y=9\n");
+}
+
+TEST(CarvelCli, HelpAndVersionAnswerOnStandardOutput) {
+    struct Case {
+        const char* args;
+        int status;
+        const char* outStart;
+    };
+    const Case cases[] = {
+        {"--help", 0, "carvel-cli: lists and extracts"},
+        {"-h", 0, "carvel-cli: lists and extracts"},
+        {"--version", 0, "carvel-cli 1."},
+        {"", 2, ""},
+        {"--helpful", 2, ""},
+        {"list", 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliRun run = RunCli(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out.substr(0, std::string_view(c.outStart).size()), c.outStart);
+        if (c.status != 0) {
+            EXPECT_EQ(run.out, "");
+        }
+    }
+    EXPECT_NE(RunCli("--help").out.find("extract [--recursive] [--cursors] FILE... --all -o DIR"),
+              std::string::npos);
 }
 
 TEST(CarvelCli, ExtractsEveryGroupUnderSafeNamesWithPngs) {
@@ -362,6 +578,7 @@ TEST(CarvelCliMessages, AFileThatCannotBeReadIsNamedWithTheSystemsReason) {
     const struct {
         std::string file;
         std::vector<std::string> err;
+        int status = 1;
     } cases[] = {
         {missingIco,
          {"carvel-cli: " + missingIco + ": 图标文件打开时出错!",
@@ -369,16 +586,15 @@ TEST(CarvelCliMessages, AFileThatCannotBeReadIsNamedWithTheSystemsReason) {
         {missingDll,
          {"carvel-cli: " + missingDll + "文件载入错误，必须是WIN32的文件!",
           "carvel-cli: " + missingDll + ": No such file or directory"}},
-        {folder,
-         {"carvel-cli: " + folder + ": 图标文件打开时出错!",
-          "carvel-cli: " + folder + ": Is a directory"}},
-        {noGroups, {"carvel-cli: " + noGroups + ": 列举图标资源名时出错!"}},
+        // A folder is a mistake of the command line: --recursive is what reads one.
+        {folder, {"carvel-cli: " + folder + " is a folder; --recursive walks it"}, 2},
+        {noGroups, {"carvel-cli: " + noGroups + ": 列举图标资源名时出错!"}, 1},
     };
     for (const auto& c : cases) {
         for (const std::string command : {"list ", "extract "}) {
             const CliRun run = RunCli(command + c.file + " -o " + (f.dir / "out.ico").string());
             const CliRun listed = command == "list " ? RunCli("list " + c.file) : run;
-            EXPECT_EQ(listed.status, 1) << c.file;
+            EXPECT_EQ(listed.status, c.status) << c.file;
             EXPECT_EQ(Lines(listed.err), c.err) << command << c.file;
         }
     }

@@ -55,6 +55,7 @@ std::map<std::string, std::string> SetFilesIn(const fs::path& dir) {
 
 struct CliRun {
     int code = -1;
+    std::string out;
     std::string err;
 };
 
@@ -63,7 +64,7 @@ CliRun Cli(const std::vector<std::string>& args, const fs::path& cwd) {
     const rinkwright::testing::ProgramRun run =
         rinkwright::testing::RunProgram(PathFromUtf8(RINKWRIGHT_CLI), args, cwd);
     EXPECT_EQ(run.failure, "");
-    return {run.exitCode, run.err};
+    return {run.exitCode, run.out, run.err};
 }
 
 std::uint64_t PointerAt(const std::string& file, std::uint64_t position) {
@@ -193,6 +194,34 @@ TEST_F(CliAgainstWindow, WithoutAFileNameTheProposedNameIsUsed) {
     EXPECT_TRUE(fs::exists(CliOut() / "Print_roster" / "CGYrost.txt"));
 }
 
+// "-o -" puts on standard output the bytes the file would hold (CR LF and all), and writes
+// no file, least of all one named "-".
+TEST_F(CliAgainstWindow, DashWritesTheReportToStandardOutput) {
+    const std::string team = std::to_string(kTeam);
+    const std::vector<std::vector<std::string>> commands = {
+        {"print-player", CliKey(), "--team", team, "--line", "2"},
+        {"print-roster", CliKey(), "--team", team},
+        {"stats-report", CliKey(), "--team", team, "--view", "current"},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0]);
+        const fs::path file = CliOut() / (command[0] + ".txt");
+        auto toFile = command;
+        toFile.insert(toFile.end(), {"-o", file.string()});
+        ASSERT_EQ(Cli(toFile, dir.Path()).code, 0);
+        const fs::path folder = CliOut() / (command[0] + "-dash");
+        fs::create_directories(folder);
+        auto toDash = command;
+        toDash.insert(toDash.end(), {"-o", "-"});
+        const CliRun run = Cli(toDash, folder);
+        EXPECT_EQ(run.code, 0) << run.err;
+        ASSERT_FALSE(Read(file).empty());
+        EXPECT_EQ(run.out, Read(file));
+        EXPECT_NE(run.out.find("\r\n"), std::string::npos);
+        EXPECT_TRUE(Entries(folder).empty());
+    }
+}
+
 TEST_F(CliAgainstWindow, PrintPlayerOnAnEmptyLineWritesNothing) {
     const CliRun run =
         Cli({"print-player", CliKey(), "--team", std::to_string(kTeam), "--line", "92"}, CliOut());
@@ -289,6 +318,44 @@ TEST_F(CliAgainstWindow, EditStatsRefusalsLeaveTheSetAlone) {
         {"edit-stats", CliKey(), "--team", "26", "--line", "1", "--view", "1", "1,2"}, dir.Path());
     EXPECT_EQ(allStars.code, 2);
     EXPECT_EQ(SetFilesIn(CliSet()), before);
+}
+
+// The help answers on standard output with exit 0; a command it does not know is a bad
+// command line, said on standard error.
+TEST(CliHelp, AnswersOnStandardOutput) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string outStart; // empty: nothing on standard output
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "rinkwright-cli: makes demo leagues"},
+        {{"-h"}, 0, "rinkwright-cli: makes demo leagues"},
+        {{"help"}, 0, "rinkwright-cli: makes demo leagues"},
+        {{"--version"}, 0, "rinkwright-cli 1."},
+        {{"help", "set"}, 0, "usage: rinkwright-cli set KEYFILE"},
+        {{"set", "--help"}, 0, "usage: rinkwright-cli set KEYFILE"},
+        {{"print-roster", "league/ABCDEkey.db", "-h"}, 0, "usage: rinkwright-cli print-roster"},
+        {{"help", "no-such-command"}, 2, ""},
+        {{"no-such-command", "--help"}, 2, ""},
+        {{}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(nothing)" : c.args[0] + " " + c.args.back());
+        const CliRun run = Cli(c.args, {});
+        EXPECT_EQ(run.code, c.code);
+        if (c.outStart.empty()) {
+            EXPECT_EQ(run.out, "");
+            EXPECT_NE(run.err.find("usage: rinkwright-cli"), std::string::npos) << run.err;
+        } else {
+            EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart) << run.out;
+            EXPECT_EQ(run.err, "");
+        }
+    }
+    // One command's help is that command's alone.
+    const CliRun one = Cli({"help", "sort"}, {});
+    EXPECT_EQ(one.out.find("print-roster"), std::string::npos) << one.out;
+    EXPECT_NE(one.out.find("by position"), std::string::npos) << one.out;
 }
 
 } // namespace
