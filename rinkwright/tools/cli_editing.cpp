@@ -1,4 +1,5 @@
 // rinkwright-cli's editing commands: edit a player and save the team, sort the squad.
+#include "rinkwright/editing/editable_fields.h"
 #include "rinkwright/editing/save_team.h"
 #include "rinkwright/editing/sort_by_position.h"
 #include "rinkwright/tools/cli_common.h"
@@ -24,6 +25,14 @@ int EditAndSave(const TeamArgs& parsed, const SetFiles& set, LoadedTeam& loaded)
 }
 
 int Set(const std::vector<std::string_view>& args) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << "usage: rinkwright-cli " << EditingCommands()[0].usage << "\n"
+                  << "Edits one player as the window's editors do, then saves the team.\n"
+                  << FieldRangesHelp()
+                  << "A value outside its range, or a name the record cannot hold, is refused "
+                     "(exit 1) and nothing is written.\n";
+        return 0;
+    }
     return OnLoadedTeam(args, true, EditAndSave);
 }
 

@@ -1,0 +1,171 @@
+// rinkwright-cli's spreadsheet commands: a team out to CSV, and a sheet's changes back in
+// as one save of the team.
+#include "rinkwright/editing/editable_fields.h"
+#include "rinkwright/editing/save_team.h"
+#include "rinkwright/editing/team_csv.h"
+#include "rinkwright/tools/cli_common.h"
+
+#include <array>
+
+namespace rinkwright::cli {
+namespace {
+
+constexpr int kAllTeams = 28;
+
+struct CsvArgs {
+    std::string keyFile;
+    int team = -1; // kAllTeams for --all-teams
+    std::optional<std::string> output;
+    std::optional<std::string> input;
+    bool dryRun = false;
+};
+
+// KEYFILE, then the options of `export` (exporting) or of `import`, in any order.
+std::optional<CsvArgs> ParseCsvArgs(const std::vector<std::string_view>& args, bool exporting,
+                                    std::string& problem) {
+    if (args.empty()) {
+        problem = "a KEYFILE is needed";
+        return std::nullopt;
+    }
+    CsvArgs out;
+    out.keyFile = std::string(args[0]);
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string_view a = args[i];
+        const bool last = i + 1 == args.size();
+        if (a == "--team") {
+            const long long n = (last ? std::nullopt : Number(args[i + 1])).value_or(-1);
+            ++i;
+            if (n < 0 || n > 27) {
+                problem = "--team needs a team from 0 to 27";
+                return std::nullopt;
+            }
+            out.team = static_cast<int>(n);
+        } else if (exporting && a == "--all-teams") {
+            out.team = kAllTeams;
+        } else if (exporting && (a == "-o" || a == "--output")) {
+            if (last || args[i + 1].empty()) {
+                problem = std::string(a) + " needs a file name, or - for standard output";
+                return std::nullopt;
+            }
+            out.output = std::string(args[++i]);
+        } else if (!exporting && a == "--dry-run") {
+            out.dryRun = true;
+        } else if (!exporting && !out.input && !a.empty() && a[0] != '-') {
+            out.input = std::string(a);
+        } else {
+            problem = "unexpected argument " + std::string(a);
+            return std::nullopt;
+        }
+    }
+    if (out.team < 0) {
+        problem = exporting ? "--team or --all-teams is needed" : "--team is needed";
+        return std::nullopt;
+    }
+    if (!exporting && !out.input) {
+        problem = "the CSV file to import is needed";
+        return std::nullopt;
+    }
+    return out;
+}
+
+int Export(const std::vector<std::string_view>& args) {
+    std::string problem;
+    const auto parsed = ParseCsvArgs(args, true, problem);
+    if (!parsed) {
+        return Usage(problem);
+    }
+    DiskFiles files;
+    const SetFiles set(files, DatabasePathOf(PathFromUtf8(parsed->keyFile)));
+    if (!PrepareSet(set)) {
+        return 1;
+    }
+    const int first = parsed->team == kAllTeams ? 0 : parsed->team;
+    const int end = parsed->team == kAllTeams ? kAllTeams : parsed->team + 1;
+    std::string csv = TeamCsvHeader();
+    for (int t = first; t < end; ++t) {
+        LoadedTeam loaded;
+        if (auto st = LoadTeam(set, t, loaded); !st) {
+            std::cerr << "rinkwright-cli: " << st.error().message << "; nothing was written\n";
+            return 1;
+        }
+        csv += TeamCsvRows(t, loaded);
+    }
+    if (!parsed->output || *parsed->output == "-") {
+        std::cout.write(csv.data(), static_cast<std::streamsize>(csv.size()));
+        std::cout.flush();
+        return std::cout ? 0 : 1;
+    }
+    const std::filesystem::path path = PathFromUtf8(*parsed->output);
+    if (set.Owns(path)) {
+        std::cerr << "rinkwright-cli: " << *parsed->output
+                  << " is a file of the set itself; nothing was written\n";
+        return 1;
+    }
+    if (auto st = files.WriteAll(
+            path, ByteView(reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size()));
+        !st) {
+        std::cerr << "rinkwright-cli: " << st.error().message << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int Import(const std::vector<std::string_view>& args) {
+    std::string problem;
+    const auto parsed = ParseCsvArgs(args, false, problem);
+    if (!parsed) {
+        return Usage(problem);
+    }
+    DiskFiles files;
+    const auto text = files.ReadAll(PathFromUtf8(*parsed->input));
+    if (!text) {
+        std::cerr << "rinkwright-cli: " << text.error().message << "; nothing was written\n";
+        return 1;
+    }
+    const SetFiles set(files, DatabasePathOf(PathFromUtf8(parsed->keyFile)));
+    if (!PrepareSet(set)) {
+        return 1;
+    }
+    LoadedTeam loaded;
+    if (auto st = LoadTeam(set, parsed->team, loaded); !st) {
+        std::cerr << "rinkwright-cli: " << st.error().message << "; nothing was written\n";
+        return 1;
+    }
+    const std::string_view csv(reinterpret_cast<const char*>(text->data()), text->size());
+    CsvImport result = ImportTeamCsv(parsed->team, loaded, csv);
+    if (!result.problems.empty()) {
+        for (const CsvProblem& p : result.problems) {
+            std::cerr << *parsed->input << ": " << Describe(p) << "\n";
+        }
+        std::cerr << "rinkwright-cli: " << result.problems.size()
+                  << (result.problems.size() == 1 ? " problem" : " problems")
+                  << "; nothing was written\n";
+        return 1;
+    }
+    for (const CsvChange& c : result.changes) {
+        std::cout << c.player << ": " << c.field << " " << c.before << " -> " << c.after << "\n";
+    }
+    if (result.changes.empty()) {
+        std::cout << "No change.\n";
+        return 0;
+    }
+    if (parsed->dryRun) {
+        std::cout << result.changes.size() << (result.changes.size() == 1 ? " change" : " changes")
+                  << " would be saved; nothing was written (--dry-run).\n";
+        return 0;
+    }
+    StderrDialogs dialogs;
+    return SaveTeam(set, parsed->team, result.edited, {}, dialogs).written ? 0 : 1;
+}
+
+} // namespace
+
+std::span<const Command> CsvCommands() {
+    static constexpr std::array kCommands = {
+        Command{"export", "export KEYFILE --team T|--all-teams [-o FILE|-]", Export},
+        Command{"import", "import KEYFILE --team T FILE [--dry-run]", Import},
+    };
+    return kCommands;
+}
+
+} // namespace rinkwright::cli
