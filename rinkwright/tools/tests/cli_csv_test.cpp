@@ -1,0 +1,274 @@
+// The command line keeps the window editors' limits, and a team goes out to a spreadsheet
+// and back in: run as a user runs rinkwright-cli, comparing every byte of the set.
+
+#include "rinkwright/editing/team_csv.h"
+#include "rinkwright/frame/records/path_text.h"
+#include "rinkwright/testing/known_players.h"
+#include "rinkwright/testing/program_fixture.h"
+#include "rinkwright/testing/run_program.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace rinkwright {
+namespace {
+
+namespace fs = std::filesystem;
+using Files = std::map<std::string, std::string>;
+
+testing::ProgramRun Cli(const std::vector<std::string>& args) {
+    testing::ProgramRun run = testing::RunProgram(PathFromUtf8(RINKWRIGHT_CLI), args);
+    EXPECT_EQ(run.failure, "");
+    return run;
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Every file of the folder, whatever its name: a refused command leaves no journal or
+// working file behind either.
+Files FilesIn(const fs::path& dir) {
+    Files files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        files[entry.path().filename().string()] = ReadText(entry.path());
+    }
+    return files;
+}
+
+class CliCsvTest : public ::testing::Test {
+protected:
+    void SetUp() override { key = League("a", "CSVCL"); }
+
+    // A new league in dir/name; its key file.
+    std::string League(const std::string& name, const std::string& prefix) {
+        const fs::path folder = dir.Path() / name;
+        EXPECT_EQ(
+            Cli({"new-league", Utf8FromPath(folder), "--prefix", prefix, "--seed", "7"}).exitCode,
+            0);
+        return Utf8FromPath(folder / (prefix + "key.db"));
+    }
+    fs::path Folder(const std::string& keyFile) const {
+        return PathFromUtf8(keyFile).parent_path();
+    }
+
+    // The exported sheet of team 1 with some cells changed: {line, column, value}.
+    struct Edit {
+        std::string line, column, value;
+    };
+    std::string EditedSheet(const std::vector<Edit>& edits) {
+        const testing::ProgramRun out = Cli({"export", key, "--team", "1"});
+        EXPECT_EQ(out.exitCode, 0) << out.err;
+        auto table = ReadCsv(out.out);
+        EXPECT_TRUE(table.ok());
+        auto& rows = table->rows;
+        std::map<std::string, std::size_t> column;
+        for (std::size_t i = 0; i < rows[0].size(); ++i) {
+            column[rows[0][i]] = i;
+        }
+        for (const Edit& e : edits) {
+            bool found = false;
+            for (auto& row : rows) {
+                if (row[column.at("line")] == e.line) {
+                    row[column.at(e.column)] = e.value;
+                    found = true;
+                }
+            }
+            EXPECT_TRUE(found) << "no line " << e.line;
+        }
+        std::string text;
+        for (const auto& row : rows) {
+            text += CsvRecord(row);
+        }
+        return text;
+    }
+
+    ui::testing::TempDirectory dir;
+    std::string key;
+};
+
+TEST_F(CliCsvTest, SetRefusesWhatNoEditorCouldProduceAndWritesNothing) {
+    const Files before = FilesIn(Folder(key));
+    const struct {
+        std::string line, assignment, says;
+    } cases[] = {
+        {"3", "speed=90", "speed takes 0 to 15, not \"90\""},
+        {"3", "speed=-1", "speed takes 0 to 15"},
+        {"3", "number=100", "number takes 0 to 99"},
+        {"3", "height=91", "height takes 60 to 90"},
+        {"3", "weight=79", "weight takes 80 to 255"},
+        {"3", "position=X", "position takes 67 (C), 76 (LW), 82 (RW), 68 (D) or 71 (G)"},
+        {"3", "status=0", "status takes 1 (Free Agent), 78 (Player) or 89 (Rookie)"},
+        {"3", "experience=6", "experience takes 0 to 5"},
+        {"3", "fighting=14", "fighting takes 0 to 13"},
+        {"3", "hand=2", "hand takes 0 to 1"},
+        {"3", "first=\xC5\x81ukasz", "first name has characters the database cannot store"},
+        {"3", "last=Abcdefghijklmnopqr", "last name has room for 17 characters, not 18"},
+        {"3", "injury=40", "no field injury the editors change for a skater"},
+        {"3", "40=2", "no field 40 the editors change"},
+        {"26", "shotpower=3", "no field shotpower the editors change for a goalie"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.assignment);
+        // A good assignment before the bad one is not applied either.
+        const testing::ProgramRun run =
+            Cli({"set", key, "--team", "1", "--line", c.line, "agility=4", c.assignment});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("nothing was written"), std::string::npos) << run.err;
+        EXPECT_EQ(FilesIn(Folder(key)), before) << "a refused set wrote to the set";
+    }
+    const testing::ProgramRun good = Cli({"set", key, "--team", "1", "--line", "3", "speed=15"});
+    EXPECT_EQ(good.exitCode, 0) << good.err;
+    EXPECT_NE(FilesIn(Folder(key)), before);
+    const testing::ProgramRun dump = Cli({"dump", key, "--team", "1"});
+    EXPECT_TRUE(
+        std::regex_search(dump.out, std::regex("\"row\":3,[^}]*\"fields\":\\[(-?[0-9]+,){9}15,")))
+        << dump.out;
+    const testing::ProgramRun help = Cli({"set", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("Fields take the stored values, as dump shows them"),
+              std::string::npos);
+    EXPECT_NE(help.out.find("speed                 0 to 15"), std::string::npos) << help.out;
+}
+
+TEST_F(CliCsvTest, AnUnchangedExportImportsAsNoChange) {
+    const fs::path sheet = dir.Path() / "team.csv";
+    ASSERT_EQ(Cli({"export", key, "--team", "1", "-o", Utf8FromPath(sheet)}).exitCode, 0);
+    EXPECT_EQ(ReadText(sheet), Cli({"export", key, "--team", "1", "-o", "-"}).out);
+    const Files before = FilesIn(Folder(key));
+    const testing::ProgramRun run = Cli({"import", key, "--team", "1", Utf8FromPath(sheet)});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "No change.\n");
+    EXPECT_EQ(FilesIn(Folder(key)), before);
+}
+
+// A set holding values no editor makes (as sets edited by other tools do): they are
+// exported as they are and, left alone, import as no change.
+TEST_F(CliCsvTest, ValuesNoEditorMakesSurviveARoundTripUntouched) {
+    ASSERT_TRUE(ui::testing::ReshapeTeam(PathFromUtf8(key), 1, [](LoadedTeam& t) {
+        PlayerRow& p = t.table[t.squad[4]];
+        p.fields[field::kStatus] = 0;
+        p.fields[field::kWeight] = 40;
+        p.fields[field::kHeight] = 99;
+        p.fields[23] = 9;   // experience above Superstar
+        p.fields[10] = 200; // agility byte past any rating
+    }));
+    const fs::path sheet = dir.Path() / "odd.csv";
+    ASSERT_EQ(Cli({"export", key, "--team", "1", "-o", Utf8FromPath(sheet)}).exitCode, 0);
+    EXPECT_NE(ReadText(sheet).find(",99,40,0,"), std::string::npos);
+    const Files before = FilesIn(Folder(key));
+    const testing::ProgramRun run = Cli({"import", key, "--team", "1", Utf8FromPath(sheet)});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(FilesIn(Folder(key)), before);
+}
+
+TEST_F(CliCsvTest, AnEditedSheetChangesTheSetAsTheSameSetCommandsWould) {
+    const std::string zoe = "Zo\xC3\xAB", angstrom = "\xC3\x85ngstr\xC3\xB6m",
+                      thor = "\xC3\x9E\xC3\xB3r", misin = "Mi\xC5\xA1in";
+    const std::string text = EditedSheet({{"2", "first", zoe},
+                                          {"2", "last", angstrom},
+                                          {"2", "speed", "15"},
+                                          {"2", "agility", "0"},
+                                          {"2", "number", "0"},
+                                          {"2", "position", "D"},
+                                          {"26", "gloveleft", "3"},
+                                          {"26", "first", thor},
+                                          {"F1", "last", misin},
+                                          {"F1", "weight", "255"}});
+    const fs::path sheet = dir.Path() / "edited.csv";
+    WriteText(sheet, text);
+
+    const std::string other = League("b", "CSVCL");
+    const Files original = FilesIn(Folder(key));
+    ASSERT_EQ(FilesIn(Folder(other)), original);
+
+    const testing::ProgramRun dry =
+        Cli({"import", key, "--team", "1", Utf8FromPath(sheet), "--dry-run"});
+    EXPECT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_NE(dry.out.find(": first "), std::string::npos) << dry.out;
+    EXPECT_NE(dry.out.find(" -> " + zoe + "\n"), std::string::npos) << dry.out;
+    EXPECT_NE(dry.out.find("nothing was written (--dry-run)"), std::string::npos) << dry.out;
+    EXPECT_EQ(FilesIn(Folder(key)), original);
+
+    const testing::ProgramRun run = Cli({"import", key, "--team", "1", Utf8FromPath(sheet)});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    for (const std::vector<std::string>& edit :
+         std::vector<std::vector<std::string>>{{"--line", "2", "first=" + zoe, "last=" + angstrom,
+                                                "speed=15", "agility=0", "number=0", "position=D"},
+                                               {"--line", "26", "gloveleft=3", "first=" + thor},
+                                               {"--line", "29", "last=" + misin, "weight=255"}}) {
+        std::vector<std::string> args = {"set", other, "--team", "1"};
+        args.insert(args.end(), edit.begin(), edit.end());
+        const testing::ProgramRun set = Cli(args);
+        ASSERT_EQ(set.exitCode, 0) << set.err;
+    }
+    const Files imported = FilesIn(Folder(key));
+    EXPECT_NE(imported, original);
+    EXPECT_EQ(imported, FilesIn(Folder(other)));
+    const testing::ProgramRun dump = Cli({"dump", key, "--team", "1"});
+    EXPECT_NE(dump.out.find("\"first\":\"" + zoe + "\",\"last\":\"" + angstrom + "\""),
+              std::string::npos);
+    // And the new state exports and imports as no change.
+    const fs::path again = dir.Path() / "again.csv";
+    ASSERT_EQ(Cli({"export", key, "--team", "1", "-o", Utf8FromPath(again)}).exitCode, 0);
+    EXPECT_EQ(Cli({"import", key, "--team", "1", Utf8FromPath(again)}).out, "No change.\n");
+}
+
+TEST_F(CliCsvTest, OneBadCellRefusesTheWholeFileNamingItsRowAndColumn) {
+    const fs::path sheet = dir.Path() / "bad.csv";
+    WriteText(sheet,
+              EditedSheet({{"2", "speed", "3"}, {"5", "agility", "3"}, {"F2", "speed", "16"}}));
+    const Files before = FilesIn(Folder(key));
+    const testing::ProgramRun run = Cli({"import", key, "--team", "1", Utf8FromPath(sheet)});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(", column speed, value \"16\": speed takes 0 to 15, not \"16\""),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("1 problem; nothing was written"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(FilesIn(Folder(key)), before);
+
+    // A file the spreadsheet saved in its ANSI code page, and a sheet for another team.
+    std::string latin = EditedSheet({{"2", "last", "Dr\xC3\xB8nard"}});
+    latin.replace(latin.find("Dr\xC3\xB8nard"), 8, "Dr\xF8nard");
+    WriteText(sheet, latin);
+    const testing::ProgramRun ansi = Cli({"import", key, "--team", "1", Utf8FromPath(sheet)});
+    EXPECT_EQ(ansi.exitCode, 1);
+    EXPECT_NE(ansi.err.find("not UTF-8"), std::string::npos) << ansi.err;
+    WriteText(sheet, EditedSheet({}));
+    const testing::ProgramRun elsewhere = Cli({"import", key, "--team", "2", Utf8FromPath(sheet)});
+    EXPECT_EQ(elsewhere.exitCode, 1);
+    EXPECT_NE(elsewhere.err.find("the row is for another team; this import is for BUF"),
+              std::string::npos)
+        << elsewhere.err;
+    EXPECT_EQ(FilesIn(Folder(key)), before);
+}
+
+TEST_F(CliCsvTest, EveryTeamInOneFile) {
+    const testing::ProgramRun all = Cli({"export", key, "--all-teams"});
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    const auto table = ReadCsv(all.out);
+    ASSERT_TRUE(table.ok());
+    std::string expected = Cli({"export", key, "--team", "0"}).out;
+    for (int t = 1; t < 28; ++t) {
+        const std::string one = Cli({"export", key, "--team", std::to_string(t)}).out;
+        expected += one.substr(one.find("\r\n") + 2); // each team's rows without the header
+    }
+    EXPECT_EQ(all.out, expected);
+    EXPECT_EQ(all.out.find("\xEF\xBB\xBF", 1), std::string::npos);
+}
+
+} // namespace
+} // namespace rinkwright
