@@ -270,5 +270,46 @@ TEST_F(CliCsvTest, EveryTeamInOneFile) {
     EXPECT_EQ(all.out.find("\xEF\xBB\xBF", 1), std::string::npos);
 }
 
+// The export in LibreOffice Calc and back, when LibreOffice is installed: every cell comes
+// back as it was, and the file Calc writes (without the mark, with LF line ends) imports as
+// no change.
+TEST_F(CliCsvTest, CalcOpensTheExportAndWritesBackTheSameCells) {
+    const std::string soffice = RINKWRIGHT_SOFFICE;
+    if (soffice.empty()) {
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    }
+    const fs::path work = dir.Path() / "calc";
+    fs::create_directories(work / "back");
+    const fs::path sheet = work / "team.csv";
+    ASSERT_EQ(Cli({"export", key, "--team", "1", "-o", Utf8FromPath(sheet)}).exitCode, 0);
+    // A profile of its own, so that the test neither needs nor touches the user's.
+    const std::string profile = "-env:UserInstallation=file://" + (work / "profile").string();
+    const testing::ProgramRun toOds = testing::RunProgram(
+        soffice, {profile, "--headless", "--infilter=CSV:44,34,76,1", "--convert-to", "ods",
+                  "--outdir", work.string(), sheet.string()});
+    ASSERT_EQ(toOds.exitCode, 0) << toOds.err;
+    // Comma, double quote, UTF-8, from line 1; on export: no quotes round every text, cells
+    // as stored rather than as shown.
+    const testing::ProgramRun toCsv = testing::RunProgram(
+        soffice, {profile, "--headless", "--convert-to",
+                  "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false",
+                  "--outdir", (work / "back").string(), (work / "team.ods").string()});
+    ASSERT_EQ(toCsv.exitCode, 0) << toCsv.err;
+    const std::string ours = ReadText(sheet);
+    const std::string calc = ReadText(work / "back" / "team.csv");
+    ASSERT_FALSE(calc.empty()) << toCsv.out << toCsv.err;
+    const auto a = ReadCsv(ours);
+    const auto b = ReadCsv(calc);
+    ASSERT_TRUE(a.ok() && b.ok());
+    EXPECT_EQ(a->rows, b->rows);
+
+    const Files before = FilesIn(Folder(key));
+    const testing::ProgramRun run =
+        Cli({"import", key, "--team", "1", Utf8FromPath(work / "back" / "team.csv")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "No change.\n");
+    EXPECT_EQ(FilesIn(Folder(key)), before);
+}
+
 } // namespace
 } // namespace rinkwright
