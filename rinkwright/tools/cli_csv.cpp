@@ -93,12 +93,25 @@ int Export(const std::vector<std::string_view>& args) {
     if (!parsed->output || *parsed->output == "-") {
         std::cout.write(csv.data(), static_cast<std::streamsize>(csv.size()));
         std::cout.flush();
-        return std::cout ? 0 : 1;
+        if (!std::cout) {
+            std::cerr << "rinkwright-cli: standard output could not be written\n";
+            return 1;
+        }
+        return 0;
     }
     const std::filesystem::path path = PathFromUtf8(*parsed->output);
     if (set.Owns(path)) {
         std::cerr << "rinkwright-cli: " << *parsed->output
                   << " is a file of the set itself; nothing was written\n";
+        return 1;
+    }
+    // The file is replaced in one step, by a rename: over a device or a pipe that would put
+    // a plain file in its place.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        std::cerr << "rinkwright-cli: " << *parsed->output
+                  << " is not a plain file (use -o - for standard output); nothing was written\n";
         return 1;
     }
     if (auto st = files.WriteAll(

@@ -1,12 +1,14 @@
 // The command line keeps the window editors' limits, and a team goes out to a spreadsheet
 // and back in: run as a user runs rinkwright-cli, comparing every byte of the set.
 
+#include "rinkwright/editing/editable_fields.h"
 #include "rinkwright/editing/team_csv.h"
 #include "rinkwright/frame/records/path_text.h"
 #include "rinkwright/testing/known_players.h"
 #include "rinkwright/testing/program_fixture.h"
 #include "rinkwright/testing/run_program.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -14,6 +16,10 @@
 #include <regex>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace rinkwright {
 namespace {
@@ -256,6 +262,19 @@ TEST_F(CliCsvTest, OneBadCellRefusesTheWholeFileNamingItsRowAndColumn) {
     EXPECT_EQ(FilesIn(Folder(key)), before);
 }
 
+#ifndef _WIN32
+// -o replaces a file in one step, by a rename; a pipe or a device named there would be
+// replaced by a plain file, so it is refused (-o - writes to standard output).
+TEST_F(CliCsvTest, ExportLeavesAPipeNamedAsItsFileAlone) {
+    const fs::path pipe = dir.Path() / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const testing::ProgramRun run = Cli({"export", key, "--team", "1", "-o", pipe.string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("is not a plain file"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::is_fifo(pipe));
+}
+#endif
+
 TEST_F(CliCsvTest, EveryTeamInOneFile) {
     const testing::ProgramRun all = Cli({"export", key, "--all-teams"});
     ASSERT_EQ(all.exitCode, 0) << all.err;
@@ -268,6 +287,33 @@ TEST_F(CliCsvTest, EveryTeamInOneFile) {
     }
     EXPECT_EQ(all.out, expected);
     EXPECT_EQ(all.out.find("\xEF\xBB\xBF", 1), std::string::npos);
+}
+
+// The manual lists every field set takes with the range the command holds it to, in one
+// entry of its FIELDS section, so the page cannot drift from the table the command uses.
+TEST(CliManual, ListsEveryFieldWithItsRange) {
+    const std::string page = ReadText(PathFromUtf8(RINKWRIGHT_MAN_PAGE));
+    const std::size_t begin = page.find(".SH FIELDS");
+    const std::size_t end = page.find(".SH", begin + 1);
+    ASSERT_NE(begin, std::string::npos);
+    const std::string section = page.substr(begin, end - begin);
+    std::vector<std::string> entries;
+    for (std::size_t at = section.find(".TP"); at != std::string::npos;) {
+        const std::size_t next = section.find(".TP", at + 3);
+        entries.push_back(section.substr(at, next == std::string::npos ? next : next - at));
+        at = next;
+    }
+    for (const EditableField& f : EditableFields()) {
+        const std::string name(f.name);
+        const auto entry = std::find_if(entries.begin(), entries.end(), [&](const std::string& e) {
+            const std::string head = e.substr(0, e.find('\n', 4));
+            return std::regex_search(head, std::regex("[ \"]" + name + "[\" ]|" + name + "$"));
+        });
+        ASSERT_NE(entry, entries.end()) << name << " is not in the manual's FIELDS";
+        EXPECT_NE(entry->find(RangeText(f)), std::string::npos)
+            << name << " is not listed as " << RangeText(f) << " in\n"
+            << *entry;
+    }
 }
 
 // The export in LibreOffice Calc and back, when LibreOffice is installed: every cell comes
