@@ -236,7 +236,7 @@ std::vector<std::size_t> MatchHeader(const std::vector<std::string>& header,
 
 // One changed cell of an editable column into `edited`; a problem when it is refused.
 void ApplyCell(const Column& c, const std::string& cell, const PlayerRow& original,
-               PlayerRow& edited, int rowNumber, const std::string& player, CsvImport& out) {
+               PlayerRow& edited, int rowNumber, const std::string& player, LeagueCsvImport& out) {
     const bool goalie = original.IsGoalie();
     const auto refuse = [&](std::string reason) {
         out.problems.push_back({rowNumber, c.name, cell, std::move(reason)});
@@ -397,9 +397,98 @@ std::string TeamCsv(int team, const LoadedTeam& loaded) {
     return TeamCsvHeader() + TeamCsvRows(team, loaded);
 }
 
-CsvImport ImportTeamCsv(int team, const LoadedTeam& loaded, std::string_view text) {
-    CsvImport out;
-    out.edited = loaded;
+namespace {
+
+// The team index an abbreviation of the team column names; -1 for none.
+int TeamOf(std::string_view abbreviation) {
+    for (int t = 0; t < static_cast<int>(TeamNameTable::kEntries.size()); ++t) {
+        if (TeamNameTable::Abbreviation(t + 1) == abbreviation) {
+            return t;
+        }
+    }
+    return -1;
+}
+
+// Applies one record (`cells`, in the file's column order) to its team in `out`.
+void ImportRecord(const std::vector<std::string>& cells, std::size_t headerSize,
+                  const std::vector<std::size_t>& where, int rowNumber,
+                  const std::map<int, LoadedTeam>& teams, std::set<std::pair<int, int>>& seen,
+                  LeagueCsvImport& out) {
+    const auto& columns = Columns();
+    const auto cellOf = [&](ColumnKind kind) -> const std::string& {
+        std::size_t i = 0;
+        while (columns[i].kind != kind) {
+            ++i;
+        }
+        return cells[where[i]];
+    };
+    const auto problem = [&](ColumnKind kind, std::string reason) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].kind == kind) {
+                out.problems.push_back(
+                    {rowNumber, columns[i].name, cells[where[i]], std::move(reason)});
+                return;
+            }
+        }
+    };
+    if (cells.size() != headerSize) {
+        out.problems.push_back({rowNumber, "", "",
+                                "the row has " + std::to_string(cells.size()) +
+                                    " cells and the header " + std::to_string(headerSize)});
+        return;
+    }
+    const int team = TeamOf(cellOf(ColumnKind::Team));
+    const auto loadedTeam = teams.find(team);
+    if (loadedTeam == teams.end()) {
+        std::string reason = team < 0 ? "no team is called so" : "the row is for another team";
+        if (teams.size() == 1) {
+            reason += "; this import is for " +
+                      std::string(TeamNameTable::Abbreviation(teams.begin()->first + 1));
+        }
+        problem(ColumnKind::Team, reason);
+        return;
+    }
+    const LoadedTeam& loaded = loadedTeam->second;
+    const std::string abbreviation(TeamNameTable::Abbreviation(team + 1));
+    const int line = LineFromLabel(cellOf(ColumnKind::Line));
+    if (line == 0) {
+        problem(ColumnKind::Line, "a squad line is 1 to 28, a farm slot F1 to F64");
+        return;
+    }
+    if (!seen.insert({team, line}).second) {
+        problem(ColumnKind::Line, "a second row for line " + LineLabel(line) +
+                                      (teams.size() == 1 ? "" : " of " + abbreviation));
+        return;
+    }
+    const int row = RowAt(loaded, line);
+    if (row == kScratchRow) {
+        problem(ColumnKind::Line,
+                "line " + LineLabel(line) + " of " + abbreviation + " holds no player");
+        return;
+    }
+    const PlayerRow& original = loaded.table[row];
+    const std::string name = NameText(original);
+    if (cellOf(ColumnKind::Player) != name) {
+        problem(ColumnKind::Player, "not on the team: line " + LineLabel(line) + " holds " +
+                                        (name.empty() ? "a player without a name" : name));
+        return;
+    }
+    const std::string player = (teams.size() == 1 ? "" : abbreviation + " ") + "line " +
+                               LineLabel(line) + " (" + name + ")";
+    PlayerRow& edited = out.edited.at(team).table[row];
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const std::string& cell = cells[where[i]];
+        if (cell != Cell(columns[i], team, line, original)) {
+            ApplyCell(columns[i], cell, original, edited, rowNumber, player, out);
+        }
+    }
+}
+
+} // namespace
+
+LeagueCsvImport ImportLeagueCsv(const std::map<int, LoadedTeam>& teams, std::string_view text) {
+    LeagueCsvImport out;
+    out.edited = teams;
     auto table = ReadCsv(text);
     if (!table) {
         out.problems.push_back({0, "", "", table.error().message});
@@ -414,71 +503,25 @@ CsvImport ImportTeamCsv(int team, const LoadedTeam& loaded, std::string_view tex
     if (!out.problems.empty()) {
         return out;
     }
-    const auto& columns = Columns();
-    const auto at = [&](const std::vector<std::string>& cells, ColumnKind kind) {
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            if (columns[i].kind == kind) {
-                return cells[where[i]];
-            }
-        }
-        return std::string();
-    };
-    std::set<int> seen;
+    std::set<std::pair<int, int>> seen;
     for (std::size_t r = 1; r < table->rows.size(); ++r) {
-        const std::vector<std::string>& cells = table->rows[r];
-        const int rowNumber = static_cast<int>(r) + 1;
-        const auto problem = [&](ColumnKind kind, std::string reason) {
-            for (std::size_t i = 0; i < columns.size(); ++i) {
-                if (columns[i].kind == kind) {
-                    out.problems.push_back(
-                        {rowNumber, columns[i].name, cells[where[i]], std::move(reason)});
-                    return;
-                }
-            }
-        };
-        if (cells.size() != header.size()) {
-            out.problems.push_back({rowNumber, "", "",
-                                    "the row has " + std::to_string(cells.size()) +
-                                        " cells and the header " + std::to_string(header.size())});
-            continue;
-        }
-        const std::string abbreviation(TeamNameTable::Abbreviation(team + 1));
-        if (at(cells, ColumnKind::Team) != abbreviation) {
-            problem(ColumnKind::Team,
-                    "the row is for another team; this import is for " + abbreviation);
-            continue;
-        }
-        const int line = LineFromLabel(at(cells, ColumnKind::Line));
-        if (line == 0) {
-            problem(ColumnKind::Line, "a squad line is 1 to 28, a farm slot F1 to F64");
-            continue;
-        }
-        if (!seen.insert(line).second) {
-            problem(ColumnKind::Line, "a second row for line " + LineLabel(line));
-            continue;
-        }
-        const int row = RowAt(loaded, line);
-        if (row == kScratchRow) {
-            problem(ColumnKind::Line,
-                    "line " + LineLabel(line) + " of " + abbreviation + " holds no player");
-            continue;
-        }
-        const PlayerRow& original = loaded.table[row];
-        const std::string name = NameText(original);
-        if (at(cells, ColumnKind::Player) != name) {
-            problem(ColumnKind::Player, "not on the team: line " + LineLabel(line) + " holds " +
-                                            (name.empty() ? "a player without a name" : name));
-            continue;
-        }
-        const std::string player = "line " + LineLabel(line) + " (" + name + ")";
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            const std::string& cell = cells[where[i]];
-            if (cell != Cell(columns[i], team, line, original)) {
-                ApplyCell(columns[i], cell, original, out.edited.table[row], rowNumber, player,
-                          out);
-            }
-        }
+        ImportRecord(table->rows[r], header.size(), where, static_cast<int>(r) + 1, teams, seen,
+                     out);
     }
+    if (!out.problems.empty()) {
+        // Nothing of a refused sheet is kept, not even its good cells.
+        out.edited = teams;
+        out.changes.clear();
+    }
+    return out;
+}
+
+CsvImport ImportTeamCsv(int team, const LoadedTeam& loaded, std::string_view text) {
+    LeagueCsvImport league = ImportLeagueCsv({{team, loaded}}, text);
+    CsvImport out;
+    out.edited = std::move(league.edited.at(team));
+    out.changes = std::move(league.changes);
+    out.problems = std::move(league.problems);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "rinkwright/editing/player_table.h"
 #include "rinkwright/frame/records/result.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,9 +41,9 @@ std::string TeamCsv(int team, const LoadedTeam& loaded);
 std::string TeamCsvHeader();
 std::string TeamCsvRows(int team, const LoadedTeam& loaded);
 
-// What importing a sheet into team `team` would do.
+// What importing a sheet would do.
 struct CsvChange {
-    std::string player; // "line 3 (Ann Able)"
+    std::string player; // "line 3 (Ann Able)"; "BOS line 3 (Ann Able)" for several teams
     std::string field;  // the column
     std::string before, after;
 };
@@ -57,7 +58,16 @@ struct CsvImport {
     std::vector<CsvChange> changes;
     std::vector<CsvProblem> problems; // any problem: nothing may be saved
 };
+// Into team `team` alone: a row for any other team is a problem.
 CsvImport ImportTeamCsv(int team, const LoadedTeam& loaded, std::string_view text);
+
+// Into the teams loaded in `teams` (by team index, 0..27), each row into its own team.
+struct LeagueCsvImport {
+    std::map<int, LoadedTeam> edited; // the teams of `teams` with every change applied
+    std::vector<CsvChange> changes;
+    std::vector<CsvProblem> problems;
+};
+LeagueCsvImport ImportLeagueCsv(const std::map<int, LoadedTeam>& teams, std::string_view text);
 
 // "row 4, column speed, value "90": speed takes 0 to 15, not "90"".
 std::string Describe(const CsvProblem& problem);

@@ -6,6 +6,8 @@
 #include "rinkwright/tools/cli_common.h"
 
 #include <array>
+#include <map>
+#include <set>
 
 namespace rinkwright::cli {
 namespace {
@@ -40,7 +42,7 @@ std::optional<CsvArgs> ParseCsvArgs(const std::vector<std::string_view>& args, b
                 return std::nullopt;
             }
             out.team = static_cast<int>(n);
-        } else if (exporting && a == "--all-teams") {
+        } else if (a == "--all-teams") {
             out.team = kAllTeams;
         } else if (exporting && (a == "-o" || a == "--output")) {
             if (last || args[i + 1].empty()) {
@@ -58,7 +60,7 @@ std::optional<CsvArgs> ParseCsvArgs(const std::vector<std::string_view>& args, b
         }
     }
     if (out.team < 0) {
-        problem = exporting ? "--team or --all-teams is needed" : "--team is needed";
+        problem = "--team or --all-teams is needed";
         return std::nullopt;
     }
     if (!exporting && !out.input) {
@@ -123,6 +125,44 @@ int Export(const std::vector<std::string_view>& args) {
     return 0;
 }
 
+// Plans the save of every team the sheet changes and lands them as one operation: all of
+// them or, when one is refused or a write fails, none.
+int SaveTeams(const SetFiles& set, const std::map<int, LoadedTeam>& teams,
+              const std::set<int>& changed) {
+    StderrDialogs dialogs;
+    auto index = set.Index();
+    if (!index) {
+        std::cerr << "rinkwright-cli: " << index.error().message << "; nothing was written\n";
+        return 1;
+    }
+    std::vector<SavePlan> plans;
+    for (int team : changed) {
+        auto plan = PlanSave(**index, team, teams.at(team), dialogs);
+        if (!plan) {
+            std::cerr << "rinkwright-cli: nothing was written\n";
+            return 1;
+        }
+        plans.push_back(std::move(*plan));
+    }
+    SetTransaction tx = set.Begin();
+    for (const SavePlan& plan : plans) {
+        if (auto st = ApplyPlan(tx, plan); !st) {
+            std::cerr << "rinkwright-cli: " << st.error().message << "; nothing was written\n";
+            return 1;
+        }
+    }
+    if (auto st = tx.Commit(); !st) {
+        std::cerr << "rinkwright-cli: " << st.error().message << "; nothing was written\n";
+        return 1;
+    }
+    for (const SavePlan& plan : plans) {
+        for (const std::string& note : plan.adjustments) {
+            std::cerr << "Values changed: " << Windows1252ToUtf8(note) << "\n";
+        }
+    }
+    return 0;
+}
+
 int Import(const std::vector<std::string_view>& args) {
     std::string problem;
     const auto parsed = ParseCsvArgs(args, false, problem);
@@ -139,13 +179,17 @@ int Import(const std::vector<std::string_view>& args) {
     if (!PrepareSet(set)) {
         return 1;
     }
-    LoadedTeam loaded;
-    if (auto st = LoadTeam(set, parsed->team, loaded); !st) {
-        std::cerr << "rinkwright-cli: " << st.error().message << "; nothing was written\n";
-        return 1;
+    std::map<int, LoadedTeam> teams;
+    const int first = parsed->team == kAllTeams ? 0 : parsed->team;
+    const int end = parsed->team == kAllTeams ? kAllTeams : parsed->team + 1;
+    for (int t = first; t < end; ++t) {
+        if (auto st = LoadTeam(set, t, teams[t]); !st) {
+            std::cerr << "rinkwright-cli: " << st.error().message << "; nothing was written\n";
+            return 1;
+        }
     }
     const std::string_view csv(reinterpret_cast<const char*>(text->data()), text->size());
-    CsvImport result = ImportTeamCsv(parsed->team, loaded, csv);
+    const LeagueCsvImport result = ImportLeagueCsv(teams, csv);
     if (!result.problems.empty()) {
         for (const CsvProblem& p : result.problems) {
             std::cerr << *parsed->input << ": " << Describe(p) << "\n";
@@ -167,8 +211,13 @@ int Import(const std::vector<std::string_view>& args) {
                   << " would be saved; nothing was written (--dry-run).\n";
         return 0;
     }
-    StderrDialogs dialogs;
-    return SaveTeam(set, parsed->team, result.edited, {}, dialogs).written ? 0 : 1;
+    std::set<int> changed;
+    for (const auto& [team, edited] : result.edited) {
+        if (edited.table.rows != teams.at(team).table.rows) {
+            changed.insert(team);
+        }
+    }
+    return SaveTeams(set, result.edited, changed);
 }
 
 } // namespace
@@ -176,7 +225,7 @@ int Import(const std::vector<std::string_view>& args) {
 std::span<const Command> CsvCommands() {
     static constexpr std::array kCommands = {
         Command{"export", "export KEYFILE --team T|--all-teams [-o FILE|-]", Export},
-        Command{"import", "import KEYFILE --team T FILE [--dry-run]", Import},
+        Command{"import", "import KEYFILE --team T|--all-teams FILE [--dry-run]", Import},
     };
     return kCommands;
 }

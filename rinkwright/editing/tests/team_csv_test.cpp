@@ -347,6 +347,8 @@ TEST_F(TeamCsvTest, RefusesTheWholeSheetNamingEachProblem) {
         EXPECT_NE(p.reason.find(c.reason), std::string::npos) << p.reason;
         EXPECT_NE(Describe(p).find("row " + std::to_string(c.row) + ", column " + c.column),
                   std::string::npos);
+        EXPECT_TRUE(result.changes.empty());
+        EXPECT_EQ(result.edited.table.rows, team.table.rows) << "the good edit was kept";
     }
 }
 

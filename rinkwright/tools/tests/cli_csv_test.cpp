@@ -275,7 +275,7 @@ TEST_F(CliCsvTest, ExportLeavesAPipeNamedAsItsFileAlone) {
 }
 #endif
 
-TEST_F(CliCsvTest, EveryTeamInOneFile) {
+TEST_F(CliCsvTest, EveryTeamInOneFileAndBack) {
     const testing::ProgramRun all = Cli({"export", key, "--all-teams"});
     ASSERT_EQ(all.exitCode, 0) << all.err;
     const auto table = ReadCsv(all.out);
@@ -287,6 +287,51 @@ TEST_F(CliCsvTest, EveryTeamInOneFile) {
     }
     EXPECT_EQ(all.out, expected);
     EXPECT_EQ(all.out.find("\xEF\xBB\xBF", 1), std::string::npos);
+
+    // Back in, every team's rows into its team, as one save: changes to two teams land
+    // together, as the same two set commands would; one bad cell keeps both out.
+    auto rows = table->rows;
+    const auto column = [&](std::string_view name) {
+        return static_cast<std::size_t>(std::find(rows[0].begin(), rows[0].end(), name) -
+                                        rows[0].begin());
+    };
+    const auto rowOf = [&](const std::string& team, const std::string& line) -> auto& {
+        for (auto& r : rows) {
+            if (r[column("team (read-only)")] == team && r[column("line")] == line) {
+                return r;
+            }
+        }
+        ADD_FAILURE() << team << " " << line;
+        return rows[0];
+    };
+    const auto sheetText = [&] {
+        std::string text;
+        for (const auto& r : rows) {
+            text += CsvRecord(r);
+        }
+        return text;
+    };
+    const fs::path sheet = dir.Path() / "league.csv";
+    const Files before = FilesIn(Folder(key));
+    rowOf("ANA", "4")[column("speed")] = "16";
+    rowOf("WIN", "F1")[column("last")] = "Dr\xC3\xB8nard";
+    WriteText(sheet, sheetText());
+    const testing::ProgramRun bad = Cli({"import", key, "--all-teams", Utf8FromPath(sheet)});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.err.find(", column speed, value \"16\""), std::string::npos) << bad.err;
+    EXPECT_EQ(FilesIn(Folder(key)), before);
+
+    rowOf("ANA", "4")[column("speed")] = "14";
+    WriteText(sheet, sheetText());
+    const testing::ProgramRun run = Cli({"import", key, "--all-teams", Utf8FromPath(sheet)});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("WIN line F1 ("), std::string::npos) << run.out;
+    const std::string other = League("b", "CSVCL");
+    ASSERT_EQ(Cli({"set", other, "--team", "0", "--line", "4", "speed=14"}).exitCode, 0);
+    ASSERT_EQ(Cli({"set", other, "--team", "25", "--line", "29", "last=Dr\xC3\xB8nard"}).exitCode,
+              0);
+    EXPECT_NE(FilesIn(Folder(key)), before);
+    EXPECT_EQ(FilesIn(Folder(key)), FilesIn(Folder(other)));
 }
 
 // The manual lists every field set takes with the range the command holds it to, in one
