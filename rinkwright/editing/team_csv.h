@@ -15,7 +15,8 @@
 //
 // The text is UTF-8 with a byte-order mark, RFC 4180 quoting and CR LF line ends. The
 // mark is what tells Excel the file is UTF-8 (without it, it reads the ANSI code page and
-// garbles every accent); LibreOffice and the CSV readers of scripting languages skip it.
+// garbles every accent). LibreOffice reads the mark as text unless it is told the file is
+// UTF-8, as its import asks anyway, and then drops it; so do most CSV readers.
 // The reader takes the file with or without the mark and with LF line ends as well, as
 // a spreadsheet may write it back.
 
