@@ -7,6 +7,7 @@
 #include "rinkwright/testing/known_players.h"
 #include "rinkwright/testing/program_fixture.h"
 #include "rinkwright/testing/run_program.h"
+#include "rinkwright/testing/set_fixture.h"
 
 #include <algorithm>
 #include <fstream>
@@ -177,6 +178,118 @@ TEST_F(CliCsvTest, ValuesNoEditorMakesSurviveARoundTripUntouched) {
     const testing::ProgramRun run = Cli({"import", key, "--team", "1", Utf8FromPath(sheet)});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(FilesIn(Folder(key)), before);
+}
+
+// A set put together byte by byte from the file layouts, as another tool would have written
+// it: the West All Stars (no squad minimums) with a skater on line 1, a goalie on line 26
+// and a skater in farm slot 3 (loaded as the first farm entry, F1), holding values no editor makes
+// (status Unknown, no height or weight, experience 9, a skater's fighting 0).
+std::string HandBuiltSet(const fs::path& folder) {
+    constexpr std::uint64_t kTeam = 26;
+    testing::TinySet s;
+    testing::Put(s[SetFile::Pointer], 1, {180, 0, 0, 0}); // the free pointer: after 3 records
+    testing::Put(s[SetFile::Team], 795 * kTeam + 100, {0, 0, 0, 0});
+    testing::Put(s[SetFile::Team], 795 * kTeam + 100 + 4 * 25, {60, 0, 0, 0});
+    testing::Put(s[SetFile::Farm], 256 * kTeam + 1 + 4 * 2, {120, 0, 0, 0});
+    Bytes& key = s[SetFile::Key];
+    key.assign(180, 0);
+    // Skater: attribute 0, career 0, season 0; 0 inches, 0 pounds, Unknown, not injured.
+    testing::Put(key, 1, {26, 19, 'L'});
+    testing::PutText(key, 4, "S\xF6ren");
+    testing::PutText(key, 20, "Brannberg");
+    testing::PutText(key, 49, "NONEAB12");
+    testing::Put(key, 57, {0, 0, 0, 0});
+    // Goalie: attribute 21, career 40, season 47.
+    testing::Put(key, 61, {26, 30, 'G'});
+    testing::PutText(key, 64, "Edvin");
+    testing::PutText(key, 80, "Kastholm");
+    testing::Put(key, 97, {21, 0, 0, 0, 40, 0, 0, 0, 47, 0, 0, 0});
+    testing::PutText(key, 109, "NONENONE");
+    testing::Put(key, 117, {70, 185, 'Y', 0});
+    // Farm skater: attribute 38, career 84, season 101.
+    testing::Put(key, 121, {26, 8, 'C'});
+    testing::PutText(key, 124, "Ulf");
+    testing::PutText(key, 140,
+                     "\xC5"
+                     "berg");
+    testing::Put(key, 157, {38, 0, 0, 0, 84, 0, 0, 0, 101, 0, 0, 0});
+    testing::PutText(key, 169, "NONENONE");
+    testing::Put(key, 177, {72, 190, 'N', 0});
+    Bytes& att = s[SetFile::Attribute];
+    att.assign(21 + 17 + 21, 0);
+    for (std::uint8_t i = 1; i <= 21; ++i) {
+        testing::Put(att, i, {static_cast<std::uint8_t>(i % 16)});
+        testing::Put(att, 38u + i, {static_cast<std::uint8_t>((i + 5) % 16)});
+    }
+    testing::Put(att, 16, {9}); // experience 9 (attribute byte 16 is field 23)
+    testing::Put(att, 21, {0}); // fighting 0
+    for (std::uint8_t i = 1; i <= 17; ++i) {
+        testing::Put(att, 21u + i, {static_cast<std::uint8_t>(i % 16)});
+    }
+    s[SetFile::Career].assign(40 + 44 + 40, 0);
+    testing::Put(s[SetFile::Career], 1, {80, 0, 31, 0}); // 80 games, 31 goals
+    s[SetFile::Season].assign(47 + 54 + 47, 0);
+    fs::create_directories(folder);
+    return s.WriteTo(folder, "HANDB") + "key.db";
+}
+
+TEST_F(CliCsvTest, ASetThisProjectDidNotWriteGoesOutAndBackByteForByte) {
+    const std::string hand = HandBuiltSet(dir.Path() / "hand");
+    const std::string copy = HandBuiltSet(dir.Path() / "copy");
+    const fs::path sheet = dir.Path() / "hand.csv";
+    ASSERT_EQ(Cli({"export", hand, "--team", "26", "-o", Utf8FromPath(sheet)}).exitCode, 0);
+    const std::string text = ReadText(sheet);
+    // Three rows, the values as they are on disk, names through Windows-1252.
+    EXPECT_NE(text.find("\r\nWES,1,S\xC3\xB6ren Brannberg,S\xC3\xB6ren,Brannberg,19,76,0,0,0,"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\r\nWES,26,Edvin Kastholm,"), std::string::npos);
+    EXPECT_NE(text.find("\r\nWES,F1,Ulf \xC3\x85"
+                        "berg,"),
+              std::string::npos);
+    const Files before = FilesIn(Folder(hand));
+    const testing::ProgramRun same = Cli({"import", hand, "--team", "26", Utf8FromPath(sheet)});
+    EXPECT_EQ(same.out, "No change.\n") << same.err;
+    EXPECT_EQ(FilesIn(Folder(hand)), before);
+
+    // Edited: a name with an accent, a rating, a number and a position.
+    auto table = ReadCsv(text);
+    ASSERT_TRUE(table.ok());
+    auto& rows = table->rows;
+    const auto at = [&](std::size_t row, std::string_view column) -> std::string& {
+        return rows[row][static_cast<std::size_t>(
+            std::find(rows[0].begin(), rows[0].end(), column) - rows[0].begin())];
+    };
+    at(1, "last") = "Br\xC3\xA4nnberg";
+    at(1, "speed") = "15";
+    at(1, "position") = "C";
+    at(2, "number") = "1";
+    at(3, "weight") = "201";
+    std::string edited;
+    for (const auto& r : rows) {
+        edited += CsvRecord(r);
+    }
+    WriteText(sheet, edited);
+    const testing::ProgramRun run = Cli({"import", hand, "--team", "26", Utf8FromPath(sheet)});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const std::vector<std::string>& edit : std::vector<std::vector<std::string>>{
+             {"--line", "1", "last=Br\xC3\xA4nnberg", "speed=15", "position=C"},
+             {"--line", "26", "number=1"},
+             {"--line", "29", "weight=201"}}) {
+        std::vector<std::string> args = {"set", copy, "--team", "26"};
+        args.insert(args.end(), edit.begin(), edit.end());
+        ASSERT_EQ(Cli(args).exitCode, 0);
+    }
+    EXPECT_NE(FilesIn(Folder(hand)), before);
+    EXPECT_EQ(FilesIn(Folder(hand)), FilesIn(Folder(copy)));
+    // The edited key record, byte by byte where the edits went: last name at 20..36,
+    // position at 3; speed is attribute byte 2.
+    const std::string keyBytes = ReadText(PathFromUtf8(hand));
+    EXPECT_EQ(keyBytes.substr(19, 17), std::string("Br\xE4nnberg") + std::string(8, '\0'));
+    EXPECT_EQ(keyBytes[2], 'C');
+    EXPECT_EQ(keyBytes[60 + 1], 1);
+    EXPECT_EQ(static_cast<unsigned char>(keyBytes[120 + 57]), 201);
+    EXPECT_EQ(ReadText(Folder(hand) / "HANDBatt.db")[1], 15);
 }
 
 TEST_F(CliCsvTest, AnEditedSheetChangesTheSetAsTheSameSetCommandsWould) {
