@@ -186,6 +186,12 @@ protected:
         ADD_FAILURE() << "no column " << name;
         return 0;
     }
+    // The sheet with its last name column called "first" as well.
+    Rows Twice() const {
+        Rows sheet = Sheet();
+        sheet[0][Column(sheet, "last")] = "first";
+        return sheet;
+    }
     static std::string Text(const Rows& sheet) {
         std::string text;
         for (const auto& r : sheet) {
@@ -331,7 +337,9 @@ TEST_F(TeamCsvTest, RefusesTheWholeSheetNamingEachProblem) {
         {With(3, "player (read-only)", other), 3, "player (read-only)", "not on the team"},
         {With(3, "line", "F64"), 3, "line", "holds no player"},
         {With(3, "line", "29"), 3, "line", "a squad line is 1 to 28"},
-        {With(3, "team (read-only)", "BOS"), 3, "team (read-only)", "for another team"},
+        {With(3, "team (read-only)", "BOS"), 3, "team (read-only)",
+         "the row is for another team; this import is for CHI"},
+        {With(3, "team (read-only)", "XYZ"), 3, "team (read-only)", "no team is called so"},
         {With(3, "line", "1"), 3, "line", "a second row for line 1"},
     };
     ASSERT_FALSE(two.IsGoalie());
@@ -371,6 +379,7 @@ TEST_F(TeamCsvTest, RefusesASheetOfAnotherShape) {
     } cases[] = {
         {Text(missing), "row 1, column bias: the column is missing"},
         {Text(extra), "row 1, column notes, value \"notes\": no such column"},
+        {Text(Twice()), "row 1, column first, value \"first\": the column is there twice"},
         {Text(shortRow), "row 5: the row has"},
         {"", "the file is empty"},
         {"team (read-only),line\r\n\"CHI,1\r\n", "a quoted cell never ends"},

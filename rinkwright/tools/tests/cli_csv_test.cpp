@@ -252,6 +252,34 @@ TEST_F(CliCsvTest, ASetThisProjectDidNotWriteGoesOutAndBackByteForByte) {
     EXPECT_EQ(same.out, "No change.\n") << same.err;
     EXPECT_EQ(FilesIn(Folder(hand)), before);
 
+    // The goalie made a skater: his attribute record has room for a goalie's 17 bytes only,
+    // so the save is refused, together with the good edit beside it.
+    {
+        auto table = ReadCsv(text);
+        ASSERT_TRUE(table.ok());
+        auto& rows = table->rows;
+        const auto column = [&](std::string_view name) {
+            return static_cast<std::size_t>(std::find(rows[0].begin(), rows[0].end(), name) -
+                                            rows[0].begin());
+        };
+        rows[1][column("speed")] = "14";
+        rows[2][column("position")] = "C";
+        std::string refused;
+        for (const auto& r : rows) {
+            refused += CsvRecord(r);
+        }
+        WriteText(dir.Path() / "refused.csv", refused);
+        const testing::ProgramRun run =
+            Cli({"import", hand, "--team", "26", Utf8FromPath(dir.Path() / "refused.csv")});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("Team not saved: Edvin Kastholm needs 21 bytes in the attribute "
+                               "file as a skater, but his record there has room for 17."),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find("nothing was written"), std::string::npos);
+        EXPECT_EQ(FilesIn(Folder(hand)), before);
+    }
+
     // Edited: a name with an accent, a rating, a number and a position.
     auto table = ReadCsv(text);
     ASSERT_TRUE(table.ok());
@@ -378,13 +406,19 @@ TEST_F(CliCsvTest, OneBadCellRefusesTheWholeFileNamingItsRowAndColumn) {
 #ifndef _WIN32
 // -o replaces a file in one step, by a rename; a pipe or a device named there would be
 // replaced by a plain file, so it is refused (-o - writes to standard output).
-TEST_F(CliCsvTest, ExportLeavesAPipeNamedAsItsFileAlone) {
+TEST_F(CliCsvTest, ExportLeavesAPipeAndTheSetsOwnFilesAlone) {
     const fs::path pipe = dir.Path() / "pipe";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const testing::ProgramRun run = Cli({"export", key, "--team", "1", "-o", pipe.string()});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("is not a plain file"), std::string::npos) << run.err;
     EXPECT_TRUE(fs::is_fifo(pipe));
+    const Files before = FilesIn(Folder(key));
+    const testing::ProgramRun own = Cli({"export", key, "--team", "1", "-o", key});
+    EXPECT_EQ(own.exitCode, 1);
+    EXPECT_NE(own.err.find("is a file of the set itself; nothing was written"), std::string::npos)
+        << own.err;
+    EXPECT_EQ(FilesIn(Folder(key)), before);
 }
 #endif
 
