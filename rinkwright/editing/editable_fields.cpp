@@ -167,15 +167,19 @@ NameValue StorableName(std::string_view utf8, bool first) {
 }
 
 std::string FieldRangesHelp() {
+    const auto line = [](std::string name, const std::string& range, std::string_view note) {
+        name = "  " + name;
+        name.resize(std::max<std::size_t>(name.size() + 1, 26), ' ');
+        return name + range + "  " + std::string(note) + "\n";
+    };
     std::string text = "Fields take the stored values, as dump shows them:\n";
-    text += "  first, last  a name the key record holds: Windows-1252, at most " +
-            std::to_string(key_layout::kFirstNameWidth) + " and " +
-            std::to_string(key_layout::kLastNameWidth) + " characters\n";
+    text += line("first, last",
+                 "Windows-1252, at most " + std::to_string(key_layout::kFirstNameWidth) + " and " +
+                     std::to_string(key_layout::kLastNameWidth) + " characters",
+                 "the names");
     for (const EditableField& f : EditableFields()) {
         const std::string kind = f.skater < 0 ? " (goalie)" : f.goalie < 0 ? " (skater)" : "";
-        std::string line = "  " + std::string(f.name) + kind;
-        line.resize(std::max<std::size_t>(line.size() + 1, 24), ' ');
-        text += line + RangeText(f) + "  " + std::string(f.note) + "\n";
+        text += line(std::string(f.name) + kind, RangeText(f), f.note);
     }
     return text;
 }

@@ -7,6 +7,7 @@
 #include "rinkwright/testing/demo_set.h"
 
 #include <gtest/gtest.h>
+#include <regex>
 
 namespace rinkwright {
 namespace {
@@ -165,8 +166,10 @@ TEST(EditableFields, HelpListsEveryFieldWithItsRange) {
     for (const EditableField& f : EditableFields()) {
         EXPECT_NE(help.find("  " + std::string(f.name)), std::string::npos) << f.name;
     }
-    EXPECT_NE(help.find("speed                 0 to 15"), std::string::npos) << help;
-    EXPECT_NE(help.find("weight                80 to 255"), std::string::npos) << help;
+    EXPECT_TRUE(std::regex_search(help, std::regex("\n  speed +0 to 15  rating"))) << help;
+    EXPECT_TRUE(std::regex_search(help, std::regex("\n  weight +80 to 255  pounds"))) << help;
+    EXPECT_TRUE(std::regex_search(help, std::regex("\n  puckcontrol \\(goalie\\) +0 to 15 ")))
+        << help;
     EXPECT_NE(help.find("stored values"), std::string::npos);
 }
 

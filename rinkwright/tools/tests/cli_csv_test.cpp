@@ -146,7 +146,7 @@ TEST_F(CliCsvTest, SetRefusesWhatNoEditorCouldProduceAndWritesNothing) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("Fields take the stored values, as dump shows them"),
               std::string::npos);
-    EXPECT_NE(help.out.find("speed                 0 to 15"), std::string::npos) << help.out;
+    EXPECT_TRUE(std::regex_search(help.out, std::regex("\n  speed +0 to 15 "))) << help.out;
 }
 
 TEST_F(CliCsvTest, AnUnchangedExportImportsAsNoChange) {
