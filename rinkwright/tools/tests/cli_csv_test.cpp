@@ -135,6 +135,13 @@ TEST_F(CliCsvTest, SetRefusesWhatNoEditorCouldProduceAndWritesNothing) {
         EXPECT_NE(run.err.find("nothing was written"), std::string::npos) << run.err;
         EXPECT_EQ(FilesIn(Folder(key)), before) << "a refused set wrote to the set";
     }
+    // A new player is held to the same limits.
+    const testing::ProgramRun added =
+        Cli({"add-player", key, "--team", "1", "--first", "Ann", "--last", "Able", "speed=90"});
+    EXPECT_EQ(added.exitCode, 1);
+    EXPECT_NE(added.err.find("speed takes 0 to 15, not \"90\""), std::string::npos) << added.err;
+    EXPECT_EQ(FilesIn(Folder(key)), before);
+
     const testing::ProgramRun good = Cli({"set", key, "--team", "1", "--line", "3", "speed=15"});
     EXPECT_EQ(good.exitCode, 0) << good.err;
     EXPECT_NE(FilesIn(Folder(key)), before);
