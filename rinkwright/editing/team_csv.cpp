@@ -499,6 +499,13 @@ LeagueCsvImport ImportLeagueCsv(const std::map<int, LoadedTeam>& teams, std::str
         return out;
     }
     const std::vector<std::string>& header = table->rows[0];
+    if (header.size() == 1 && header[0].find(';') != std::string::npos) {
+        // Spreadsheets set to a language with a decimal comma save their CSV that way.
+        out.problems.push_back(
+            {0, "", "",
+             "the cells are separated by semicolons; save the sheet as CSV with commas"});
+        return out;
+    }
     const std::vector<std::size_t> where = MatchHeader(header, out.problems);
     if (!out.problems.empty()) {
         return out;

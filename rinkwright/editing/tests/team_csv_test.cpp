@@ -385,6 +385,8 @@ TEST_F(TeamCsvTest, RefusesASheetOfAnotherShape) {
         {Text(Twice()), "row 1, column first, value \"first\": the column is there twice"},
         {Text(shortRow), "row 5: the row has"},
         {"", "the file is empty"},
+        {"team (read-only);line;player (read-only)\r\nCHI;1;A\r\n",
+         "the cells are separated by semicolons"},
         {"team (read-only),line\r\n\"CHI,1\r\n", "a quoted cell never ends"},
         {"\xFF\xFE"
          "t\0e\0a\0m\0",
