@@ -70,7 +70,8 @@ struct Column {
     std::string name;
     ColumnKind kind;
     const EditableField* field = nullptr; // Editable, Shown
-    std::string view, label;              // Statistic
+    int skaterStatistic = -1;             // Statistic: the field of a skater, of a goalie
+    int goalieStatistic = -1;
 };
 
 bool IsRating(const EditableField& f) {
@@ -80,8 +81,8 @@ bool IsRating(const EditableField& f) {
 std::vector<Column> BuildColumns() {
     std::vector<Column> columns;
     const auto add = [&columns](std::string name, ColumnKind kind, const EditableField* f = nullptr,
-                                std::string view = {}, std::string label = {}) {
-        columns.push_back({std::move(name), kind, f, std::move(view), std::move(label)});
+                                int skater = -1, int goalie = -1) {
+        columns.push_back({std::move(name), kind, f, skater, goalie});
     };
     add("team" + std::string(kReadOnly), ColumnKind::Team);
     add("line", ColumnKind::Line);
@@ -105,6 +106,15 @@ std::vector<Column> BuildColumns() {
             views.push_back(view);
         }
     }
+    // The field that holds a statistics column's value for one kind of player; -1 for none.
+    const auto statisticOf = [](const std::string& view, const std::string& label, bool goalie) {
+        for (int f = field::kFirstSeason; f < kIntegerFields; ++f) {
+            if (StatisticsViewOf(f, goalie) == view && FieldLabel(f, goalie) == label) {
+                return f;
+            }
+        }
+        return -1;
+    };
     for (const std::string& view : views) {
         std::set<std::string> seen;
         for (bool goalie : {false, true}) {
@@ -115,7 +125,7 @@ std::vector<Column> BuildColumns() {
                 const std::string label = FieldLabel(f, goalie);
                 if (seen.insert(label).second) {
                     add(view + ": " + label + std::string(kReadOnly), ColumnKind::Statistic,
-                        nullptr, view, label);
+                        nullptr, statisticOf(view, label, false), statisticOf(view, label, true));
                 }
             }
         }
@@ -196,13 +206,10 @@ std::string Cell(const Column& c, int team, int line, const PlayerRow& row) {
         const int inches = Value(row, field::kHeight);
         return std::to_string(inches / 12) + "'" + std::to_string(inches % 12);
     }
-    case ColumnKind::Statistic:
-        for (int f = field::kFirstSeason; f < kIntegerFields; ++f) {
-            if (StatisticsViewOf(f, goalie) == c.view && FieldLabel(f, goalie) == c.label) {
-                return std::to_string(Value(row, f));
-            }
-        }
-        return "";
+    case ColumnKind::Statistic: {
+        const int f = goalie ? c.goalieStatistic : c.skaterStatistic;
+        return f < 0 ? "" : std::to_string(Value(row, f));
+    }
     }
     return "";
 }
