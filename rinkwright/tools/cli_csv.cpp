@@ -6,8 +6,14 @@
 #include "rinkwright/tools/cli_common.h"
 
 #include <array>
+#include <cstdio>
 #include <map>
 #include <set>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace rinkwright::cli {
 namespace {
@@ -93,6 +99,11 @@ int Export(const std::vector<std::string_view>& args) {
         csv += TeamCsvRows(t, loaded);
     }
     if (!parsed->output || *parsed->output == "-") {
+#ifdef _WIN32
+        // The file's CR LF as they are: a text-mode stream would make each CR LF CR CR LF.
+        std::cout.flush();
+        _setmode(_fileno(stdout), _O_BINARY);
+#endif
         std::cout.write(csv.data(), static_cast<std::streamsize>(csv.size()));
         std::cout.flush();
         if (!std::cout) {
