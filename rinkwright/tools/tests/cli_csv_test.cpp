@@ -163,7 +163,7 @@ TEST_F(CliCsvTest, AnUnchangedExportImportsAsNoChange) {
     const Files before = FilesIn(Folder(key));
     const testing::ProgramRun run = Cli({"import", key, "--team", "1", Utf8FromPath(sheet)});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "No change.\n");
+    EXPECT_EQ(testing::PrintedText(run.out), "No change.\n");
     EXPECT_EQ(FilesIn(Folder(key)), before);
 }
 
@@ -256,7 +256,7 @@ TEST_F(CliCsvTest, ASetThisProjectDidNotWriteGoesOutAndBackByteForByte) {
               std::string::npos);
     const Files before = FilesIn(Folder(hand));
     const testing::ProgramRun same = Cli({"import", hand, "--team", "26", Utf8FromPath(sheet)});
-    EXPECT_EQ(same.out, "No change.\n") << same.err;
+    EXPECT_EQ(testing::PrintedText(same.out), "No change.\n") << same.err;
     EXPECT_EQ(FilesIn(Folder(hand)), before);
 
     // The goalie made a skater: his attribute record has room for a goalie's 17 bytes only,
@@ -351,7 +351,8 @@ TEST_F(CliCsvTest, AnEditedSheetChangesTheSetAsTheSameSetCommandsWould) {
         Cli({"import", key, "--team", "1", Utf8FromPath(sheet), "--dry-run"});
     EXPECT_EQ(dry.exitCode, 0) << dry.err;
     EXPECT_NE(dry.out.find(": first "), std::string::npos) << dry.out;
-    EXPECT_NE(dry.out.find(" -> " + zoe + "\n"), std::string::npos) << dry.out;
+    EXPECT_NE(testing::PrintedText(dry.out).find(" -> " + zoe + "\n"), std::string::npos)
+        << dry.out;
     EXPECT_NE(dry.out.find("nothing was written (--dry-run)"), std::string::npos) << dry.out;
     EXPECT_EQ(FilesIn(Folder(key)), original);
 
@@ -377,7 +378,8 @@ TEST_F(CliCsvTest, AnEditedSheetChangesTheSetAsTheSameSetCommandsWould) {
     // And the new state exports and imports as no change.
     const fs::path again = dir.Path() / "again.csv";
     ASSERT_EQ(Cli({"export", key, "--team", "1", "-o", Utf8FromPath(again)}).exitCode, 0);
-    EXPECT_EQ(Cli({"import", key, "--team", "1", Utf8FromPath(again)}).out, "No change.\n");
+    EXPECT_EQ(testing::PrintedText(Cli({"import", key, "--team", "1", Utf8FromPath(again)}).out),
+              "No change.\n");
 }
 
 TEST_F(CliCsvTest, OneBadCellRefusesTheWholeFileNamingItsRowAndColumn) {
@@ -552,7 +554,7 @@ TEST_F(CliCsvTest, CalcOpensTheExportAndWritesBackTheSameCells) {
     const testing::ProgramRun run =
         Cli({"import", key, "--team", "1", Utf8FromPath(work / "back" / "team.csv")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "No change.\n");
+    EXPECT_EQ(testing::PrintedText(run.out), "No change.\n");
     EXPECT_EQ(FilesIn(Folder(key)), before);
 }
 
