@@ -490,6 +490,34 @@ TEST_F(CliCsvTest, EveryTeamInOneFileAndBack) {
     EXPECT_EQ(FilesIn(Folder(key)), FilesIn(Folder(other)));
 }
 
+TEST_F(CliCsvTest, ArgumentsTheCommandsCannotUseAreRefusedWithTheirUsage) {
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"export"}, "a KEYFILE is needed"},
+        {{"export", key}, "--team or --all-teams is needed"},
+        {{"export", key, "--team", "28"}, "--team needs a team from 0 to 27"},
+        {{"export", key, "--team", "1", "-o"}, "-o needs a file name, or - for standard output"},
+        {{"export", key, "--team", "1", "--dry-run"}, "unexpected argument --dry-run"},
+        {{"import", key, "--team", "1"}, "the CSV file to import is needed"},
+        {{"import", key, "--team", "1", "a.csv", "b.csv"}, "unexpected argument b.csv"},
+        {{"import", key, "a.csv"}, "--team or --all-teams is needed"},
+        {{"import", key, "--team", "1", "a.csv", "-o", "x"}, "unexpected argument -o"},
+    };
+    const Files before = FilesIn(Folder(key));
+    for (const auto& c : cases) {
+        const testing::ProgramRun run = Cli(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.says;
+        EXPECT_NE(testing::PrintedText(run.err).find("rinkwright-cli: " + c.says + "\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find("rinkwright-cli import KEYFILE --team T|--all-teams FILE"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(FilesIn(Folder(key)), before);
+}
+
 // The manual lists every field set takes with the range the command holds it to, in one
 // entry of its FIELDS section, so the page cannot drift from the table the command uses.
 TEST(CliManual, ListsEveryFieldWithItsRange) {
