@@ -181,7 +181,17 @@ int Import(const std::vector<std::string_view>& args) {
         return Usage(problem);
     }
     DiskFiles files;
-    const auto text = files.ReadAll(PathFromUtf8(*parsed->input));
+    const std::filesystem::path input = PathFromUtf8(*parsed->input);
+    // A whole league's sheet is about 300 KB; a file a hundred times that is no sheet of
+    // ours, and is not read into memory.
+    constexpr std::uintmax_t kLargestSheet = 32u << 20;
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(input, ec); !ec && size > kLargestSheet) {
+        std::cerr << "rinkwright-cli: " << *parsed->input << " is " << size / (1u << 20)
+                  << " MB, more than any sheet of a set; nothing was written\n";
+        return 1;
+    }
+    const auto text = files.ReadAll(input);
     if (!text) {
         std::cerr << "rinkwright-cli: " << text.error().message << "; nothing was written\n";
         return 1;

@@ -403,6 +403,13 @@ TEST_F(CliCsvTest, OneBadCellRefusesTheWholeFileNamingItsRowAndColumn) {
     const testing::ProgramRun ansi = Cli({"import", key, "--team", "1", Utf8FromPath(sheet)});
     EXPECT_EQ(ansi.exitCode, 1);
     EXPECT_NE(ansi.err.find("not UTF-8"), std::string::npos) << ansi.err;
+    // A file far larger than any sheet is not read (sparse here, so cheap to make).
+    const fs::path huge = dir.Path() / "huge.csv";
+    WriteText(huge, "");
+    fs::resize_file(huge, 40u << 20);
+    const testing::ProgramRun big = Cli({"import", key, "--team", "1", Utf8FromPath(huge)});
+    EXPECT_EQ(big.exitCode, 1);
+    EXPECT_NE(big.err.find("is 40 MB, more than any sheet of a set"), std::string::npos) << big.err;
     WriteText(sheet, EditedSheet({}));
     const testing::ProgramRun elsewhere = Cli({"import", key, "--team", "2", Utf8FromPath(sheet)});
     EXPECT_EQ(elsewhere.exitCode, 1);
