@@ -260,7 +260,9 @@ void ApplyCell(const Column& c, const std::string& cell, const PlayerRow& origin
         return;
     }
     if (c.kind != ColumnKind::Editable) {
-        refuse("the column is read-only; it holds " + Cell(c, 0, 0, original) + " for this player");
+        const std::string held = Cell(c, 0, 0, original);
+        refuse(held.empty() ? "the column is read-only and empty for this player"
+                            : "the column is read-only; it holds " + held + " for this player");
         return;
     }
     const int f = c.field->FieldOf(goalie);

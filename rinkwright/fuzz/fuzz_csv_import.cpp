@@ -71,6 +71,33 @@ void RequireWithinLimits(const PlayerRow& before, const PlayerRow& after) {
     }
 }
 
+// The sheet to import: the input's bytes as they are or, when the input starts with
+// kEditMode, the team's own export with cells the input rewrites, so that most sheets get
+// past the header and the apply step and the save see many more edits.
+constexpr std::string_view kEditMode = "EDIT\n";
+
+std::string Sheet(const LoadedTeam& loaded, const std::uint8_t* data, std::size_t size) {
+    const std::string_view raw(reinterpret_cast<const char*>(data), size);
+    if (raw.substr(0, kEditMode.size()) != kEditMode) {
+        return std::string(raw);
+    }
+    FuzzedDataProvider input(data + kEditMode.size(), size - kEditMode.size());
+    auto table = ReadCsv(TeamCsv(kTeam, loaded));
+    Require(table.ok() && table->rows.size() > 1, "the team's own export reads");
+    auto& rows = table->rows;
+    const int edits = input.ConsumeIntegralInRange(1, 8);
+    for (int i = 0; i < edits && input.remaining_bytes() > 0; ++i) {
+        auto& row = rows[input.ConsumeIntegralInRange<std::size_t>(1, rows.size() - 1)];
+        row[input.ConsumeIntegralInRange<std::size_t>(0, row.size() - 1)] =
+            input.ConsumeRandomLengthString(24);
+    }
+    std::string text;
+    for (const auto& row : rows) {
+        text += CsvRecord(row);
+    }
+    return text;
+}
+
 } // namespace
 
 Outcome RunTarget(const std::uint8_t* data, std::size_t size) {
@@ -81,7 +108,7 @@ Outcome RunTarget(const std::uint8_t* data, std::size_t size) {
     const Status load = LoadTeam(set, kTeam, loaded);
     Require(load.ok(), "the undamaged league loads");
 
-    const std::string_view sheet(reinterpret_cast<const char*>(data), size);
+    const std::string sheet = Sheet(loaded, data, size);
     const CsvImport result = ImportTeamCsv(kTeam, loaded, sheet);
     if (!result.problems.empty()) {
         Require(result.edited.table.rows == loaded.table.rows, "a refused sheet changes nothing");
