@@ -1,8 +1,7 @@
 #include "rinkwright/tools/cli_common.h"
 
-#include "rinkwright/editing/field_names.h"
+#include "rinkwright/editing/editable_fields.h"
 #include "rinkwright/frame/records/cp1252.h"
-#include "rinkwright/frame/records/key_layout.h"
 
 #include <array>
 #include <charconv>
@@ -12,7 +11,7 @@
 namespace rinkwright::cli {
 
 std::vector<std::span<const Command>> CommandTables() {
-    return {LeagueCommands(),      EditingCommands(), PrintCommands(),
+    return {LeagueCommands(),      EditingCommands(), CsvCommands(),  PrintCommands(),
             TransactionCommands(), SeasonCommands(),  StatsCommands()};
 }
 
@@ -136,6 +135,12 @@ void WriteHelp(std::ostream& out) {
 void WriteCommandHelp(std::ostream& out, const Command& command) {
     WriteWrapped(out, "usage: rinkwright-cli ", kContinued, command.usage);
     WriteWrapped(out, "", "", command.summary);
+    // The commands that take FIELD=VALUE (or a sheet of them) list every field's range.
+    if (command.name == "set" || command.name == "add-player" || command.name == "import") {
+        out << FieldRangesHelp()
+            << "A value outside its range, or a name the record cannot hold, is refused "
+               "(exit 1) and nothing is written.\n";
+    }
 }
 
 int WriteToStandardOutput(std::string_view bytes) {
@@ -146,6 +151,11 @@ int WriteToStandardOutput(std::string_view bytes) {
         return 1;
     }
     return 0;
+}
+
+int Refused(std::string_view reason) {
+    std::cerr << "rinkwright-cli: " << reason << "; nothing was written\n";
+    return 1;
 }
 
 std::optional<long long> Number(std::string_view text) {
@@ -205,61 +215,35 @@ std::optional<TeamArgs> ParseTeamArgs(const std::vector<std::string_view>& args,
 
 int ApplyAssignments(PlayerRow& player, const std::vector<std::string_view>& assignments,
                      bool names) {
-    // Field names follow the player's kind as loaded, before any position is changed.
+    // Field names follow the player's kind as loaded, before any position is changed. The
+    // row is changed only once every assignment is known to be good.
     const bool goalie = player.IsGoalie();
+    PlayerRow edited = player;
     for (std::string_view a : assignments) {
         const std::size_t eq = a.find('=');
         const std::string_view name = a.substr(0, eq);
         const std::string_view value = a.substr(eq + 1);
         if (names && (name == "first" || name == "last")) {
-            const auto text = SetTextFromUtf8(value);
-            if (!text) {
-                return Usage(std::string(name) +
-                             " name has characters the database cannot store (Windows-1252)");
+            const NameValue text = StorableName(value, name == "first");
+            if (!text.name) {
+                return Refused(text.refusal);
             }
-            player.texts[name == "first" ? text::kFirstName : text::kLastName] = *text;
+            edited.texts[name == "first" ? text::kFirstName : text::kLastName] = *text.name;
             continue;
         }
-        const auto f = FieldByName(name, goalie);
-        if (!f) {
-            return Usage("no field " + std::string(name) + " for a " +
-                         (goalie ? "goalie" : "skater") + "; use 0 to 75 or a field name");
+        const EditableField* f = EditableFieldNamed(name, goalie);
+        if (f == nullptr) {
+            return Refused("no field " + std::string(name) + " the editors change for a " +
+                           (goalie ? "goalie" : "skater") + " (set --help lists them)");
         }
-        auto n = Number(value);
-        if (!n && *f == field::kPosition) {
-            if (const auto code = PositionCode(value)) {
-                n = *code;
-            }
+        const FieldValue parsed = ParseFieldValue(*f, value);
+        if (!parsed.value) {
+            return Refused(parsed.refusal);
         }
-        if (!n || *n < -1'000'000 || *n > 1'000'000) {
-            return Usage("the value of " + std::string(name) + " must be a whole number");
-        }
-        player.fields[static_cast<std::size_t>(*f)] = static_cast<int>(*n);
+        edited.fields[static_cast<std::size_t>(f->FieldOf(goalie))] = *parsed.value;
     }
+    player = edited;
     return 0;
-}
-
-std::optional<int> PositionCode(std::string_view v) {
-    std::string up;
-    for (char c : v) {
-        up.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-    }
-    if (up == "C") {
-        return key_layout::kCentre;
-    }
-    if (up == "L" || up == "LW") {
-        return key_layout::kLeftWing;
-    }
-    if (up == "R" || up == "RW") {
-        return key_layout::kRightWing;
-    }
-    if (up == "D") {
-        return key_layout::kDefence;
-    }
-    if (up == "G") {
-        return key_layout::kGoalie;
-    }
-    return std::nullopt;
 }
 
 } // namespace rinkwright::cli

@@ -38,6 +38,7 @@ std::span<const Command> PrintCommands();   // print-player, print-roster, edit-
 std::span<const Command> StatsCommands();
 // trade, relegate, promote, delete, allstar, add-player
 std::span<const Command> TransactionCommands();
+std::span<const Command> CsvCommands();    // export, import
 std::span<const Command> SeasonCommands(); // league-run, roster-moves, calc-injury, lines
 // Every table, in the order the usage lists them.
 std::vector<std::span<const Command>> CommandTables();
@@ -80,6 +81,9 @@ bool PrepareSet(const SetFiles& set);
 // The folder --complete-default-set named, for every command.
 std::optional<std::string>& DefaultSetFolderToComplete();
 
+// Prints why the command changes nothing; returns 1.
+int Refused(std::string_view reason);
+
 // A whole decimal number, nothing else.
 std::optional<long long> Number(std::string_view text);
 
@@ -94,11 +98,9 @@ struct TeamArgs {
 std::optional<TeamArgs> ParseTeamArgs(const std::vector<std::string_view>& args, bool wantLine,
                                       std::string& problem);
 
-// "C", "L"/"LW", "R"/"RW", "D", "G" (any case) as the key record's position code.
-std::optional<int> PositionCode(std::string_view v);
-
 // Applies FIELD=VALUE assignments to a row as `set` does (first= and last= only with
-// `names`); 0, or the exit code of a bad argument after its usage was printed.
+// `names`), each held to what the window's editors can produce; 0, or 1 after the refusal
+// was printed, the row then unchanged.
 int ApplyAssignments(PlayerRow& player, const std::vector<std::string_view>& assignments,
                      bool names);
 

@@ -1,4 +1,5 @@
 // rinkwright-cli's editing commands: edit a player and save the team, sort the squad.
+#include "rinkwright/editing/editable_fields.h"
 #include "rinkwright/editing/save_team.h"
 #include "rinkwright/editing/sort_by_position.h"
 #include "rinkwright/tools/cli_common.h"
