@@ -52,7 +52,9 @@ void BM_CheckTheSpareRecord(benchmark::State& state) {
     }
     // And the same walk does find a player when the free pointer names one.
     const std::uint32_t live =
-        Pointer::FromText(team.table[team.squad[1]].texts[text::kKeyPointer]).value().Offset();
+        Pointer::FromText(team.table[team.squad[1]].texts[text::kKeyPointer].bytes())
+            .value()
+            .Offset();
     if (!SpareRecordInUse(views, kTeam, team, live)) {
         state.SkipWithError("a player's record was taken for a spare one");
     }
