@@ -3,6 +3,7 @@
 #include "rinkwright/frame/records/journal.h"
 #include "rinkwright/frame/records/path_text.h"
 #include "rinkwright/frame/windows/database_set.h"
+#include "rinkwright/testing/crafted_journal.h"
 #include "rinkwright/testing/program_fixture.h"
 
 #include <algorithm>
@@ -172,27 +173,11 @@ TEST_P(SetFlows, OpeningTakesTheSevenWorkingCopies) {
     }
 }
 
-// A journal of the first layout that writes "owned" over `path`, sealed as a whole one.
-std::string ClimbingJournal(const std::string& path) {
-    std::string body = std::string("RWJ1\x01\0\0\0\x01", 9);
-    body += static_cast<char>(path.size());
-    body += '\0';
-    body += path + std::string(8, '\0') + std::string("\x05\0\0\0", 4) + "owned";
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    for (const char c : body) {
-        h = (h ^ static_cast<std::uint8_t>(c)) * 0x100000001b3ULL;
-    }
-    for (int i = 0; i < 8; ++i) {
-        body += static_cast<char>(h >> (8 * i));
-    }
-    return body + "RWJE";
-}
-
 TEST_P(SetFlows, AJournalReachingOutsideTheSetIsSetAsideAndTheSetOpens) {
     {
         std::ofstream(dir.Path() / "victim.txt") << "keep";
-        std::ofstream(setDir / "DEMO1wal.jnl", std::ios::binary)
-            << ClimbingJournal("../../victim.txt");
+        std::ofstream(setDir / "DEMO1wal.jnl", std::ios::binary) << rinkwright::testing::AsText(
+            rinkwright::testing::FirstLayoutJournal({{1, "../../victim.txt", ""}}));
     }
     const auto before = Snapshot(setDir);
     program = testing::StartEditing(world, keyFile);

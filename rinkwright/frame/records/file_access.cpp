@@ -7,17 +7,7 @@
 namespace rinkwright {
 namespace fs = std::filesystem;
 using file_errors::FileError;
-
-namespace {
-
-Error ShortFile(const fs::path& path, std::uint64_t position, std::size_t count,
-                std::uint64_t size) {
-    return FileError(path, "expected " + std::to_string(count) + " bytes at position " +
-                               std::to_string(position) + ", but the file has only " +
-                               std::to_string(size) + " bytes");
-}
-
-} // namespace
+using file_errors::ShortFile;
 
 Result<Bytes> FileAccess::ReadAll(const fs::path& path) const {
     auto file = Open(path, OpenMode::Read);

@@ -7,6 +7,7 @@
 #include "rinkwright/frame/records/path_text.h"
 #include "rinkwright/frame/records/set_files.h"
 #include "rinkwright/frame/records/whole_files.h"
+#include "rinkwright/testing/crafted_journal.h"
 #include "rinkwright/testing/set_fixture.h"
 
 #include <functional>
@@ -18,62 +19,16 @@ namespace rinkwright {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::DefaultSetJournal;
+using testing::FirstLayoutEntry;
+using testing::FirstLayoutJournal;
 using testing::ReadBytes;
+using testing::SealedJournal;
 using testing::TempDir;
 using testing::WriteBytes;
 
-std::uint64_t Fnv1a(const Bytes& bytes) {
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    for (std::uint8_t b : bytes) {
-        h = (h ^ b) * 0x100000001b3ULL;
-    }
-    return h;
-}
-
-void Put(Bytes& out, std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
-}
-
-void PutText(Bytes& out, const std::string& text) {
-    Put(out, text.size(), 2);
-    out.insert(out.end(), text.begin(), text.end());
-}
-
-Bytes Sealed(Bytes body) {
-    Put(body, Fnv1a(body), 8);
-    body.insert(body.end(), {'R', 'W', 'J', 'E'});
-    return body;
-}
-
-// A journal of the first layout, which named files by path: what an attacker would write.
-struct FirstEntry {
-    int kind; // 1 write, 2 size, 3 rename
-    std::string path;
-    std::string target; // rename only
-};
-Bytes FirstLayout(const std::vector<FirstEntry>& entries) {
-    Bytes out = {'R', 'W', 'J', '1'};
-    Put(out, entries.size(), 4);
-    for (const FirstEntry& e : entries) {
-        out.push_back(static_cast<std::uint8_t>(e.kind));
-        PutText(out, e.path);
-        if (e.kind == 1) {
-            Put(out, 0, 8);
-            Put(out, 5, 4);
-            out.insert(out.end(), {'o', 'w', 'n', 'e', 'd'});
-        } else if (e.kind == 2) {
-            Put(out, 0, 8);
-        } else {
-            PutText(out, e.target);
-        }
-    }
-    return Sealed(out);
-}
-
 Bytes Raw(std::initializer_list<std::uint8_t> body) {
-    return Sealed(Bytes(body));
+    return SealedJournal(Bytes(body));
 }
 
 // A symbolic link, where the system lets a test make one (Wine does not).
@@ -130,16 +85,6 @@ protected:
         return set->Prepare();
     }
 
-    Bytes DefaultSetRenames(const fs::path& folder) const {
-        Bytes body = {'R', 'W', 'J', '2'};
-        PutText(body, Utf8FromPath(folder));
-        Put(body, kDefaultSetNames.size(), 4);
-        for (std::size_t i = 0; i < kDefaultSetNames.size(); ++i) {
-            body.insert(body.end(), {3, 2, static_cast<std::uint8_t>(i)});
-        }
-        return Sealed(body);
-    }
-
     TempDir root;
     fs::path setDir = root / "league";
     fs::path outside = root / "outside";
@@ -159,27 +104,27 @@ TEST_F(CraftedJournal, IsSetAsideWholeAndNothingOutsideTheSetChanges) {
     const std::vector<Case> cases = {
         {"a name climbing out of the folder",
          [] {
-             return FirstLayout({{1, "../outside/victim.txt", ""}});
+             return FirstLayoutJournal({{1, "../outside/victim.txt", ""}});
          }},
         {"an absolute path",
          [&] {
-             return FirstLayout({{1, victim, ""}, {2, victim, ""}});
+             return FirstLayoutJournal({{1, victim, ""}, {2, victim, ""}});
          }},
         {"the file of another set's prefix",
          [] {
-             return FirstLayout({{1, "OTHERkey.db", ""}});
+             return FirstLayoutJournal({{1, "OTHERkey.db", ""}});
          }},
         {"a set file's name after a real entry",
          [&] {
-             return FirstLayout({{1, "ABCDEkey.db", ""}, {1, victim, ""}});
+             return FirstLayoutJournal({{1, "ABCDEkey.db", ""}, {1, victim, ""}});
          }},
         {"a rename onto a file that is no default set's",
          [&] {
-             return FirstLayout({{3, Utf8FromPath(outside / "victim.txt.new"), victim}});
+             return FirstLayoutJournal({{3, Utf8FromPath(outside / "victim.txt.new"), victim}});
          }},
         {"a rename whose staging file is elsewhere",
          [&] {
-             return FirstLayout({{3, victim, Utf8FromPath(outside / "key.db")}});
+             return FirstLayoutJournal({{3, victim, Utf8FromPath(outside / "key.db")}});
          }},
         {"a symbolic link named like a set file",
          [&] {
@@ -205,8 +150,8 @@ TEST_F(CraftedJournal, IsSetAsideWholeAndNothingOutsideTheSetChanges) {
              return Raw({'R', 'W', 'J', '2', 0, 0, 1, 0, 0, 0, 1, 0, 0,
                          0,   0,   0,   0,   0, 0, 0, 1, 1, 0, 0, 0, 'x'});
          }},
-        {"a default set in a folder that holds none", [&] { return DefaultSetRenames(outside); }},
-        {"a default set's folder given relative", [&] { return DefaultSetRenames("../default"); }},
+        {"a default set in a folder that holds none", [&] { return DefaultSetJournal(outside); }},
+        {"a default set's folder given relative", [&] { return DefaultSetJournal("../default"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -242,7 +187,7 @@ TEST_F(CraftedJournal, IsSetAsideWholeAndNothingOutsideTheSetChanges) {
 }
 
 TEST_F(CraftedJournal, ADefaultSetIsCompletedOnlyInTheFolderTheUserConfirms) {
-    const Bytes journal = DefaultSetRenames(fs::absolute(defaults));
+    const Bytes journal = DefaultSetJournal(fs::absolute(defaults));
     const auto before = Snapshot(root.path());
 
     // Nobody to ask (the command line without its option): nothing happens, the journal waits.

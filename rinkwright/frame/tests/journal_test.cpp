@@ -4,6 +4,7 @@
 #include "rinkwright/frame/records/journal.h"
 #include "rinkwright/frame/records/set_files.h"
 #include "rinkwright/frame/records/whole_files.h"
+#include "rinkwright/testing/crafted_journal.h"
 #include "rinkwright/testing/set_fixture.h"
 
 #include <gtest/gtest.h>
@@ -31,29 +32,6 @@ Journal TwoFiles() {
     size.place = {JournalPlace::Area::SetFile, static_cast<std::uint8_t>(SetFile::Pointer)};
     size.offset = 1;
     return {{}, {write, size}};
-}
-
-// The journal of the first layout, as an earlier version wrote it: bare file names.
-Bytes FirstLayout(const std::vector<std::pair<std::string, Bytes>>& writes) {
-    Bytes out = {'R', 'W', 'J', '1', static_cast<std::uint8_t>(writes.size()), 0, 0, 0};
-    for (const auto& [name, bytes] : writes) {
-        out.push_back(1);
-        out.push_back(static_cast<std::uint8_t>(name.size()));
-        out.push_back(0);
-        out.insert(out.end(), name.begin(), name.end());
-        out.insert(out.end(), {0, 0, 0, 0, 0, 0, 0, 0}); // offset 0
-        out.insert(out.end(), {static_cast<std::uint8_t>(bytes.size()), 0, 0, 0});
-        out.insert(out.end(), bytes.begin(), bytes.end());
-    }
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    for (std::uint8_t b : out) {
-        h = (h ^ b) * 0x100000001b3ULL;
-    }
-    for (int i = 0; i < 8; ++i) {
-        out.push_back(static_cast<std::uint8_t>(h >> (8 * i)));
-    }
-    out.insert(out.end(), {'R', 'W', 'J', 'E'});
-    return out;
 }
 
 TEST(Journal, IsLaidOutWithItsChecksumAndEndMark) {
@@ -100,7 +78,8 @@ TEST(Journal, AWholeJournalIsCompletedAndACutOneDropped) {
         {"whole", EncodeJournal(TwoFiles()), true},
         {"cut off", cut, false},
         // An earlier version's journal names the files as they are spelled on disk.
-        {"first layout", FirstLayout({{"ABCDEKEY.DB", {1, 2, 0xAA, 0xBB, 5}}}), true},
+        {"first layout",
+         testing::FirstLayoutJournal({{1, "ABCDEKEY.DB", "", {1, 2, 0xAA, 0xBB, 5}}}), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -7,6 +7,7 @@
 #include "rinkwright/frame/records/disk_files.h"
 #include "rinkwright/frame/records/path_text.h"
 #include "rinkwright/frame/records/set_files.h"
+#include "rinkwright/testing/crafted_journal.h"
 #include "rinkwright/testing/program_fixture.h"
 #include "rinkwright/testing/run_program.h"
 
@@ -54,36 +55,9 @@ void Write(const fs::path& p, const std::string& bytes) {
     out << bytes;
 }
 
-std::string Sealed(std::string body) {
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    for (const char c : body) {
-        h = (h ^ static_cast<std::uint8_t>(c)) * 0x100000001b3ULL;
-    }
-    for (int i = 0; i < 8; ++i) {
-        body.push_back(static_cast<char>(h >> (8 * i)));
-    }
-    return body + "RWJE";
-}
-
-std::string Text16(const std::string& text) {
-    return std::string{static_cast<char>(text.size() & 0xFF), static_cast<char>(text.size() >> 8)} +
-           text;
-}
-
 // A journal of the first layout that writes "owned" at the start of `path`.
 std::string WriteJournal(const std::string& path) {
-    return Sealed(std::string("RWJ1\x01\0\0\0\x01", 9) + Text16(path) + std::string(8, '\0') +
-                  std::string("\x05\0\0\0", 4) + "owned");
-}
-
-// A journal that replaces every default-set file in `folder` by its staging copy.
-std::string DefaultSetJournal(const fs::path& folder) {
-    std::string body = "RWJ2" + Text16(Utf8FromPath(folder));
-    body += std::string{static_cast<char>(kDefaultSetNames.size()), 0, 0, 0};
-    for (std::size_t i = 0; i < kDefaultSetNames.size(); ++i) {
-        body += std::string{3, 2, static_cast<char>(i)};
-    }
-    return Sealed(body);
+    return testing::AsText(testing::FirstLayoutJournal({{1, path, ""}}));
 }
 
 class CliEdges : public ::testing::Test {
@@ -132,7 +106,8 @@ TEST_F(CliEdges, AnUnfinishedDefaultSetWaitsForItsFolderToBeNamed) {
     for (const DefaultSetName& d : kDefaultSetNames) {
         Write(defaults / (std::string(d.name) + ".new"), "new " + std::string(d.name));
     }
-    Write(league / "EDGESwal.jnl", DefaultSetJournal(fs::absolute(defaults)));
+    Write(league / "EDGESwal.jnl",
+          testing::AsText(testing::DefaultSetJournal(fs::absolute(defaults))));
     const auto before = Snapshot(dir.Path());
 
     const testing::ProgramRun refused = Cli({"dump", key, "--team", "1"});
