@@ -108,7 +108,9 @@ else
   mapfile -t targets < <(carvel_targets; rinkwright_targets)
 fi
 campaign=$root/$build/campaign
-mkdir -p "$campaign"
+# Each run's rows apart, so that runs of different targets may share the build.
+rows=$campaign/rows.$$
+mkdir -p "$rows"
 
 configure
 cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-4}" --target "${targets[@]}"
@@ -196,7 +198,7 @@ run_target() {
   kept_note=$(merge_corpus "$t" "$binary" "$dir" "${seeds[0]}")
   printf '| %s | %s | %s | %s | %s | %s → %s | %s → %s | %s | %s |\n' \
     "$t" "$status" "$(((now - started + 30) / 60))" "$execs" "$eps" "$sc" "$ec" "$sf" "$ef" \
-    "$(((now - last + 30) / 60))" "$kept_note" >"$campaign/$t.row"
+    "$(((now - last + 30) / 60))" "$kept_note" >"$rows/$t.row"
   echo "$t: $status" >&2
 }
 
@@ -226,14 +228,14 @@ merge_corpus() {
 
 write_results() {
   local program=$1 file=$root/$1/fuzz/RESULTS.md t row
-  local -a rows=()
+  local -a table=()
   while read -r t; do
-    if [[ -f $campaign/$t.row ]]; then
-      rows+=("$(cat "$campaign/$t.row")")
+    if [[ -f $rows/$t.row ]]; then
+      table+=("$(cat "$rows/$t.row")")
     elif [[ -f $file ]] && row=$(grep -F "| $t |" "$file" | head -1); then
-      rows+=("$row")
+      table+=("$row")
     else
-      rows+=("| $t | not run | | | | | | | |")
+      table+=("| $t | not run | | | | | | | |")
     fi
   done < <("${program}_targets")
   {
@@ -251,11 +253,10 @@ write_results() {
     echo
     echo "| target | result | minutes | executions | exec/s | cov start → end | ft start → end | minutes since new coverage | corpus |"
     echo "|---|---|---|---|---|---|---|---|---|"
-    printf '%s\n' "${rows[@]}"
+    printf '%s\n' "${table[@]}"
   } >"$file"
 }
 
-rm -f "$campaign"/*.row
 running=0
 for t in "${targets[@]}"; do
   if [[ $running -ge $jobs ]]; then
