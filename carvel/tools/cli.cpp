@@ -618,6 +618,8 @@ int ExtractAll(IconSource& source, const Arguments& args, StderrMessages& messag
 
 } // namespace
 
+// The argument fuzz target takes in this file for its functions, without the program.
+#ifndef CARVEL_CLI_NO_MAIN
 int main(int argc, char** argv) {
     const auto args = Parse(Utf8Arguments(argc, argv));
     if (!args) {
@@ -656,3 +658,4 @@ int main(int argc, char** argv) {
     }
     return args->all ? ExtractAll(source, *args, messages) : ExtractOne(source, *args, messages);
 }
+#endif
