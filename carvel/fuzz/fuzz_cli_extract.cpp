@@ -116,10 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Scratch& scratch = Scratch::Get();
     scratch.Empty();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::size_t split = std::min(bytes.find(std::string_view("\0\0", 2)), bytes.size());
+    // Up to the first two NUL bytes, or all of it.
+    const std::size_t found = bytes.find(std::string_view("\0\0", 2));
+    const std::size_t split = found == std::string_view::npos ? bytes.size() : found;
     std::vector<std::string> argv{"carvel-cli"};
     for (std::size_t at = 0; at < split && argv.size() < 12;) {
-        const std::size_t end = std::min(bytes.find('\0', at), split);
+        const std::size_t nul = bytes.find('\0', at);
+        const std::size_t end = nul < split ? nul : split;
         argv.emplace_back(bytes.substr(at, end - at));
         at = end + 1;
     }
