@@ -1,13 +1,13 @@
 // rinkwright-cli's argument reading, for every command in its tables: a command (or a name
 // that is none) and arguments built from its usage line (options, KEYFILE, FILE, DIR,
 // numbers, fields), with words left out, swapped for other commands' words, numbers or
-// text from the input, or added, run on a real set on disk. A run ends with 0, 1 or 2, and a run
-// refused for its arguments (2) has changed nothing: every file of the set is as it was and no file
-// was made. After each input the set is put back.
+// text from the input, or added, run on a real set on disk. A run ends with 0, 1 or 2,
+// and a run refused for its arguments (2) has changed nothing: every file of the set is
+// as it was and no file was made. After each input the set is put back.
 //
 // Nothing is written outside the scratch folder: the command runs in it, so relative
-// names land there, free text never holds a '/', and the only absolute paths are the
-// set's.
+// names land there, text from the input holds no separator or drive and is never "..",
+// and the only absolute paths are the set's.
 #include "rinkwright/editing/field_names.h"
 #include "rinkwright/fuzz/fuzz_target.h"
 #include "rinkwright/tools/cli_common.h"
@@ -175,12 +175,14 @@ struct Scratch {
     }
 };
 
-// Text from the input that names no other folder.
+// Text from the input that names nothing outside the folder it runs in: no separator, no
+// drive, never "..".
 std::string FreeText(FuzzedDataProvider& input) {
     std::string text = input.ConsumeRandomLengthString(24);
-    std::replace(text.begin(), text.end(), '/', '_');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '/' || c == '\\' || c == ':'; }, '_');
     std::erase(text, '\0');
-    return text;
+    return text == ".." ? "_.." : text;
 }
 
 bool Placeholder(std::string_view word) {
