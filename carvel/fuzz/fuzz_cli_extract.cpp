@@ -42,11 +42,13 @@ struct Scratch {
                 root = folder;
             }
         }
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(Get().root, ignored);
-        });
     }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
     static Scratch& Get() {
         static Scratch scratch;
         return scratch;
@@ -139,13 +141,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The file under the name the line gives it, in in/: its items are named after it as
-    // they would be where the line says.
-    const fs::path file = scratch.root / "in" / PathFromUtf8(LocalName(args->file, "input"));
-    {
-        const std::string_view body = split < size ? bytes.substr(split + 2) : std::string_view();
-        std::ofstream out(file, std::ios::binary);
+    // they would be where the line says. A name this system cannot make ("a*.ico" on
+    // Windows) becomes "input" with the name's extension.
+    const std::string_view body = split < size ? bytes.substr(split + 2) : std::string_view();
+    const auto Put = [&](const fs::path& at) {
+        std::ofstream out(at, std::ios::binary);
         out.write(body.data(), static_cast<std::streamsize>(body.size()));
-        Require(static_cast<bool>(out), "the input file is written");
+        return static_cast<bool>(out);
+    };
+    fs::path file = scratch.root / "in" / PathFromUtf8(LocalName(args->file, "input"));
+    if (!Put(file)) {
+        const std::string extension = LowerExtension(args->file);
+        file = scratch.root / "in" /
+               PathFromUtf8(extension.empty() || extension.size() > 16 ? "input"
+                                                                       : "input." + extension);
+        Require(Put(file), "the input file is written");
     }
     const std::string path = Utf8FromPath(file);
     const Silence silence;

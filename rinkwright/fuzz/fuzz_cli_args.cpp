@@ -144,11 +144,13 @@ struct Scratch {
         }
         keyFile = root / "set" / (std::string(kSetPrefix) + SetFileName(SetFile::Key));
         pristine = ReadTree(root);
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(Get().root, ignored);
-        });
     }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
     static Scratch& Get() {
         static Scratch scratch;
         return scratch;
