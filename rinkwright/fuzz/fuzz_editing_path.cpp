@@ -108,9 +108,10 @@ private:
     std::array<std::optional<bool>, kTeams> known_{};
 };
 
-// What was last found of each team, and at which count of changes: a team is loaded again
-// only once a watched file changed since.
+// At which count of changes each check last held: nothing is read again until a watched
+// file changed since.
 struct Checked {
+    std::optional<std::uint64_t> files; // the names, coaches and schedule
     std::array<std::optional<std::uint64_t>, kTeams> at{};
 };
 
@@ -122,11 +123,14 @@ void CheckReadsBack(const MemoryFiles& files, const SetFiles& set, const Baselin
         Require(it != files.files.end() && it->second.size() >= size,
                 step + ": " + name + " is still there and whole");
     }
-    Require(!start.names || NamesRead(set), step + ": the team names still read");
-    Require(!start.coaches || CoachesRead(set), step + ": the coaches still read");
-    Require(!start.schedule || ScheduleReads(set), step + ": the schedule still reads");
     if (!files.Written()) {
-        return; // the set's files are the start's, byte for byte: every team loads as it did
+        return; // the set's files are the start's, byte for byte: all reads as it did
+    }
+    if (checked.files != files.Changes()) {
+        Require(!start.names || NamesRead(set), step + ": the team names still read");
+        Require(!start.coaches || CoachesRead(set), step + ": the coaches still read");
+        Require(!start.schedule || ScheduleReads(set), step + ": the schedule still reads");
+        checked.files = files.Changes();
     }
     // The files are viewed once for all the teams, as LoadTeam(set, ...) views them for one.
     std::optional<Result<TeamFileViews>> views;
