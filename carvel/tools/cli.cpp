@@ -1026,6 +1026,8 @@ int RunSource(const Arguments& args, bool found, bool single, const std::string&
 
 } // namespace
 
+// The argument fuzz target takes in this file for its functions, without the program.
+#ifndef CARVEL_CLI_NO_MAIN
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
     if (arguments.size() == 2 && (arguments[1] == "--help" || arguments[1] == "-h")) {
@@ -1085,3 +1087,4 @@ int main(int argc, char** argv) {
     }
     return Finish(*args, status, passedOver);
 }
+#endif

@@ -1,10 +1,11 @@
-// A damaged set through the whole editing path of the main window: open it, load every
-// team, show every squad and farm player, save and sort teams. Saving and sorting every
-// team of every input would make a run take seconds, so an input saves and sorts every
-// k-th team from a first one it picks; over the corpus every team is saved and sorted. Any file of
-// the set may be cut, patched or grown. After every step every file must still read back: none
-// disappears or shrinks, the team names, coaches and schedule read as they did at the
-// start, and a team that loaded at the start still loads.
+// A damaged set through the whole editing path of the main window: open it, then a few
+// steps the input picks, each on a team it picks: load the team, show some of its squad
+// and farm players, save it, sort it. Walking every team and row of every input made a
+// run take a tenth of a second or more; a few per input keep the fuzzer fast and the
+// corpus covers the rest. Any file of the set may be cut, patched or grown. After every
+// step every file must still read back: none disappears or shrinks, the team names,
+// coaches and schedule read as they did at the start, and a team that loaded at the start
+// still loads.
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/frame/records/schedule_file.h"
@@ -13,6 +14,7 @@
 #include "rinkwright/testing/program_fixture.h"
 
 #include <array>
+#include <optional>
 
 namespace rinkwright::fuzz {
 namespace {
@@ -47,7 +49,6 @@ struct Baseline {
     bool names = false;
     bool coaches = false;
     bool schedule = false;
-    std::array<bool, kTeams> loads{};
 };
 
 bool NamesRead(const SetFiles& set) {
@@ -75,27 +76,77 @@ Baseline Measure(const MemoryFiles& files, const SetFiles& set) {
     b.names = NamesRead(set);
     b.coaches = CoachesRead(set);
     b.schedule = ScheduleReads(set);
-    for (int t = 0; t < kTeams; ++t) {
-        b.loads[static_cast<std::size_t>(t)] = Loads(set, t);
-    }
     return b;
 }
 
+// Whether each team loaded at the start, asked only of a team that no longer loads: the
+// files watched since the start are put back in a set of their own. Loading all 28 teams
+// at the start of every input was most of its time.
+class StartLoads {
+public:
+    StartLoads(const MemoryFiles& files, std::string databasePath)
+        : files_(files), databasePath_(std::move(databasePath)) {}
+
+    bool Loaded(int team) {
+        auto& known = known_[static_cast<std::size_t>(team)];
+        if (!known) {
+            if (!start_) {
+                start_.emplace();
+                start_->files = files_.StartFiles();
+                startSet_.emplace(*start_, databasePath_);
+            }
+            known = Loads(*startSet_, team);
+        }
+        return *known;
+    }
+
+private:
+    const MemoryFiles& files_;
+    std::string databasePath_;
+    std::optional<MemoryFiles> start_;
+    std::optional<SetFiles> startSet_;
+    std::array<std::optional<bool>, kTeams> known_{};
+};
+
+// At which count of changes each check last held: nothing is read again until a watched
+// file changed since.
+struct Checked {
+    std::optional<std::uint64_t> files; // the names, coaches and schedule
+    std::array<std::optional<std::uint64_t>, kTeams> at{};
+};
+
 // `team` is the one the step touched; -1 checks every team.
-void CheckReadsBack(const MemoryFiles& files, const SetFiles& set, const Baseline& start, int team,
-                    const std::string& step) {
+void CheckReadsBack(const MemoryFiles& files, const SetFiles& set, const Baseline& start,
+                    StartLoads& startLoads, Checked& checked, int team, const std::string& step) {
     for (const auto& [name, size] : start.sizes) {
         const auto it = files.files.find(name);
         Require(it != files.files.end() && it->second.size() >= size,
                 step + ": " + name + " is still there and whole");
     }
-    Require(!start.names || NamesRead(set), step + ": the team names still read");
-    Require(!start.coaches || CoachesRead(set), step + ": the coaches still read");
-    Require(!start.schedule || ScheduleReads(set), step + ": the schedule still reads");
+    if (!files.Written()) {
+        return; // the set's files are the start's, byte for byte: all reads as it did
+    }
+    if (checked.files != files.Changes()) {
+        Require(!start.names || NamesRead(set), step + ": the team names still read");
+        Require(!start.coaches || CoachesRead(set), step + ": the coaches still read");
+        Require(!start.schedule || ScheduleReads(set), step + ": the schedule still reads");
+        checked.files = files.Changes();
+    }
+    // The files are viewed once for all the teams, as LoadTeam(set, ...) views them for one.
+    std::optional<Result<TeamFileViews>> views;
     for (int t = 0; t < kTeams; ++t) {
-        if ((team < 0 || t == team) && start.loads[static_cast<std::size_t>(t)]) {
-            Require(Loads(set, t), step + ": team " + std::to_string(t) + " still loads");
+        auto& at = checked.at[static_cast<std::size_t>(t)];
+        if ((team >= 0 && t != team) || at == files.Changes()) {
+            continue;
         }
+        if (!views) {
+            views.emplace(ViewTeamFiles(set));
+        }
+        LoadedTeam loaded;
+        const bool loads = *views && LoadTeam(views->value(), t, loaded).ok();
+        Require(loads || !startLoads.Loaded(t),
+                step + ": team " + std::to_string(t) + " still loads");
+        at = files.Changes();
     }
 }
 
@@ -112,6 +163,13 @@ Outcome RunTarget(const std::uint8_t* data, std::size_t size) {
     const std::string databasePath = SetDatabasePath();
     const SetFiles set(files, databasePath);
     const Baseline start = Measure(files, set);
+    files.Watch();
+    StartLoads startLoads(files, databasePath);
+    Checked checked;
+    // Whichever way the input ends, nothing of it is left for the next one to free.
+    struct PutBack {
+        ~PutBack() { PutBackLeagueFiles(); }
+    } putBack;
 
     YesDialogs dialogs(databasePath + SetFileName(SetFile::Key));
     ui::testing::CountingPointer pointer;
@@ -123,7 +181,7 @@ Outcome RunTarget(const std::uint8_t* data, std::size_t size) {
     program.Windows().Dispatch(ui::FRONTPG_NAME, ui::ClickOn(""));
     ui::MAINMENU* main = program.MainMenu();
     Require(main != nullptr, "the main window is loaded after the start-up window");
-    CheckReadsBack(files, set, start, -1, "open");
+    CheckReadsBack(files, set, start, startLoads, checked, -1, "open");
 
     Outcome outcome;
     if (main->Ctl("Combo1").items.empty()) {
@@ -135,27 +193,36 @@ Outcome RunTarget(const std::uint8_t* data, std::size_t size) {
         program.Windows().Dispatch(ui::MAINMENU_NAME, event);
     };
     const int teams = static_cast<int>(main->Ctl("Combo1").items.size());
-    const int first = input.ConsumeIntegralInRange(0, kTeams - 1);
-    const int every = input.ConsumeIntegralInRange(1, kTeams);
-    for (int t = 0; t < teams; ++t) {
+    // One more step shows nothing a sequence of these would not.
+    constexpr int kMostSteps = 3;
+    constexpr int kMostRowClicks = 3;
+    const int steps = input.ConsumeIntegralInRange(1, kMostSteps);
+    for (int s = 0; s < steps && input.remaining_bytes() > 0; ++s) {
+        const int t = input.ConsumeIntegralInRange(0, teams - 1);
         const std::string team = "team " + std::to_string(t);
         Do(ui::ClickOn("Combo1", t));
-        CheckReadsBack(files, set, start, t, team + " load");
-        for (const char* list : {"List1", "Combo3"}) {
+        CheckReadsBack(files, set, start, startLoads, checked, t, team + " load");
+        const int clicks = input.ConsumeIntegralInRange(0, kMostRowClicks);
+        for (int c = 0; c < clicks; ++c) {
+            const char* list = input.ConsumeBool() ? "List1" : "Combo3";
             const int shown = static_cast<int>(main->Ctl(list).items.size());
-            for (int i = 0; i < shown; ++i) {
-                Do(ui::ClickOn(list, i));
+            if (shown > 0) {
+                Do(ui::ClickOn(list, input.ConsumeIntegralInRange(0, shown - 1)));
             }
         }
-        if (t < first || (t - first) % every != 0) {
-            continue;
+        if (clicks > 0) {
+            CheckReadsBack(files, set, start, startLoads, checked, t, team + " rows");
         }
-        Do(ui::MenuCommand("Save_A"));
-        CheckReadsBack(files, set, start, t, team + " save");
-        Do(ui::MenuCommand("Sort_by_position"));
-        CheckReadsBack(files, set, start, t, team + " sort");
+        if (input.ConsumeBool()) {
+            Do(ui::MenuCommand("Save_A"));
+            CheckReadsBack(files, set, start, startLoads, checked, t, team + " save");
+        }
+        if (input.ConsumeBool()) {
+            Do(ui::MenuCommand("Sort_by_position"));
+            CheckReadsBack(files, set, start, startLoads, checked, t, team + " sort");
+        }
     }
-    CheckReadsBack(files, set, start, -1, "the end");
+    CheckReadsBack(files, set, start, startLoads, checked, -1, "the end");
     return outcome;
 }
 

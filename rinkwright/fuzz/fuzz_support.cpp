@@ -92,9 +92,8 @@ namespace {
 // its next call, as the targets never do either.
 class MemoryOpenFile final : public OpenFile {
 public:
-    MemoryOpenFile(std::map<std::string, Bytes>& files, std::set<std::string>& touched,
-                   std::string key)
-        : files_(files), touched_(touched), key_(std::move(key)) {}
+    MemoryOpenFile(const MemoryFiles& owner, std::string key)
+        : owner_(owner), files_(owner.files), touched_(owner.touched), key_(std::move(key)) {}
 
     Result<std::uint64_t> Size() const override {
         const Bytes* bytes = Find();
@@ -114,6 +113,7 @@ public:
         return Ok();
     }
     Status WriteAt(std::uint64_t offset, ByteView bytes) override {
+        owner_.Writing(key_);
         Bytes* file = Find();
         if (file == nullptr || offset > file->size()) {
             return Fail(key_ + ": cannot write at offset " + std::to_string(offset));
@@ -127,6 +127,7 @@ public:
         return Ok();
     }
     Status Truncate(std::uint64_t size) override {
+        owner_.Writing(key_);
         Bytes* file = Find();
         if (file == nullptr) {
             return Fail(key_ + " is gone");
@@ -143,6 +144,7 @@ private:
         return it == files_.end() ? nullptr : &it->second;
     }
 
+    const MemoryFiles& owner_;
     std::map<std::string, Bytes>& files_;
     std::set<std::string>& touched_;
     std::string key_;
@@ -156,15 +158,18 @@ Result<std::unique_ptr<OpenFile>> MemoryFiles::Open(const std::filesystem::path&
                                                     OpenMode mode) const {
     const std::string key = Key(path);
     if (mode == OpenMode::Create) {
+        Writing(key);
         touched.insert(key);
         files[key].clear();
     } else if (files.count(key) == 0) {
         return Fail(path.filename().string() + " cannot be opened for reading");
     }
-    return std::unique_ptr<OpenFile>(std::make_unique<MemoryOpenFile>(files, touched, key));
+    return std::unique_ptr<OpenFile>(std::make_unique<MemoryOpenFile>(*this, key));
 }
 
 Status MemoryFiles::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+    Writing(Key(from));
+    Writing(Key(to));
     const auto it = files.find(Key(from));
     if (it == files.end()) {
         return Fail(from.filename().string() + " cannot be renamed: it is not there");
@@ -178,6 +183,7 @@ Status MemoryFiles::Rename(const std::filesystem::path& from, const std::filesys
 }
 
 Status MemoryFiles::Remove(const std::filesystem::path& path) {
+    Writing(Key(path));
     touched.insert(Key(path));
     files.erase(Key(path));
     return Ok();
@@ -196,7 +202,52 @@ Bytes& MemoryFiles::Change(const std::string& key) {
     return files[key];
 }
 
+namespace {
+std::string Folded(std::string key) {
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return key;
+}
+} // namespace
+
+void MemoryFiles::Watch() {
+    StopWatching();
+    for (const auto& entry : files) {
+        watched_[Folded(entry.first)] = entry.first;
+    }
+}
+
+void MemoryFiles::StopWatching() {
+    watched_.clear();
+    saved_.clear();
+    changes_ = 0;
+}
+
+void MemoryFiles::Writing(const std::string& key) const {
+    const auto it = watched_.find(Folded(key));
+    if (it == watched_.end()) {
+        return;
+    }
+    ++changes_;
+    if (saved_.count(it->second) == 0) {
+        saved_[it->second] = files.at(it->second);
+    }
+}
+
+std::map<std::string, Bytes> MemoryFiles::StartFiles() const {
+    std::map<std::string, Bytes> start;
+    for (const auto& [folded, key] : watched_) {
+        const auto saved = saved_.find(key);
+        start[key] = saved != saved_.end() ? saved->second : files.at(key);
+    }
+    return start;
+}
+
 void MemoryFiles::Restore(const std::map<std::string, Bytes>& pristine) {
+    StopWatching();
     for (const std::string& key : touched) {
         const auto it = pristine.find(key);
         if (it == pristine.end()) {
@@ -219,18 +270,32 @@ std::string SetKey(SetFile kind) {
     return SetDatabasePath() + SetFileName(kind);
 }
 
-MemoryFiles& FreshLeagueFiles() {
-    static MemoryFiles files;
+namespace {
+const std::map<std::string, Bytes>& PristineLeagueFiles() {
     static const std::map<std::string, Bytes> pristine = [] {
         MemoryFiles start;
         PutSet(start, League());
         return start.files;
     }();
-    if (files.files.empty()) {
-        files.files = pristine;
-    }
-    files.Restore(pristine);
+    return pristine;
+}
+MemoryFiles& LeagueFiles() {
+    static MemoryFiles files;
     return files;
+}
+} // namespace
+
+MemoryFiles& FreshLeagueFiles() {
+    MemoryFiles& files = LeagueFiles();
+    if (files.files.empty()) {
+        files.files = PristineLeagueFiles();
+    }
+    files.Restore(PristineLeagueFiles());
+    return files;
+}
+
+void PutBackLeagueFiles() {
+    LeagueFiles().Restore(PristineLeagueFiles());
 }
 
 std::string PutSet(MemoryFiles& files, const std::map<SetFile, Bytes>& set) {

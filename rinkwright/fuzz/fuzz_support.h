@@ -54,6 +54,19 @@ public:
     // Every name created, written, cut, renamed or removed since the last Restore(), so that
     // one set can serve every input of a run without being copied whole for each.
     mutable std::set<std::string> touched;
+    // From now until the next Restore(), keeps the bytes every file there now had before
+    // its first change (a write, cut, removal, a rename from or onto it, or a new file
+    // whose name differs from its in case only), so that the files as they are now can be
+    // had back later (StartFiles) without copying them all for every input.
+    void Watch();
+    void StopWatching();
+    // Whether one of the watched files has changed; until then they and everything read
+    // from them are as they were when Watch() was called.
+    bool Written() const { return !saved_.empty(); }
+    // Every change to a watched file, counted.
+    std::uint64_t Changes() const { return changes_; }
+    // The watched files as they were when Watch() was called.
+    std::map<std::string, Bytes> StartFiles() const;
 
     static std::string Key(const std::filesystem::path& path);
 
@@ -71,6 +84,14 @@ public:
     Status Remove(const std::filesystem::path& path) override;
     Status SyncDirectory(const std::filesystem::path& directory) override;
     Result<std::unique_ptr<FileLock>> Lock(const std::filesystem::path& path) override;
+
+    // Every change passes here first, with the key of the file it changes.
+    void Writing(const std::string& key) const;
+
+private:
+    std::map<std::string, std::string> watched_; // ASCII case folded -> the key
+    mutable std::map<std::string, Bytes> saved_; // key -> its bytes before its first change
+    mutable std::uint64_t changes_ = 0;
 };
 
 // The directory and prefix the targets put their set under.
@@ -86,5 +107,9 @@ std::string SetKey(SetFile kind);
 // call puts back what the previous input changed (see MemoryFiles::Restore), so a target
 // that damages one file copies that file, not the league.
 MemoryFiles& FreshLeagueFiles();
+// Puts back now what the input changed in the files FreshLeagueFiles() gave: an input
+// that leaves its working copies in memory for the next one to free looks to libFuzzer
+// like a leak, which it then re-runs every such input to look for.
+void PutBackLeagueFiles();
 
 } // namespace rinkwright::fuzz
