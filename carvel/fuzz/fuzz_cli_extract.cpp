@@ -4,13 +4,15 @@
 // takes is carried out as `extract` would, into a scratch folder instead of its -o, with
 // the file saved under the name FILE gives it there (its extension picks the reader).
 //
-// What must hold: an accepted line is a whole `list FILE` or an `extract` with an output;
-// every item gets one output name, safe on every file system (no separator, control or
-// reserved character, never "." or ".."), no two of them the same once case is folded;
-// and what an extraction writes is exactly those names, each of them when it succeeds.
+// What must hold: an accepted line is a `list` of the files it names or an `extract` with an
+// output; every item gets one output name, safe on every file system (no separator, control
+// or reserved character, never "." or "..", never a name Windows keeps for a device), no two
+// of them the same once case is folded; and what an extraction writes is exactly those
+// names, each of them when it succeeds.
 #define CARVEL_CLI_NO_MAIN
 #include "../tools/cli.cpp"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <set>
@@ -85,6 +87,9 @@ void CheckName(const std::string& name) {
         Require(u >= 0x20 && std::string_view("/\\:*?\"<>|").find(c) == std::string_view::npos,
                 "a name without separators, control or reserved characters: '" + name + "'");
     }
+    // Its files, NAME.ico and NAME-N.png, must not be a device on Windows either.
+    Require(!IsWindowsDeviceName(name + ".ico"),
+            "a name Windows keeps for a device: '" + name + "'");
 }
 
 // The last part of `text` as a file name of its own, byte for byte where the system takes
@@ -132,12 +137,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!args) {
         return 0;
     }
-    Require(args->command == "list" ? argv.size() == 3 : args->command == "extract",
-            "an accepted line is a list of one file or an extraction");
+    Require(args->command == "list" || args->command == "extract",
+            "an accepted line is a listing or an extraction");
+    Require(!args->files.empty() && args->file == args->files.front(),
+            "an accepted line names the files it works on");
+    for (const std::string& named : args->files) {
+        Require(std::find(argv.begin() + 2, argv.end(), named) != argv.end(),
+                "every file it works on is one the line gives");
+    }
+    Require(args->command == "list" || args->all ||
+                (args->files.size() == 1 && !args->recursive && !args->cursors),
+            "one item comes from one file, and never from a folder walk or a cursor group");
     Require(args->command == "list" || !args->out.empty(), "an extraction has an output");
     Require(!args->png || args->all, "--png only with --all");
-    if (args->command == "list") {
-        return 0;
+    if (args->command == "list" || args->cursors || args->recursive) {
+        return 0; // the names of icon groups are what this target follows
     }
 
     // The file under the name the line gives it, in in/: its items are named after it as
