@@ -96,7 +96,8 @@ dpkg-deb -f "$carvel_deb" Recommends | grep -qF 'fonts-noto-cjk | fonts-wqy-micr
   fail "carvel does not recommend a font with Chinese characters"
 
 step "carvel-cli on the test data"
-data=carvel/formats/tests/data
+data=carvel/images/tests/data
+modules=carvel/modules/tests/data
 for ico in "$data"/*.ico; do
   listed=$("$bin/carvel-cli" list "$ico") || fail "carvel-cli list $ico failed"
   # One item, the file itself, with its images as WIDTHxHEIGHTxBITS.
@@ -110,11 +111,11 @@ for ico in "$data"/*.ico; do
 done
 # Every group icon of the modules, with as many images as wrestool found in it.
 while read -r module group count _; do
-  line=$("$bin/carvel-cli" list "$data/modules/$module" | grep -F "Icon [$group]") ||
+  line=$("$bin/carvel-cli" list "$modules/$module" | grep -F "Icon [$group]") ||
     fail "carvel-cli does not list group $group of $module"
   images=$(printf '%s\n' "${line#*$'\t'}" | sed 's/ png//g' | wc -w)
   [ "$images" -eq "$count" ] || fail "group $group of $module lists $images images, not $count"
-done <"$data/modules/expected.txt"
+done <"$modules/expected.txt"
 
 step "rinkwright-cli on a generated league"
 league=$work/league

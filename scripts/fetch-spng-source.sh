@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # libspng for the Windows cross-build: Debian ships no MinGW build of it, so the source
-# package's spng.c is compiled by carvel/formats/CMakeLists.txt (SPNG_SOURCE_DIR). The
+# package's spng.c is compiled by carvel/images/CMakeLists.txt (SPNG_SOURCE_DIR). The
 # source comes from the system's own Debian archive, read as sources. Run as root.
 set -euo pipefail
 spng_dir=/usr/local/src/libspng-0.7.3

@@ -62,7 +62,7 @@ for program in carvel-cli rinkwright-cli; do
   [ "$said" = "$program $version" ] ||
     { echo "test-windows: the zip's $program.exe --version says '$said'" >&2; exit 1; }
 done
-listed=$(/usr/lib/wine/wine64 "$folder/carvel-cli.exe" list carvel/formats/tests/data/bugcatcher.ico </dev/null)
+listed=$(/usr/lib/wine/wine64 "$folder/carvel-cli.exe" list carvel/images/tests/data/bugcatcher.ico </dev/null)
 case "$listed" in *bugcatcher.ico*x*x*) ;; *)
   echo "test-windows: the zip's carvel-cli.exe listed: $listed" >&2
   exit 1

@@ -1,8 +1,8 @@
 #include "carvel/app/capture_dlg.h"
 
-#include "carvel/formats/bmp_file.h"
-#include "carvel/formats/ico_file.h"
-#include "carvel/formats/icon_render.h"
+#include "carvel/images/bmp_file.h"
+#include "carvel/images/ico_file.h"
+#include "carvel/images/icon_render.h"
 
 #include <algorithm>
 

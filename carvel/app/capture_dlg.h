@@ -5,9 +5,9 @@
 #include "carvel/app/dialog_ports.h"
 #include "carvel/app/dialog_template.h"
 #include "carvel/app/skin_button.h"
-#include "carvel/formats/icon_set.h"
-#include "carvel/formats/icon_source.h"
-#include "carvel/formats/platform.h"
+#include "carvel/images/icon_set.h"
+#include "carvel/images/platform.h"
+#include "carvel/sources/icon_source.h"
 
 #include <array>
 #include <memory>

@@ -3,7 +3,7 @@
 // The Qt layer implements them; tests script them.
 #pragma once
 
-#include "carvel/formats/platform.h"
+#include "carvel/images/platform.h"
 
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "carvel/app/dialog_template.h"
-#include "carvel/formats/platform.h"
+#include "carvel/images/platform.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "carvel/app/typed_name.h"
 
-#include "carvel/formats/file_io.h"
+#include "carvel/io/file_io.h"
 
 #include <cstddef>
 #include <filesystem>

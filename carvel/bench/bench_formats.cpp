@@ -3,9 +3,9 @@
 // plain read or write of the whole file), so figures compare as ratios. The PNG encoder
 // runs beside libspng's own adaptive filtering at the same level, which writes the same
 // bytes.
-#include "carvel/formats/dib.h"
-#include "carvel/formats/ico_file.h"
-#include "carvel/formats/png_codec.h"
+#include "carvel/images/dib.h"
+#include "carvel/images/ico_file.h"
+#include "carvel/images/png_codec.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -3,11 +3,11 @@
 // groups of about 150 KB each (300 MB), and the largest real module at hand (Wine's
 // shell32.dll; CARVEL_SHELL32 names another copy). A missing input stops the program
 // with an error before anything is timed.
-#include "carvel/formats/file_output.h"
-#include "carvel/formats/ico_file.h"
-#include "carvel/formats/icon_source.h"
-#include "carvel/formats/module.h"
-#include "carvel/formats/module_source.h"
+#include "carvel/images/ico_file.h"
+#include "carvel/io/file_output.h"
+#include "carvel/io/module_source.h"
+#include "carvel/modules/module.h"
+#include "carvel/sources/icon_source.h"
 #include "carvel/testing/module_builder.h"
 
 #include <algorithm>

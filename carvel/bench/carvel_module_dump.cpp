@@ -3,8 +3,8 @@
 // order; `extract FILE --all -o DIR` writes every group as DIR/<id or name>.ico;
 // `build-sample GROUPS OUT [SHAPE]` writes a module with that many groups (the
 // benchmark's).
-#include "carvel/formats/ico_file.h"
-#include "carvel/formats/module.h"
+#include "carvel/images/ico_file.h"
+#include "carvel/modules/module.h"
 #include "carvel/testing/module_builder.h"
 
 #include <cstdio>

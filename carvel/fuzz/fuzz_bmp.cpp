@@ -6,10 +6,10 @@
 // corpus/bmp_decode the small ones the reader accepts (2 bits, RLE8 with delta and an
 // odd absolute run, RLE4, 5-6-5 and 4-4-4-4 masks, V5 with alpha, alpha bit fields,
 // top-down 24 bits).
-#include "carvel/formats/bmp_decode.h"
-#include "carvel/formats/bmp_file.h"
-#include "carvel/formats/dib.h"
-#include "carvel/formats/icon_render.h"
+#include "carvel/images/bmp_decode.h"
+#include "carvel/images/bmp_file.h"
+#include "carvel/images/dib.h"
+#include "carvel/images/icon_render.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // delta and an odd absolute run, RLE4, 5-6-5 and 4-4-4-4 masks, V5 with alpha, alpha
 // bit fields, top-down 24 bits, 2 bits, a V5 header over PNG data) and four files of
 // the BMP Suite (RLE4, RLE8, a damaged RLE4, an 8-bit V5).
-#include "carvel/formats/bmp_decode.h"
-#include "carvel/formats/dib.h"
+#include "carvel/images/bmp_decode.h"
+#include "carvel/images/dib.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // file: ReadIcoFile and ReadBmpFile with their messages, the first-icon extraction,
 // and the listing's reading of an icon file's headers only, which must say exactly
 // what reading the whole file says.
-#include "carvel/formats/bmp_file.h"
-#include "carvel/formats/ico_file.h"
-#include "carvel/formats/icon_render.h"
+#include "carvel/images/bmp_file.h"
+#include "carvel/images/ico_file.h"
+#include "carvel/images/icon_render.h"
 #include "fuzz_file.h"
 
 #include <cstddef>

@@ -3,11 +3,11 @@
 // and reading back. Seeds in corpus/ico: a real 16 x 16 icon (bugcatcher.ico, also in
 // the format tests' data), a bare header with no images, and tiny generated icons of
 // 1, 4, 8, 16, 24 and 32 bits and with a PNG entry (decoded through libspng).
-#include "carvel/formats/bmp_file.h"
-#include "carvel/formats/dib.h"
-#include "carvel/formats/ico_file.h"
-#include "carvel/formats/icon_render.h"
-#include "carvel/formats/png_codec.h"
+#include "carvel/images/bmp_file.h"
+#include "carvel/images/dib.h"
+#include "carvel/images/ico_file.h"
+#include "carvel/images/icon_render.h"
+#include "carvel/images/png_codec.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,9 +4,9 @@
 // and the preview, and check that describing a group from its images' headers agrees
 // with building its set, also under the bound of one listing or extraction; and the same
 // for its cursor groups as .cur files.
-#include "carvel/formats/cursor_file.h"
-#include "carvel/formats/icon_set.h"
-#include "carvel/formats/module.h"
+#include "carvel/images/cursor_file.h"
+#include "carvel/images/icon_set.h"
+#include "carvel/modules/module.h"
 #include "fuzz_file.h"
 
 #include <cstddef>

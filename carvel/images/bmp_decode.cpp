@@ -1,7 +1,7 @@
-#include "carvel/formats/bmp_decode.h"
+#include "carvel/images/bmp_decode.h"
 
-#include "carvel/formats/bmp_constants.h"
-#include "carvel/formats/dib_constants.h"
+#include "carvel/images/bmp_constants.h"
+#include "carvel/images/dib_constants.h"
 
 #include <algorithm>
 #include <bit>

@@ -29,9 +29,9 @@
 // that the file lacks are.
 #pragma once
 
-#include "carvel/formats/dib_constants.h"
-#include "carvel/formats/little_endian.h"
-#include "carvel/formats/result.h"
+#include "carvel/images/dib_constants.h"
+#include "carvel/io/little_endian.h"
+#include "carvel/io/result.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "bmp_file.h"
+#include "carvel/images/bmp_file.h"
 
-#include "bmp_constants.h"
-#include "bmp_decode.h"
-#include "dib.h"
-#include "dib_constants.h"
-#include "file_output.h"
+#include "carvel/images/bmp_constants.h"
+#include "carvel/images/bmp_decode.h"
+#include "carvel/images/dib.h"
+#include "carvel/images/dib_constants.h"
+#include "carvel/io/file_output.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,12 @@
 // .BMP files, bitmap import into an icon image, and the clipboard export.
 #pragma once
 
-#include "file_io.h"
-#include "file_output.h"
-#include "icon_set.h"
-#include "little_endian.h"
-#include "platform.h"
-#include "result.h"
+#include "carvel/images/icon_set.h"
+#include "carvel/images/platform.h"
+#include "carvel/io/file_io.h"
+#include "carvel/io/file_output.h"
+#include "carvel/io/little_endian.h"
+#include "carvel/io/result.h"
 
 #include <optional>
 #include <string>

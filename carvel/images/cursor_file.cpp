@@ -1,4 +1,4 @@
-#include "cursor_file.h"
+#include "carvel/images/cursor_file.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // it: a DIB with doubled height and its mask, or a PNG stream.
 #pragma once
 
-#include "little_endian.h"
+#include "carvel/io/little_endian.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "dib.h"
+#include "carvel/images/dib.h"
 
-#include "dib_constants.h"
+#include "carvel/images/dib_constants.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // another width, height and bit count.
 #pragma once
 
-#include "little_endian.h"
+#include "carvel/io/little_endian.h"
 
 #include <array>
 #include <cstddef>

@@ -1,9 +1,9 @@
-#include "ico_file.h"
+#include "carvel/images/ico_file.h"
 
-#include "dib.h"
-#include "dib_constants.h"
-#include "file_output.h"
-#include "ico_constants.h"
+#include "carvel/images/dib.h"
+#include "carvel/images/dib_constants.h"
+#include "carvel/images/ico_constants.h"
+#include "carvel/io/file_output.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
-#include "icon_render.h"
+#include "carvel/images/icon_render.h"
 
-#include "dib.h"
-#include "dib_constants.h"
-#include "file_io.h"
-#include "ico_constants.h"
+#include "carvel/images/dib.h"
+#include "carvel/images/dib_constants.h"
+#include "carvel/images/ico_constants.h"
+#include "carvel/io/file_io.h"
 
 #include <algorithm>
 #include <array>

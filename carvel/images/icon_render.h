@@ -2,8 +2,8 @@
 // choice among a group's images, and the first-icon extraction from an icon file.
 #pragma once
 
-#include "icon_set.h"
-#include "platform.h"
+#include "carvel/images/icon_set.h"
+#include "carvel/images/platform.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "icon_set.h"
+#include "carvel/images/icon_set.h"
 
-#include "dib.h"
-#include "dib_constants.h"
+#include "carvel/images/dib.h"
+#include "carvel/images/dib_constants.h"
 
 #include <algorithm>
 #include <array>

@@ -3,8 +3,8 @@
 // table, colour rows, mask rows) or, for modern icons, a PNG stream kept byte for byte.
 #pragma once
 
-#include "dib.h"
-#include "little_endian.h"
+#include "carvel/images/dib.h"
+#include "carvel/io/little_endian.h"
 
 #include <cstddef>
 #include <cstdint>

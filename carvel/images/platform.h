@@ -3,8 +3,8 @@
 // these three; tests script them, the Qt layer implements them.
 #pragma once
 
-#include "little_endian.h"
-#include "rgba_image.h"
+#include "carvel/images/rgba_image.h"
+#include "carvel/io/little_endian.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "carvel/formats/png_codec.h"
+#include "carvel/images/png_codec.h"
 
 #include <algorithm>
 #include <array>

@@ -5,10 +5,10 @@
 // claim gigabytes.
 #pragma once
 
-#include "carvel/formats/icon_set.h"
-#include "carvel/formats/little_endian.h"
-#include "carvel/formats/platform.h"
-#include "carvel/formats/result.h"
+#include "carvel/images/icon_set.h"
+#include "carvel/images/platform.h"
+#include "carvel/io/little_endian.h"
+#include "carvel/io/result.h"
 
 #include <cstddef>
 #include <cstdint>

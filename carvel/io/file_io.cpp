@@ -1,4 +1,4 @@
-#include "file_io.h"
+#include "carvel/io/file_io.h"
 
 #include <algorithm>
 #include <array>

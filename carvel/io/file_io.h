@@ -4,7 +4,7 @@
 // allocated or followed before it has been checked against that size.
 #pragma once
 
-#include "little_endian.h"
+#include "carvel/io/little_endian.h"
 
 #include <atomic>
 #include <cstddef>

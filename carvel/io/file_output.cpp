@@ -1,4 +1,4 @@
-#include "file_output.h"
+#include "carvel/io/file_output.h"
 
 #include <algorithm>
 #include <atomic>
@@ -127,7 +127,7 @@ FilePieces AfterComparison(const ReadAt& readAt, const Compared& c, const FilePi
 
 #ifdef _WIN32
 
-#include "file_io.h"
+#include "carvel/io/file_io.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -5,7 +5,7 @@
 // and a failed write leaves the old file as it was.
 #pragma once
 
-#include "result.h"
+#include "carvel/io/result.h"
 
 #include <cstdint>
 #include <functional>

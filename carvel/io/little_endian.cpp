@@ -1,4 +1,4 @@
-#include "little_endian.h"
+#include "carvel/io/little_endian.h"
 
 namespace carvel {
 

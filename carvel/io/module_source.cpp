@@ -1,6 +1,6 @@
-#include "module_source.h"
+#include "carvel/io/module_source.h"
 
-#include "file_io.h"
+#include "carvel/io/file_io.h"
 
 #include <algorithm>
 #include <array>

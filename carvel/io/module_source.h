@@ -3,7 +3,7 @@
 // Every read is all or nothing and never goes past the end.
 #pragma once
 
-#include "little_endian.h"
+#include "carvel/io/little_endian.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "module.h"
+#include "carvel/modules/module.h"
 
-#include "module_constants.h"
-#include "module_source.h"
-#include "ne_reader.h"
-#include "pe_reader.h"
+#include "carvel/io/module_source.h"
+#include "carvel/modules/module_constants.h"
+#include "carvel/modules/ne_reader.h"
+#include "carvel/modules/pe_reader.h"
 
 #include <algorithm>
 #include <array>

@@ -3,10 +3,10 @@
 // (the command line uses them), and the dialog refuses them itself.
 #pragma once
 
-#include "icon_set.h"
-#include "little_endian.h"
-#include "platform.h"
-#include "result.h"
+#include "carvel/images/icon_set.h"
+#include "carvel/images/platform.h"
+#include "carvel/io/little_endian.h"
+#include "carvel/io/result.h"
 
 #include <cstdint>
 #include <functional>

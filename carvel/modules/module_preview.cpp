@@ -1,5 +1,5 @@
-#include "icon_render.h"
-#include "module.h"
+#include "carvel/images/icon_render.h"
+#include "carvel/modules/module.h"
 
 #include <algorithm>
 

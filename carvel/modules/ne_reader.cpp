@@ -1,6 +1,6 @@
-#include "ne_reader.h"
+#include "carvel/modules/ne_reader.h"
 
-#include "module_constants.h"
+#include "carvel/modules/module_constants.h"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 // the file's bytes.
 #pragma once
 
-#include "module.h"
-#include "module_source.h"
+#include "carvel/io/module_source.h"
+#include "carvel/modules/module.h"
 
 #include <cstdint>
 #include <memory>

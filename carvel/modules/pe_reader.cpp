@@ -1,6 +1,6 @@
-#include "pe_reader.h"
+#include "carvel/modules/pe_reader.h"
 
-#include "module_constants.h"
+#include "carvel/modules/module_constants.h"
 
 #include <algorithm>
 #include <array>

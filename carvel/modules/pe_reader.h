@@ -2,8 +2,8 @@
 // table; nothing is mapped or run.
 #pragma once
 
-#include "module.h"
-#include "module_source.h"
+#include "carvel/io/module_source.h"
+#include "carvel/modules/module.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "carvel/formats/collation.h"
+#include "carvel/sources/collation.h"
 
 #include <array>
 #include <cstddef>

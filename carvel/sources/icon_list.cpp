@@ -1,6 +1,6 @@
-#include "icon_list.h"
+#include "carvel/sources/icon_list.h"
 
-#include "collation.h"
+#include "carvel/sources/collation.h"
 
 #include <algorithm>
 #include <array>

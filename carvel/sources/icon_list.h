@@ -4,7 +4,7 @@
 // carrying the group key it was added with.
 #pragma once
 
-#include "module.h"
+#include "carvel/modules/module.h"
 
 #include <cstddef>
 #include <deque>

@@ -1,8 +1,8 @@
-#include "icon_source.h"
+#include "carvel/sources/icon_source.h"
 
-#include "bmp_file.h"
-#include "ico_file.h"
-#include "icon_render.h"
+#include "carvel/images/bmp_file.h"
+#include "carvel/images/ico_file.h"
+#include "carvel/images/icon_render.h"
 
 #include <algorithm>
 

@@ -3,11 +3,11 @@
 // dialog and the command line both go through here, so they list and build the same.
 #pragma once
 
-#include "icon_list.h"
-#include "icon_set.h"
-#include "module.h"
-#include "platform.h"
-#include "result.h"
+#include "carvel/images/icon_set.h"
+#include "carvel/images/platform.h"
+#include "carvel/io/result.h"
+#include "carvel/modules/module.h"
+#include "carvel/sources/icon_list.h"
 
 #include <memory>
 #include <optional>

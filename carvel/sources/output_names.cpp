@@ -1,4 +1,4 @@
-#include "output_names.h"
+#include "carvel/sources/output_names.h"
 
 #include <array>
 

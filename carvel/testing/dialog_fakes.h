@@ -4,8 +4,8 @@
 #pragma once
 
 #include "carvel/app/dialog_ports.h"
-#include "carvel/formats/little_endian.h"
-#include "carvel/formats/platform.h"
+#include "carvel/images/platform.h"
+#include "carvel/io/little_endian.h"
 
 #include <cstdint>
 #include <deque>

@@ -3,9 +3,9 @@
 // by byte, independently of the code under test.
 #pragma once
 
-#include "carvel/formats/file_io.h"
-#include "carvel/formats/little_endian.h"
-#include "carvel/formats/platform.h"
+#include "carvel/images/platform.h"
+#include "carvel/io/file_io.h"
+#include "carvel/io/little_endian.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,7 +29,7 @@ public:
 };
 
 Bytes LoadFile(const std::string& path);
-std::string DataPath(const std::string& name); // a file of carvel/formats/tests/data
+std::string DataPath(const std::string& name); // a file of carvel/images/tests/data
 
 // --- Builders ----------------------------------------------------------------------
 

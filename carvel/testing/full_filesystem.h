@@ -4,7 +4,7 @@
 // it); where it is missing, Mounted() is false and the test skips.
 #pragma once
 
-#include "carvel/formats/little_endian.h"
+#include "carvel/io/little_endian.h"
 #include "carvel/testing/temp_dir.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 // resource table. Every offset the tests poke at is reported back.
 #pragma once
 
-#include "carvel/formats/little_endian.h"
+#include "carvel/io/little_endian.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // modules.
 #pragma once
 
-#include "carvel/formats/module.h"
+#include "carvel/modules/module.h"
 
 #include <algorithm>
 #include <fstream>

@@ -2,8 +2,8 @@
 // and emptying can be scripted to fail.
 #pragma once
 
-#include "carvel/formats/little_endian.h"
-#include "carvel/formats/platform.h"
+#include "carvel/images/platform.h"
+#include "carvel/io/little_endian.h"
 
 #include <string>
 #include <utility>

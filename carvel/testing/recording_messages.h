@@ -1,7 +1,7 @@
 // Records every message box the code under test shows, text and caption, in order.
 #pragma once
 
-#include "carvel/formats/platform.h"
+#include "carvel/images/platform.h"
 
 #include <string>
 #include <vector>

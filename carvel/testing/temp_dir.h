@@ -2,7 +2,7 @@
 // with the object.
 #pragma once
 
-#include "carvel/formats/little_endian.h"
+#include "carvel/io/little_endian.h"
 
 #include <filesystem>
 #include <string>

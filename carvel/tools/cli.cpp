@@ -4,14 +4,14 @@
 //
 // The icon sources the dialog lists from do the work (16-bit modules included), so the
 // items, their order and what is written are what the dialog would give.
-#include "carvel/formats/bmp_file.h"
-#include "carvel/formats/cursor_file.h"
-#include "carvel/formats/file_output.h"
-#include "carvel/formats/ico_file.h"
-#include "carvel/formats/icon_render.h"
-#include "carvel/formats/icon_source.h"
-#include "carvel/formats/output_names.h"
-#include "carvel/formats/png_codec.h"
+#include "carvel/images/bmp_file.h"
+#include "carvel/images/cursor_file.h"
+#include "carvel/images/ico_file.h"
+#include "carvel/images/icon_render.h"
+#include "carvel/images/png_codec.h"
+#include "carvel/io/file_output.h"
+#include "carvel/sources/icon_source.h"
+#include "carvel/sources/output_names.h"
 #include "carvel/tools/cli_usage.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // carvel-make-assets DIR: draws the program's own bitmap resources and writes them with
 // the formats core: skin.bmp (the button skin strip) and app.ico (the program icon).
 // The checked-in copies under carvel/app/resources were made by this tool.
-#include "carvel/formats/bmp_file.h"
-#include "carvel/formats/dib.h"
-#include "carvel/formats/ico_file.h"
-#include "carvel/formats/icon_set.h"
+#include "carvel/images/bmp_file.h"
+#include "carvel/images/dib.h"
+#include "carvel/images/ico_file.h"
+#include "carvel/images/icon_set.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,5 +14,5 @@ trap 'rm -rf "$work"' EXIT
 cp carvel/app/resources/app.ico "$work/Carvel.ico"
 mkdir -p docs
 QT_QPA_PLATFORM=offscreen "$build/carvel/app/qt/carvel-screenshot" docs "$work/Carvel.ico" \
-  carvel/formats/tests/data/nsis3-install.ico
+  carvel/images/tests/data/nsis3-install.ico
 echo "wrote docs/carvel-dialog.png, carvel-about.png, carvel-png-preview.png and carvel-open-dialog.png"

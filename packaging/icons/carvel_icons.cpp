@@ -5,9 +5,9 @@
 // is; the doublings of 32 are grown with Scale2x, which keeps the edges of pixel art
 // sharp instead of smearing them; the sizes in between are averaged down from the next
 // larger image.
-#include "carvel/formats/ico_file.h"
-#include "carvel/formats/icon_render.h"
-#include "carvel/formats/png_codec.h"
+#include "carvel/images/ico_file.h"
+#include "carvel/images/icon_render.h"
+#include "carvel/images/png_codec.h"
 
 #include <algorithm>
 #include <charconv>

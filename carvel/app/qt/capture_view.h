@@ -4,7 +4,7 @@
 
 #include "carvel/app/capture_dlg.h"
 #include "carvel/app/qt/qt_ports.h"
-#include "carvel/formats/png_codec.h"
+#include "carvel/images/png_codec.h"
 
 #include <QDialog>
 #include <map>

@@ -1,9 +1,9 @@
 #include "carvel/app/qt/qt_ports.h"
 
 #include "carvel/app/typed_name.h"
-#include "carvel/formats/dib.h"
-#include "carvel/formats/ico_file.h"
-#include "carvel/formats/icon_render.h"
+#include "carvel/images/dib.h"
+#include "carvel/images/ico_file.h"
+#include "carvel/images/icon_render.h"
 
 #include <QApplication>
 #include <QBuffer>

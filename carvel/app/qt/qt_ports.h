@@ -5,7 +5,7 @@
 
 #include "carvel/app/dialog_ports.h"
 #include "carvel/app/dialog_template.h"
-#include "carvel/formats/platform.h"
+#include "carvel/images/platform.h"
 
 #include <QFileDialog>
 #include <QFont>

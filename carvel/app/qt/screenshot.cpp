@@ -7,7 +7,7 @@
 // Run it on Qt's offscreen platform (carvel/tools/screenshot.sh does).
 #include "carvel/app/qt/about_view.h"
 #include "carvel/app/qt/capture_view.h"
-#include "carvel/formats/ico_file.h"
+#include "carvel/images/ico_file.h"
 
 #include <QApplication>
 #include <QDir>

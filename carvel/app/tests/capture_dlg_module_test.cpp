@@ -1,6 +1,6 @@
 // The capture dialog with program modules as the source, built in code.
 #include "carvel/app/capture_dlg.h"
-#include "carvel/formats/ico_file.h"
+#include "carvel/images/ico_file.h"
 #include "carvel/testing/dialog_fixture.h"
 #include "carvel/testing/module_builder.h"
 

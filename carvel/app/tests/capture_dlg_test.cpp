@@ -1,6 +1,6 @@
 #include "carvel/app/capture_dlg.h"
-#include "carvel/formats/bmp_file.h"
-#include "carvel/formats/ico_file.h"
+#include "carvel/images/bmp_file.h"
+#include "carvel/images/ico_file.h"
 #include "carvel/testing/dialog_fixture.h"
 #include "carvel/testing/full_filesystem.h"
 

@@ -2,8 +2,8 @@
 // scripted.
 #include "carvel/app/qt/about_view.h"
 #include "carvel/app/qt/capture_view.h"
-#include "carvel/formats/bmp_file.h"
-#include "carvel/formats/ico_file.h"
+#include "carvel/images/bmp_file.h"
+#include "carvel/images/ico_file.h"
 #include "carvel/testing/dialog_fakes.h"
 #include "carvel/testing/module_builder.h"
 #include "carvel/testing/recording_messages.h"

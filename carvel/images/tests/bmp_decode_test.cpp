@@ -1,11 +1,11 @@
 // The bitmap decoder over the BMP Suite's files (compared pixel by pixel with the
 // suite's reference PNGs, or with the plain reader where both read a file) and over
 // small files built here whose every pixel is worked out by hand.
-#include "carvel/formats/bmp_decode.h"
-#include "carvel/formats/bmp_file.h"
-#include "carvel/formats/ico_file.h"
-#include "carvel/formats/icon_render.h"
-#include "carvel/formats/png_codec.h"
+#include "carvel/images/bmp_decode.h"
+#include "carvel/images/bmp_file.h"
+#include "carvel/images/ico_file.h"
+#include "carvel/images/icon_render.h"
+#include "carvel/images/png_codec.h"
 #include "carvel/testing/format_support.h"
 #include "carvel/testing/recording_messages.h"
 #include "carvel/testing/temp_dir.h"

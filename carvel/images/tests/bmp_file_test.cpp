@@ -1,5 +1,5 @@
-#include "carvel/formats/bmp_file.h"
-#include "carvel/formats/dib.h"
+#include "carvel/images/bmp_file.h"
+#include "carvel/images/dib.h"
 #include "carvel/testing/format_support.h"
 #include "carvel/testing/recording_clipboard.h"
 #include "carvel/testing/recording_messages.h"

@@ -1,4 +1,4 @@
-#include "carvel/formats/dib.h"
+#include "carvel/images/dib.h"
 #include "carvel/testing/format_support.h"
 
 #include <gtest/gtest.h>

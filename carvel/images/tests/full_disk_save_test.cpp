@@ -1,8 +1,8 @@
 // Saving onto a full disk: the write fails, the file that was there keeps every byte,
 // no temporary file stays behind, and the user is told. A disk with no block left
 // takes not even the file header.
-#include "carvel/formats/bmp_file.h"
-#include "carvel/formats/ico_file.h"
+#include "carvel/images/bmp_file.h"
+#include "carvel/images/ico_file.h"
 #include "carvel/testing/format_support.h"
 #include "carvel/testing/full_filesystem.h"
 #include "carvel/testing/recording_messages.h"

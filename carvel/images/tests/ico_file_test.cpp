@@ -1,5 +1,5 @@
-#include "carvel/formats/ico_constants.h"
-#include "carvel/formats/ico_file.h"
+#include "carvel/images/ico_constants.h"
+#include "carvel/images/ico_file.h"
 #include "carvel/testing/format_support.h"
 #include "carvel/testing/recording_messages.h"
 #include "carvel/testing/temp_dir.h"

@@ -1,7 +1,7 @@
 // The PNG codec: streams built here byte by byte (so the decoder is checked against
 // pixels known in advance), round trips through the encoder, the size limits, and
 // damaged streams.
-#include "carvel/formats/png_codec.h"
+#include "carvel/images/png_codec.h"
 
 #include <array>
 #include <cstdint>

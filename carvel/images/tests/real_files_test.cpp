@@ -1,7 +1,7 @@
 // Round trips of real files, and the fuzzers' regression folders read as plain tests.
-#include "carvel/formats/bmp_file.h"
-#include "carvel/formats/ico_file.h"
-#include "carvel/formats/icon_render.h"
+#include "carvel/images/bmp_file.h"
+#include "carvel/images/ico_file.h"
+#include "carvel/images/icon_render.h"
 #include "carvel/testing/format_support.h"
 #include "carvel/testing/recording_messages.h"
 #include "carvel/testing/temp_dir.h"

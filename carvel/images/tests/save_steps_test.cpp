@@ -1,8 +1,8 @@
 // Which step of a save failed, told from where the write stopped: the dialog and the
 // command line show the text of that step. The writes here fail where a test says.
-#include "carvel/formats/bmp_file.h"
-#include "carvel/formats/file_output.h"
-#include "carvel/formats/ico_file.h"
+#include "carvel/images/bmp_file.h"
+#include "carvel/images/ico_file.h"
+#include "carvel/io/file_output.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>

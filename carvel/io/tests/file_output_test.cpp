@@ -1,6 +1,6 @@
 // Whole-file writes: the bytes arrive exactly, links are replaced and never followed, and
 // a failure leaves the old file and no temporary file behind.
-#include "carvel/formats/file_output.h"
+#include "carvel/io/file_output.h"
 #include "carvel/testing/dialog_fakes.h"
 #include "carvel/testing/temp_dir.h"
 

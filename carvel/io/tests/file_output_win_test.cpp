@@ -1,7 +1,7 @@
 // The Windows file layer: reads only from files on a disk, and the writers' exclusive
 // temporaries moved over their targets.
-#include "carvel/formats/file_io.h"
-#include "carvel/formats/file_output.h"
+#include "carvel/io/file_io.h"
+#include "carvel/io/file_output.h"
 #include "carvel/testing/dialog_fakes.h"
 #include "carvel/testing/temp_dir.h"
 

@@ -1,6 +1,6 @@
 // Cursor resources measured, and put together as .cur files, byte by byte.
-#include "carvel/formats/cursor_file.h"
-#include "carvel/formats/module.h"
+#include "carvel/images/cursor_file.h"
+#include "carvel/modules/module.h"
 #include "carvel/testing/module_builder.h"
 
 #include <gtest/gtest.h>

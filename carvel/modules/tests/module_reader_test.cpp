@@ -1,6 +1,6 @@
 // The module reader over modules built in code: PE32 and PE32+ with the same content,
 // and an NE icon library.
-#include "carvel/formats/ne_reader.h"
+#include "carvel/modules/ne_reader.h"
 #include "carvel/testing/module_builder.h"
 #include "carvel/testing/module_support.h"
 #include "carvel/testing/recording_messages.h"

@@ -4,11 +4,11 @@
 // files at all. Each must finish, and what it holds in memory is measured through the
 // program's own operator new (allocation_counter.cpp), which also refuses to go past
 // a limit so that a regression fails here instead of exhausting the machine.
-#include "carvel/formats/ico_file.h"
-#include "carvel/formats/icon_render.h"
-#include "carvel/formats/icon_source.h"
-#include "carvel/formats/module.h"
-#include "carvel/formats/module_source.h"
+#include "carvel/images/ico_file.h"
+#include "carvel/images/icon_render.h"
+#include "carvel/io/module_source.h"
+#include "carvel/modules/module.h"
+#include "carvel/sources/icon_source.h"
 #include "carvel/testing/allocation_counter.h"
 #include "carvel/testing/dialog_fakes.h"
 #include "carvel/testing/format_support.h"

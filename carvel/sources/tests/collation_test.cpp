@@ -1,7 +1,7 @@
 // The order of a sorted list box, checked against orders Microsoft documents or
 // that are published as Windows' answer, and against our own stated choices where
 // no such answer is at hand.
-#include "carvel/formats/collation.h"
+#include "carvel/sources/collation.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 // The icon list: sorted as a list box sorts, each item keeping its key.
-#include "carvel/formats/collation.h"
-#include "carvel/formats/icon_list.h"
+#include "carvel/sources/collation.h"
+#include "carvel/sources/icon_list.h"
 
 #include <algorithm>
 #include <cstdint>

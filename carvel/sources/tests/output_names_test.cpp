@@ -1,6 +1,6 @@
 // The names an extraction gives its files: safe on every file system, Windows' devices
 // included.
-#include "carvel/formats/output_names.h"
+#include "carvel/sources/output_names.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
 // Runs the real carvel-cli on files built here and reads what it prints and writes.
-#include "carvel/formats/ico_file.h"
-#include "carvel/formats/icon_render.h"
-#include "carvel/formats/png_codec.h"
+#include "carvel/images/ico_file.h"
+#include "carvel/images/icon_render.h"
+#include "carvel/images/png_codec.h"
 #include "carvel/testing/dialog_fakes.h"
 #include "carvel/testing/dialog_fixture.h"
 #include "carvel/testing/format_support.h"

@@ -1,8 +1,8 @@
 // File names as Windows spells them, through the readers and writers and through
 // carvel-cli.exe started with a UTF-16 command line: characters outside the ANSI code
 // page, backslashes, drive letters, offsets past 4 GiB and names that differ in case.
-#include "carvel/formats/file_io.h"
-#include "carvel/formats/ico_file.h"
+#include "carvel/images/ico_file.h"
+#include "carvel/io/file_io.h"
 #include "carvel/testing/dialog_fakes.h"
 #include "carvel/testing/module_builder.h"
 #include "carvel/testing/temp_dir.h"
