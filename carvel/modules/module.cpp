@@ -1,6 +1,6 @@
 #include "carvel/modules/module.h"
 
-#include "carvel/io/module_source.h"
+#include "carvel/io/byte_source.h"
 #include "carvel/modules/module_constants.h"
 #include "carvel/modules/ne_reader.h"
 #include "carvel/modules/pe_reader.h"

@@ -2,7 +2,7 @@
 // the file's bytes.
 #pragma once
 
-#include "carvel/io/module_source.h"
+#include "carvel/io/byte_source.h"
 #include "carvel/modules/module.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // table; nothing is mapped or run.
 #pragma once
 
-#include "carvel/io/module_source.h"
+#include "carvel/io/byte_source.h"
 #include "carvel/modules/module.h"
 
 #include <cstdint>

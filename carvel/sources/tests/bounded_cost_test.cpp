@@ -6,7 +6,7 @@
 // a limit so that a regression fails here instead of exhausting the machine.
 #include "carvel/images/ico_file.h"
 #include "carvel/images/icon_render.h"
-#include "carvel/io/module_source.h"
+#include "carvel/io/byte_source.h"
 #include "carvel/modules/module.h"
 #include "carvel/sources/icon_source.h"
 #include "carvel/testing/allocation_counter.h"

@@ -1,4 +1,4 @@
-#include "carvel/io/module_source.h"
+#include "carvel/io/byte_source.h"
 
 #include "carvel/io/file_io.h"
 
