@@ -104,7 +104,7 @@ constexpr BmpDecodeLimits kFileBounds{.maxWidth = std::numeric_limits<std::int32
 
 BmpReadResult ReadBmp(ByteSource& file, const BmpReadOptions& options) {
     std::array<std::uint8_t, kFileHeaderSize> fileHeader{};
-    if (file.ReadAt(0, fileHeader) != fileHeader.size()) {
+    if (!file.ReadAt(0, fileHeader)) {
         return Fail(BmpReadError::FileHeaderShort, "expected a 14-byte file header");
     }
     if (FieldU16<kType>(fileHeader) != kTypeBM || FieldU16<kReserved1>(fileHeader) != 0 ||
@@ -119,7 +119,12 @@ BmpReadResult ReadBmp(ByteSource& file, const BmpReadOptions& options) {
     if (!TryAllocate(0, options.failAllocation, [&] { header.resize(bmpinfo::kMaxInfoBytes); })) {
         return Fail(BmpReadError::HeaderAllocFailed, "no memory for the info header");
     }
-    header.resize(file.ReadAt(kFileHeaderSize, header));
+    // What the file holds of it: a short file fails as a layout too short to parse.
+    header.resize(
+        static_cast<std::size_t>(std::min<std::uint64_t>(header.size(), size - kFileHeaderSize)));
+    if (!file.ReadAt(kFileHeaderSize, header)) {
+        header.clear();
+    }
     const auto layout = ParseBmpLayout(header, kFileBounds);
     if (!layout) {
         return FromDecode(layout.error());
@@ -159,10 +164,10 @@ BmpReadResult ReadBmp(ByteSource& file, const BmpReadOptions& options) {
         })) {
         return Fail(BmpReadError::ResizeFailed, "no memory for colour table and rows");
     }
-    if (file.ReadAt(infoAt, info) != info.size()) {
+    if (!file.ReadAt(infoAt, info)) {
         return Fail(BmpReadError::ColourTableShort, "colour-table read came back short");
     }
-    if (!pixels.empty() && file.ReadAt(rowsAt, pixels) != pixels.size()) {
+    if (!pixels.empty() && !file.ReadAt(rowsAt, pixels)) {
         return Fail(BmpReadError::PixelsShort, "pixel read came back short");
     }
     auto decoded = DecodeBmpPixels(info, pixels);
@@ -178,7 +183,7 @@ BmpReadResult ParseBmp(ByteView file) {
 }
 
 BmpReadResult ReadBmpPath(const std::string& path, const BmpReadOptions& options) {
-    auto file = FileSource::Open(path);
+    auto file = OpenFileSource(path, FileMapping::None);
     if (!file) {
         return Fail(BmpReadError::OpenFailed, "cannot open " + path);
     }

@@ -45,7 +45,7 @@ const char* IcoReadMessage(IcoReadError error) {
 
 std::optional<std::uint16_t> ReadIcoHeader(ByteSource& file) {
     std::array<std::uint8_t, kHeaderSize> header{};
-    if (file.ReadAt(0, header) != header.size()) {
+    if (!file.ReadAt(0, header)) {
         return std::nullopt;
     }
     if (FieldU16<0>(header) != kReserved || FieldU16<2>(header) != kTypeIcon) {
@@ -132,7 +132,7 @@ Result<IcoLayout, IcoReadError> ReadIcoLayout(ByteSource& file, const IcoReadOpt
                      [&] { directory.resize(static_cast<std::size_t>(dirBytes)); })) {
         return Fail(IcoReadError::DirAllocFailed, "no memory for the directory");
     }
-    if (file.ReadAt(kHeaderSize, directory) != directory.size()) {
+    if (!file.ReadAt(kHeaderSize, directory)) {
         return Fail(IcoReadError::DirectoryShort, "directory read came back short");
     }
 
@@ -167,7 +167,7 @@ Result<IcoLayout, IcoReadError> ReadIcoLayout(ByteSource& file, const IcoReadOpt
         // block's first bytes.
         std::array<std::uint8_t, kIconImageHeadSize> head{};
         const auto headBytes = std::min<std::size_t>(e.bytes, head.size());
-        if (file.ReadAt(e.offset, std::span(head).first(headBytes)) != headBytes) {
+        if (!file.ReadAt(e.offset, std::span(head).first(headBytes))) {
             return Fail(IcoReadError::ImageShort, which + "read came back short");
         }
         const auto shape = MeasureIconImage(std::span(head).first(headBytes), e.bytes);
@@ -217,7 +217,7 @@ bool ReadBlocks(ByteSource& file, const std::vector<IcoEntry>& entries,
             parts.emplace_back(blocks[order[next]]);
             end += e.bytes;
         }
-        if (file.ReadSpreadAt(start, parts) != end - start) {
+        if (!file.ReadSpreadAt(start, parts, end - start)) {
             return false;
         }
         k = next;
@@ -267,7 +267,7 @@ Result<std::vector<IconImageShape>, IcoReadError> DescribeIco(ByteSource& file) 
 }
 
 IcoShapesResult DescribeIcoPath(const std::string& path) {
-    auto file = FileSource::Open(path);
+    auto file = OpenFileSource(path, FileMapping::None);
     if (!file) {
         return Fail(IcoReadError::OpenFailed, "cannot open " + path);
     }
@@ -280,7 +280,7 @@ IcoReadResult ParseIco(ByteView file, const std::string& path) {
 }
 
 IcoReadResult ReadIcoPath(const std::string& path, const IcoReadOptions& options) {
-    auto file = FileSource::Open(path);
+    auto file = OpenFileSource(path, FileMapping::None);
     if (!file) {
         return Fail(IcoReadError::OpenFailed, "cannot open " + path);
     }
@@ -460,7 +460,7 @@ FilePieces IcoImageStream::IcoPieces() {
                 return false;
             }
             const std::span<std::uint8_t> block = std::span(buffer).subspan(at);
-            if (file_.ReadAt(e.offset, block) != block.size()) {
+            if (!file_.ReadAt(e.offset, block)) {
                 return false;
             }
             ClearImageSize(block, ico.shapes[state->next].png);
@@ -481,7 +481,7 @@ Result<IconImage, IcoReadError> IcoImageStream::ReadImage(std::size_t index) {
     if (!TryAllocate(-1, 0, [&] { image.block.resize(e.bytes); })) {
         return Fail(IcoReadError::BlockAllocFailed, which + ": no memory for the block");
     }
-    if (file_.ReadAt(e.offset, image.block) != image.block.size()) {
+    if (!file_.ReadAt(e.offset, image.block)) {
         return Fail(IcoReadError::ImageShort, "an image read came back short");
     }
     if (!LinkIconImage(image)) {

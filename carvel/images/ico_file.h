@@ -3,6 +3,7 @@
 
 #include "carvel/images/icon_set.h"
 #include "carvel/images/platform.h"
+#include "carvel/io/byte_source.h"
 #include "carvel/io/file_io.h"
 #include "carvel/io/file_output.h"
 #include "carvel/io/little_endian.h"

@@ -3,7 +3,7 @@
 #include "carvel/images/dib.h"
 #include "carvel/images/dib_constants.h"
 #include "carvel/images/ico_constants.h"
-#include "carvel/io/file_io.h"
+#include "carvel/io/byte_source.h"
 
 #include <algorithm>
 #include <array>
@@ -191,7 +191,7 @@ bool MayBeShown(ByteView head, IPngDecoder* png) {
 std::optional<RgbaImage> ExtractFrom(ByteSource& file, IPngDecoder* png) {
     using namespace icofmt;
     std::array<std::uint8_t, kHeaderSize> header{};
-    if (file.ReadAt(0, header) != header.size() || FieldU16<0>(header) != kReserved ||
+    if (!file.ReadAt(0, header) || FieldU16<0>(header) != kReserved ||
         FieldU16<2>(header) != kTypeIcon) {
         return std::nullopt;
     }
@@ -200,7 +200,7 @@ std::optional<RgbaImage> ExtractFrom(ByteSource& file, IPngDecoder* png) {
     const auto count =
         static_cast<std::size_t>(std::min<std::uint64_t>(FieldU16<4>(header), present));
     Bytes directory(count * kEntrySize);
-    if (file.ReadAt(kHeaderSize, directory) != directory.size()) {
+    if (!file.ReadAt(kHeaderSize, directory)) {
         return std::nullopt;
     }
     struct Candidate {
@@ -226,7 +226,7 @@ std::optional<RgbaImage> ExtractFrom(ByteSource& file, IPngDecoder* png) {
         std::array<std::uint8_t, kIconImageHeadSize> head{};
         const auto headBytes = std::min<std::size_t>(bytes, head.size());
         const auto headView = std::span(head).first(headBytes);
-        if (file.ReadAt(offset, headView) != headBytes) {
+        if (!file.ReadAt(offset, headView)) {
             continue;
         }
         const auto shape = MeasureIconImage(headView, bytes);
@@ -245,8 +245,7 @@ std::optional<RgbaImage> ExtractFrom(ByteSource& file, IPngDecoder* png) {
     for (const std::size_t i : BestFitOrder(shapes)) {
         IconImage image;
         image.block.resize(candidates[i].bytes);
-        if (file.ReadAt(candidates[i].offset, image.block) != image.block.size() ||
-            !LinkIconImage(image)) {
+        if (!file.ReadAt(candidates[i].offset, image.block) || !LinkIconImage(image)) {
             continue;
         }
         if (auto picture = MakeIconHandle(image, png)) {
@@ -271,7 +270,7 @@ std::optional<RgbaImage> AtStandardSize(std::optional<RgbaImage> picture) {
 } // namespace
 
 std::optional<RgbaImage> ExtractFirstIcon(const std::string& path, IPngDecoder* png) {
-    auto file = FileSource::Open(path);
+    auto file = OpenFileSource(path, FileMapping::None);
     if (!file) {
         return std::nullopt;
     }

@@ -1,6 +1,6 @@
 #include "carvel/io/byte_source.h"
 
-#include "carvel/io/file_io.h"
+#include "carvel/io/file_mapping.h"
 
 #include <algorithm>
 #include <array>
@@ -11,8 +11,14 @@
 
 namespace carvel {
 
-std::optional<Bytes> ModuleSource::Read(std::uint64_t offset, std::uint64_t size) {
-    if (!Contains(offset, size) || size > std::numeric_limits<std::size_t>::max()) {
+namespace {
+
+// `size` bytes from `offset` into a buffer of their own, filled by `read`; the size is
+// checked against the source before any memory is taken.
+template <typename ReadInto>
+std::optional<Bytes> ReadNew(const ByteSource& source, std::uint64_t offset, std::uint64_t size,
+                             ReadInto read) {
+    if (!source.Contains(offset, size) || size > std::numeric_limits<std::size_t>::max()) {
         return std::nullopt;
     }
     Bytes out;
@@ -21,32 +27,26 @@ std::optional<Bytes> ModuleSource::Read(std::uint64_t offset, std::uint64_t size
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
-    if (!ReadAt(offset, out)) {
+    if (!read(out)) {
         return std::nullopt;
     }
     return out;
 }
 
-std::optional<Bytes> ModuleSource::ReadHead(std::uint64_t offset, std::uint64_t size,
-                                            std::uint64_t extent) {
-    if (!Contains(offset, size) || size > std::numeric_limits<std::size_t>::max()) {
-        return std::nullopt;
-    }
-    Bytes out;
-    try {
-        out.resize(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    }
-    if (!ReadHeadAt(offset, out, extent)) {
-        return std::nullopt;
-    }
-    return out;
+} // namespace
+
+std::optional<Bytes> ByteSource::Read(std::uint64_t offset, std::uint64_t size) {
+    return ReadNew(*this, offset, size, [&](Bytes& out) { return ReadAt(offset, out); });
 }
 
-bool ModuleSource::ReadSpreadAt(std::uint64_t offset,
-                                std::span<const std::span<std::uint8_t>> parts,
-                                std::uint64_t total) {
+std::optional<Bytes> ByteSource::ReadHead(std::uint64_t offset, std::uint64_t size,
+                                          std::uint64_t extent) {
+    return ReadNew(*this, offset, size,
+                   [&](Bytes& out) { return ReadHeadAt(offset, out, extent); });
+}
+
+bool ByteSource::ReadSpreadAt(std::uint64_t offset, std::span<const std::span<std::uint8_t>> parts,
+                              std::uint64_t total) {
     if (!Contains(offset, total)) {
         return false;
     }
@@ -60,12 +60,21 @@ bool ModuleSource::ReadSpreadAt(std::uint64_t offset,
     return at - offset == total;
 }
 
+bool MemorySource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+    if (!Contains(offset, out.size())) {
+        return false;
+    }
+    if (!out.empty()) {
+        std::memcpy(out.data(), data_.data() + offset, out.size());
+    }
+    return true;
+}
+
 namespace {
 
-class OwnedMemorySource final : public ModuleSource {
+class OwnedMemorySource final : public ByteSource {
 public:
-    explicit OwnedMemorySource(Bytes bytes)
-        : ModuleSource(bytes.size()), bytes_(std::move(bytes)) {}
+    explicit OwnedMemorySource(Bytes bytes) : ByteSource(bytes.size()), bytes_(std::move(bytes)) {}
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
         if (!Contains(offset, out.size())) {
             return false;
@@ -99,7 +108,7 @@ private:
 // pages of a module of small icons: the mapping is taken in stretches, and when more
 // than a few hold touched pages, the one read longest ago gives its pages back. What
 // the process holds of the file stays within those few stretches, whatever its size.
-class WindowedFileSource final : public ModuleSource {
+class WindowedFileSource final : public ByteSource {
 public:
     static constexpr std::size_t kWindow = 16 * 1024;
     static constexpr std::size_t kMappedWindow = 256 * 1024;
@@ -115,8 +124,8 @@ public:
     static constexpr std::size_t kResidentStretches = 8;
 
     // `mapWhole`: map the whole file where the address space allows it.
-    WindowedFileSource(std::unique_ptr<FileSource> file, bool mapWhole)
-        : ModuleSource(file->Size()), file_(std::move(file)) {
+    WindowedFileSource(std::unique_ptr<PositionedFile> file, bool mapWhole)
+        : ByteSource(file->Size()), file_(std::move(file)) {
         if (mapWhole && sizeof(void*) >= 8 && Size() != 0 &&
             Size() <= std::numeric_limits<std::size_t>::max()) {
             whole_ = file_->Map(0, static_cast<std::size_t>(Size()));
@@ -174,7 +183,7 @@ public:
 
     bool ReadSpreadAt(std::uint64_t offset, std::span<const std::span<std::uint8_t>> parts,
                       std::uint64_t total) override {
-        return Contains(offset, total) && file_->ReadSpreadAt(offset, parts) == total;
+        return file_->ReadSpreadAt(offset, parts, total);
     }
 
     void Prefetch(std::uint64_t offset) override {
@@ -257,7 +266,7 @@ private:
     }
 
     bool ReadDirect(std::uint64_t offset, std::span<std::uint8_t> out) {
-        return file_->ReadAt(offset, out) == out.size();
+        return file_->ReadAt(offset, out);
     }
 
     // Notes that the bytes from `offset` to `end` are about to be read, and gives back
@@ -302,7 +311,7 @@ private:
         return ReadDirect(offset, out);
     }
 
-    std::unique_ptr<FileSource> file_;
+    std::unique_ptr<PositionedFile> file_;
     std::unique_ptr<MappedRange> whole_;
     bool map_ = true;
     std::array<Window, kWindows> windows_{};
@@ -318,16 +327,16 @@ private:
 
 } // namespace
 
-std::unique_ptr<ModuleSource> OpenFileSource(const std::string& path, FileMapping mapping) {
-    auto file = FileSource::Open(path);
-    if (!file) {
-        return nullptr;
+std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, FileMapping mapping) {
+    auto file = PositionedFile::Open(path);
+    if (!file || mapping == FileMapping::None) {
+        return file;
     }
     return std::make_unique<WindowedFileSource>(std::move(file),
                                                 mapping == FileMapping::WholeWherePossible);
 }
 
-std::unique_ptr<ModuleSource> MakeMemorySource(Bytes bytes) {
+std::unique_ptr<ByteSource> MakeMemorySource(Bytes bytes) {
     return std::make_unique<OwnedMemorySource>(std::move(bytes));
 }
 

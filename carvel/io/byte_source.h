@@ -1,6 +1,9 @@
-// Where a module reader gets its bytes from: an open file read through positioned
-// reads (so a large module is never held in memory) or a buffer (tests, fuzzing).
-// Every read is all or nothing and never goes past the end.
+// Where every reader gets its bytes from: a file (through positioned reads, read-only
+// mappings or windows of it, so a large file is never held in memory) or bytes in
+// memory (tests, fuzzing, a file already read whole). Every read is all or nothing and
+// never goes past the end: a reader knows the real size of what it reads, so that no
+// count or offset taken from a file is allocated or followed before it has been checked
+// against that size.
 #pragma once
 
 #include "carvel/io/little_endian.h"
@@ -13,9 +16,12 @@
 
 namespace carvel {
 
-class ModuleSource {
+class ByteSource {
 public:
-    virtual ~ModuleSource() = default;
+    virtual ~ByteSource() = default;
+    ByteSource(const ByteSource&) = delete;
+    ByteSource& operator=(const ByteSource&) = delete;
+
     // What the source held when it was made; a file that changes size afterwards reads
     // short (see ReadAt) rather than growing or shrinking the source.
     std::uint64_t Size() const { return size_; }
@@ -30,7 +36,8 @@ public:
     // A hint that the bytes at `offset` will be read soon; reads nothing itself.
     virtual void Prefetch(std::uint64_t /*offset*/) {}
     // Fills the buffers one after the other from `offset`, `total` bytes in all (their
-    // sizes together); false unless every byte arrived.
+    // sizes together), as one read of that length would; false unless every byte
+    // arrived.
     virtual bool ReadSpreadAt(std::uint64_t offset, std::span<const std::span<std::uint8_t>> parts,
                               std::uint64_t total);
 
@@ -45,20 +52,42 @@ public:
     }
 
 protected:
-    explicit ModuleSource(std::uint64_t size) : size_(size) {}
+    explicit ByteSource(std::uint64_t size) : size_(size) {}
 
 private:
     std::uint64_t size_;
 };
 
-// How a file source reaches the file's bytes: through one mapping of the whole file
-// where the system allows it (windows elsewhere), or through windows only (tests of
-// the windows where whole files would be mapped).
-enum class FileMapping { WholeWherePossible, WindowsOnly };
+// Bytes the caller keeps for as long as the source is read.
+class MemorySource final : public ByteSource {
+public:
+    explicit MemorySource(ByteView data) : ByteSource(data.size()), data_(data) {}
+    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
 
-// Nothing when the file cannot be opened for reading.
-std::unique_ptr<ModuleSource> OpenFileSource(const std::string& path,
-                                             FileMapping mapping = FileMapping::WholeWherePossible);
-std::unique_ptr<ModuleSource> MakeMemorySource(Bytes bytes);
+private:
+    ByteView data_;
+};
+
+// How a file source reaches the file's bytes.
+enum class FileMapping {
+    // Each read is a positioned read of exactly its bytes: for readers that read a few
+    // large stretches once each (icon and bitmap files).
+    None,
+    // Reads of a few bytes here and there all through the file (a module's resource
+    // walk) go through one mapping of the whole file where the system allows it, and
+    // through a few windows of it elsewhere.
+    WholeWherePossible,
+    // Through windows only (tests of the windows where whole files would be mapped).
+    WindowsOnly,
+};
+
+// An existing regular file opened for reading; nothing when it cannot be opened or is
+// not a regular file. The open never waits: a FIFO without writer, a device or a
+// folder is refused at once instead of blocking the program or reading as garbage.
+// Nothing is read that was not asked for (beyond the windows' own).
+std::unique_ptr<ByteSource> OpenFileSource(const std::string& path,
+                                           FileMapping mapping = FileMapping::WholeWherePossible);
+// A source that owns its bytes.
+std::unique_ptr<ByteSource> MakeMemorySource(Bytes bytes);
 
 } // namespace carvel

@@ -1,5 +1,7 @@
 #include "carvel/io/file_io.h"
 
+#include "carvel/io/file_mapping.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -29,34 +31,23 @@ std::string Utf8FromPath(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-std::size_t MemorySource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
-    if (offset >= data_.size()) {
-        return 0;
+bool PositionedFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+    if (!Contains(offset, out.size())) {
+        return false;
     }
-    const auto start = static_cast<std::size_t>(offset);
-    const std::size_t n = std::min(out.size(), data_.size() - start);
-    if (n != 0) {
-        std::memcpy(out.data(), data_.data() + start, n);
-    }
-    return n;
+    const std::span<std::uint8_t> parts[1] = {out};
+    return ReadCount(offset, parts) == out.size();
 }
 
-std::size_t ByteSource::ReadSpreadAt(std::uint64_t offset,
-                                     std::span<const std::span<std::uint8_t>> parts) {
-    std::size_t total = 0;
-    for (const std::span<std::uint8_t> part : parts) {
-        const std::size_t n = ReadAt(offset + total, part);
-        total += n;
-        if (n != part.size()) {
-            break;
-        }
-    }
-    return total;
+bool PositionedFile::ReadSpreadAt(std::uint64_t offset,
+                                  std::span<const std::span<std::uint8_t>> parts,
+                                  std::uint64_t total) {
+    return Contains(offset, total) && ReadCount(offset, parts) == total;
 }
 
 #ifdef _WIN32
 
-std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
+std::unique_ptr<PositionedFile> PositionedFile::Open(const std::string& path) {
     // Shared for writing and deleting as a POSIX open is, so that reading an icon never
     // keeps another program from saving or removing it. A directory does not open without
     // FILE_FLAG_BACKUP_SEMANTICS; the identification level keeps a named pipe's server
@@ -78,41 +69,44 @@ std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
         CloseHandle(file);
         return nullptr;
     }
-    return std::unique_ptr<FileSource>(
-        new FileSource(file, static_cast<std::uint64_t>(size.QuadPart)));
+    return std::unique_ptr<PositionedFile>(
+        new PositionedFile(file, static_cast<std::uint64_t>(size.QuadPart)));
 }
 
-FileSource::~FileSource() {
+PositionedFile::~PositionedFile() {
     CloseHandle(fd_);
 }
 
-std::size_t FileSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+std::uint64_t PositionedFile::ReadCount(std::uint64_t offset,
+                                        std::span<const std::span<std::uint8_t>> parts) {
+    // Windows has no scattered read into plain buffers: the parts are read one by one.
     // One ReadFile moves at most a DWORD of bytes; a short count (the end of the file, a
     // read error) ends the read.
     constexpr std::size_t kMaxCall = 0x7FFFF000;
-    std::size_t total = 0;
-    while (total < out.size() && offset + total < size_) {
-        const std::uint64_t at = offset + total;
-        OVERLAPPED where{};
-        where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
-        where.OffsetHigh = static_cast<DWORD>(at >> 32);
-        const auto asked = static_cast<DWORD>(std::min(out.size() - total, kMaxCall));
-        DWORD got = 0;
-        if (!ReadFile(fd_, out.data() + total, asked, &got, &where) || got == 0) {
+    std::uint64_t total = 0;
+    for (const std::span<std::uint8_t> part : parts) {
+        std::size_t done = 0;
+        while (done < part.size() && offset + total < Size()) {
+            const std::uint64_t at = offset + total;
+            OVERLAPPED where{};
+            where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+            where.OffsetHigh = static_cast<DWORD>(at >> 32);
+            const auto asked = static_cast<DWORD>(std::min(part.size() - done, kMaxCall));
+            DWORD got = 0;
+            if (!ReadFile(fd_, part.data() + done, asked, &got, &where) || got == 0) {
+                break;
+            }
+            done += got;
+            total += got;
+        }
+        if (done != part.size()) {
             break;
         }
-        total += got;
     }
     return total;
 }
 
-std::size_t FileSource::ReadSpreadAt(std::uint64_t offset,
-                                     std::span<const std::span<std::uint8_t>> parts) {
-    // Windows has no scattered read into plain buffers; the parts are read one by one.
-    return ByteSource::ReadSpreadAt(offset, parts);
-}
-
-std::unique_ptr<MappedRange> FileSource::Map(std::uint64_t, std::size_t) {
+std::unique_ptr<MappedRange> PositionedFile::Map(std::uint64_t, std::size_t) {
     return nullptr; // the windowed reads are used
 }
 
@@ -239,13 +233,13 @@ bool MappedRange::CopyOut(std::size_t at, std::span<std::uint8_t> out) const {
     return end <= goneFrom_.load(std::memory_order_relaxed);
 }
 
-std::unique_ptr<MappedRange> FileSource::Map(std::uint64_t offset, std::size_t length) {
-    if (offset >= size_ || length == 0 ||
+std::unique_ptr<MappedRange> PositionedFile::Map(std::uint64_t offset, std::size_t length) {
+    if (offset >= Size() || length == 0 ||
         offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) ||
         !GuardMappedReads()) {
         return nullptr;
     }
-    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset));
+    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(length, Size() - offset));
     void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd_, static_cast<off_t>(offset));
     if (at == MAP_FAILED) {
         return nullptr;
@@ -254,7 +248,7 @@ std::unique_ptr<MappedRange> FileSource::Map(std::uint64_t offset, std::size_t l
         new MappedRange(static_cast<const std::uint8_t*>(at), offset, size));
 }
 
-std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
+std::unique_ptr<PositionedFile> PositionedFile::Open(const std::string& path) {
     // O_NONBLOCK: opening a FIFO that nobody writes to would otherwise wait forever.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
@@ -265,35 +259,28 @@ std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
         ::close(fd);
         return nullptr;
     }
-    return std::unique_ptr<FileSource>(new FileSource(fd, static_cast<std::uint64_t>(st.st_size)));
+    return std::unique_ptr<PositionedFile>(
+        new PositionedFile(fd, static_cast<std::uint64_t>(st.st_size)));
 }
 
-FileSource::~FileSource() {
+PositionedFile::~PositionedFile() {
     ::close(fd_);
 }
 
-std::size_t FileSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
-    if (offset >= size_) {
-        return 0;
-    }
-    const std::span<std::uint8_t> parts[1] = {out};
-    return ReadSpreadAt(offset, parts);
-}
-
-std::size_t FileSource::ReadSpreadAt(std::uint64_t offset,
-                                     std::span<const std::span<std::uint8_t>> parts) {
+std::uint64_t PositionedFile::ReadCount(std::uint64_t offset,
+                                        std::span<const std::span<std::uint8_t>> parts) {
     // The kernel takes at most IOV_MAX buffers per call, and each call at most about
     // 2 GiB; a short count (the end of the file, a read error) ends the read.
     constexpr std::size_t kMaxParts = 1024;
     constexpr std::size_t kMaxCall = 0x7FFFF000;
-    std::size_t total = 0;
+    std::uint64_t total = 0;
     std::size_t first = 0;     // the part being filled
     std::size_t firstDone = 0; // of it, the bytes already there
     // Only the entries a call uses are filled in: clearing all of them would cost more
     // than the usual read of a few dozen bytes.
     std::array<iovec, kMaxParts> vec;
     while (first < parts.size()) {
-        if (offset + total >= size_ ||
+        if (offset + total >= Size() ||
             offset + total > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
             break;
         }

@@ -59,7 +59,7 @@ template <typename F> void ForEachCodePoint(const std::u16string& text, F&& take
     }
 }
 
-ModuleOpenResult OpenFromSource(std::unique_ptr<ModuleSource> source,
+ModuleOpenResult OpenFromSource(std::unique_ptr<ByteSource> source,
                                 ModuleResources resources = ModuleResources::Icons) {
     std::array<std::uint8_t, kMzHeaderSize> mz{};
     if (!source->ReadAt(0, mz) || FieldU16<0>(mz) != kMzMagic) {
@@ -271,7 +271,7 @@ ModuleOpenResult OpenModuleFromBytes(Bytes file, ModuleResources resources) {
     return OpenFromSource(MakeMemorySource(std::move(file)), resources);
 }
 
-ModuleOpenResult OpenModuleFromSource(std::unique_ptr<ModuleSource> source) {
+ModuleOpenResult OpenModuleFromSource(std::unique_ptr<ByteSource> source) {
     return OpenFromSource(std::move(source));
 }
 
@@ -329,7 +329,7 @@ bool EnumGroupIconNames(ModuleFile& module, IGroupIconList& list) {
     return true;
 }
 
-ModuleFile::ModuleFile(std::unique_ptr<ModuleSource> source) : source_(std::move(source)) {}
+ModuleFile::ModuleFile(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
 
 ModuleFile::~ModuleFile() = default;
 

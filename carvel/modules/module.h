@@ -54,7 +54,7 @@ struct StoredRange {
     friend bool operator==(const StoredRange&, const StoredRange&) = default;
 };
 
-class ModuleSource;
+class ByteSource;
 
 class ModuleFile {
 public:
@@ -90,7 +90,7 @@ public:
     // out.size() bytes from the start of `range` (at most range.size) into the caller's
     // buffer; false when they cannot be read.
     bool ReadStoredInto(const StoredRange& range, std::span<std::uint8_t> out);
-    // A hint that the head of `range` will be read soon (see ModuleSource::Prefetch).
+    // A hint that the head of `range` will be read soon (see ByteSource::Prefetch).
     void PrefetchStored(const StoredRange& range);
     // Fills each buffer with the bytes of its range (buffers sized as the ranges);
     // ranges that follow one another in the file are read together. False when any
@@ -98,11 +98,11 @@ public:
     bool ReadStoredRanges(std::span<const StoredRange> ranges, std::span<Bytes> buffers);
 
 protected:
-    explicit ModuleFile(std::unique_ptr<ModuleSource> source);
-    ModuleSource& Source() { return *source_; }
+    explicit ModuleFile(std::unique_ptr<ByteSource> source);
+    ByteSource& Source() { return *source_; }
 
 private:
-    std::unique_ptr<ModuleSource> source_;
+    std::unique_ptr<ByteSource> source_;
 };
 
 using ModuleOpenResult = Result<std::unique_ptr<ModuleFile>, ModuleError>;
@@ -126,7 +126,7 @@ ModuleOpenResult OpenModule(const std::string& path,
 ModuleOpenResult OpenModuleFromBytes(Bytes file,
                                      ModuleResources resources = ModuleResources::Icons);
 // The same over any source (tests that watch what the readers read).
-ModuleOpenResult OpenModuleFromSource(std::unique_ptr<ModuleSource> source);
+ModuleOpenResult OpenModuleFromSource(std::unique_ptr<ByteSource> source);
 
 // One entry of a group icon directory (a type 14 resource).
 struct GroupEntry {

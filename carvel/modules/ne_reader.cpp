@@ -26,7 +26,7 @@ constexpr std::size_t kMaxResourceTable = 0x10000 + 0x100;
 
 class NeModule final : public ModuleFile {
 public:
-    explicit NeModule(std::unique_ptr<ModuleSource> source) : ModuleFile(std::move(source)) {}
+    explicit NeModule(std::unique_ptr<ByteSource> source) : ModuleFile(std::move(source)) {}
 
     ModuleKind Kind() const override { return ModuleKind::Ne; }
     const std::vector<GroupKey>& GroupIcons() const override { return groups_; }
@@ -129,7 +129,7 @@ std::u16string DecodeWindows1252(ByteView text) {
     return out;
 }
 
-ModuleOpenResult OpenNeModule(std::unique_ptr<ModuleSource> source, std::uint32_t neOffset,
+ModuleOpenResult OpenNeModule(std::unique_ptr<ByteSource> source, std::uint32_t neOffset,
                               ModuleResources resources) {
     std::array<std::uint8_t, kNeHeaderSize> header{};
     if (!source->ReadAt(neOffset, header)) {
@@ -137,7 +137,7 @@ ModuleOpenResult OpenNeModule(std::unique_ptr<ModuleSource> source, std::uint32_
     }
     const std::uint16_t tableAt = FieldU16<kNeResourceTable>(header);
     const std::uint16_t residentAt = FieldU16<kNeResidentNameTable>(header);
-    ModuleSource& bytes = *source;
+    ByteSource& bytes = *source;
     auto ne = std::make_unique<NeModule>(std::move(source));
     // Equal offsets are how the linker says there is no resource table.
     if (tableAt != residentAt) {

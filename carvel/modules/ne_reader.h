@@ -12,7 +12,7 @@
 namespace carvel {
 
 // `neOffset` is where the "NE" signature was found (the MZ header's e_lfanew).
-ModuleOpenResult OpenNeModule(std::unique_ptr<ModuleSource> source, std::uint32_t neOffset,
+ModuleOpenResult OpenNeModule(std::unique_ptr<ByteSource> source, std::uint32_t neOffset,
                               ModuleResources resources = ModuleResources::Icons);
 
 // NE names are single-byte text of the module's code page; Windows-1252 is what icon

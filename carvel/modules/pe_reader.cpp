@@ -50,7 +50,7 @@ ModuleOpenResult::Error Fail(ModuleError error, std::string detail) {
 
 class PeModule final : public ModuleFile {
 public:
-    PeModule(ModuleKind kind, std::unique_ptr<ModuleSource> source, std::vector<Section> sections,
+    PeModule(ModuleKind kind, std::unique_ptr<ByteSource> source, std::vector<Section> sections,
              std::uint32_t sizeOfHeaders)
         : ModuleFile(std::move(source)), kind_(kind), source_(&Source()),
           fileSize_(source_->Size()), sections_(std::move(sections)),
@@ -520,7 +520,7 @@ private:
     }
 
     ModuleKind kind_;
-    ModuleSource* source_; // the module's own, kept by the base
+    ByteSource* source_; // the module's own, kept by the base
     std::uint64_t fileSize_;
     std::vector<Section> sections_;
     bool sectionsApart_ = false;
@@ -550,7 +550,7 @@ private:
 
 } // namespace
 
-ModuleOpenResult OpenPeModule(std::unique_ptr<ModuleSource> source, std::uint32_t peOffset,
+ModuleOpenResult OpenPeModule(std::unique_ptr<ByteSource> source, std::uint32_t peOffset,
                               ModuleResources resources) {
     const std::uint64_t coffAt = std::uint64_t{peOffset} + kPeSignatureSize;
     std::array<std::uint8_t, kCoffHeaderSize> coff{};

@@ -11,7 +11,7 @@
 namespace carvel {
 
 // `peOffset` is where the "PE\0\0" signature was found (the MZ header's e_lfanew).
-ModuleOpenResult OpenPeModule(std::unique_ptr<ModuleSource> source, std::uint32_t peOffset,
+ModuleOpenResult OpenPeModule(std::unique_ptr<ByteSource> source, std::uint32_t peOffset,
                               ModuleResources resources = ModuleResources::Icons);
 
 } // namespace carvel

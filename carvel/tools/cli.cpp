@@ -351,7 +351,7 @@ bool WritePngs(OutputFolder& folder, const std::string& unique, const std::strin
 // itself is what the user already has).
 bool StreamIconFile(OutputFolder& folder, const std::string& unique, const ListItem& item,
                     const std::string& path, bool png) {
-    const auto file = FileSource::Open(path);
+    const auto file = OpenFileSource(path, FileMapping::None);
     auto stream = file ? IcoImageStream::Open(*file)
                        : Result<std::unique_ptr<IcoImageStream>, IcoReadError>(
                              Failure<IcoReadError>{IcoReadError::OpenFailed, "", ""});

@@ -497,9 +497,8 @@ TEST(IcoImageStream, ABlockThatCannotBeReadFailsThePieces) {
     const Bytes file = test::IcoFile({Block16x4(), Block32x8()});
     class Shrinking final : public ByteSource {
     public:
-        explicit Shrinking(ByteView data) : data_(data) {}
-        std::uint64_t Size() const override { return data_.size(); }
-        std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+        explicit Shrinking(ByteView data) : ByteSource(data.size()), data_(data) {}
+        bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
             MemorySource whole(shrunk ? data_.first(200) : data_);
             return whole.ReadAt(offset, out);
         }

@@ -1,5 +1,6 @@
 // The Windows file layer: reads only from files on a disk, and the writers' exclusive
 // temporaries moved over their targets.
+#include "carvel/io/byte_source.h"
 #include "carvel/io/file_io.h"
 #include "carvel/io/file_output.h"
 #include "carvel/testing/dialog_fakes.h"
@@ -160,10 +161,11 @@ TEST(WindowsFileSource, OpensFilesOnADiskOnly) {
     HANDLE pipe = CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096,
                                    4096, 0, nullptr);
     ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(FileSource::Open(Utf8FromPath(fs::path(pipeName))), nullptr) << "a pipe";
+    EXPECT_EQ(OpenFileSource(Utf8FromPath(fs::path(pipeName)), FileMapping::None), nullptr)
+        << "a pipe";
     CloseHandle(pipe);
-    EXPECT_EQ(FileSource::Open(Utf8FromPath(dir.Path())), nullptr) << "a folder";
-    EXPECT_EQ(FileSource::Open(In(dir, "missing.ico")), nullptr) << "nothing";
+    EXPECT_EQ(OpenFileSource(Utf8FromPath(dir.Path()), FileMapping::None), nullptr) << "a folder";
+    EXPECT_EQ(OpenFileSource(In(dir, "missing.ico"), FileMapping::None), nullptr) << "nothing";
 }
 
 TEST(WindowsFileSource, ReadsSpreadOverPartsAsOneRead) {
@@ -173,18 +175,24 @@ TEST(WindowsFileSource, ReadsSpreadOverPartsAsOneRead) {
         data[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
     }
     test::WriteWholeFile(PathFromUtf8(In(dir, kChinese + ".bin")), data);
-    auto source = FileSource::Open(In(dir, kChinese + ".bin"));
+    auto source = OpenFileSource(In(dir, kChinese + ".bin"), FileMapping::None);
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->Size(), data.size());
 
-    // Three parts from offset 100, the last running past the end of the file.
-    Bytes a(3), b(0), c(5000), d(6000);
+    // Parts from offset 100 to the end of the file, an empty one among them; then the
+    // same with the last running one byte past the end, which reads nothing.
+    Bytes a(3), b(0), c(5000), d(4897);
     const std::span<std::uint8_t> parts[] = {a, b, c, d};
-    EXPECT_EQ(source->ReadSpreadAt(100, parts), data.size() - 100);
+    EXPECT_TRUE(source->ReadSpreadAt(100, parts, data.size() - 100));
     EXPECT_TRUE(std::equal(a.begin(), a.end(), data.begin() + 100));
     EXPECT_TRUE(std::equal(c.begin(), c.end(), data.begin() + 103));
-    EXPECT_TRUE(std::equal(d.begin(), d.begin() + 4897, data.begin() + 5103));
-    EXPECT_EQ(source->ReadAt(data.size(), a), 0u);
+    EXPECT_TRUE(std::equal(d.begin(), d.end(), data.begin() + 5103));
+    Bytes past(4898);
+    const std::span<std::uint8_t> over[] = {a, b, c, past};
+    EXPECT_FALSE(source->ReadSpreadAt(100, over, data.size() - 99));
+    EXPECT_FALSE(source->ReadAt(data.size(), a));
+    EXPECT_TRUE(source->ReadAt(data.size() - 3, a));
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), data.end() - 3));
 }
 
 } // namespace

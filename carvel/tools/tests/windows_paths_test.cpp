@@ -2,6 +2,7 @@
 // carvel-cli.exe started with a UTF-16 command line: characters outside the ANSI code
 // page, backslashes, drive letters, offsets past 4 GiB and names that differ in case.
 #include "carvel/images/ico_file.h"
+#include "carvel/io/byte_source.h"
 #include "carvel/io/file_io.h"
 #include "carvel/testing/dialog_fakes.h"
 #include "carvel/testing/module_builder.h"
@@ -87,15 +88,16 @@ TEST(WindowsPaths, ReadsAtOffsetsPastFourGibibytes) {
         ASSERT_EQ(std::fwrite(tail, 1, sizeof tail, file), sizeof tail);
         ASSERT_EQ(std::fclose(file), 0);
     }
-    auto source = FileSource::Open(Utf8FromPath(path));
+    auto source = OpenFileSource(Utf8FromPath(path), FileMapping::None);
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->Size(), kFar + 3);
     std::uint8_t bytes[4] = {};
-    EXPECT_EQ(source->ReadAt(kFar, bytes), 3u);
+    EXPECT_FALSE(source->ReadAt(kFar, bytes)) << "four bytes where the file holds three";
+    EXPECT_TRUE(source->ReadAt(kFar, std::span(bytes).first(3)));
     EXPECT_EQ(bytes[0], 0xA5);
     EXPECT_EQ(bytes[2], 0xC3);
     // The same low 32 bits, 4 GiB earlier: a zero of the sparse middle, not the tail.
-    EXPECT_EQ(source->ReadAt(kFar - (std::uint64_t{1} << 32), bytes), 4u);
+    EXPECT_TRUE(source->ReadAt(kFar - (std::uint64_t{1} << 32), bytes));
     EXPECT_EQ(bytes[0], 0);
     std::error_code ignored;
     fs::remove(path, ignored);
