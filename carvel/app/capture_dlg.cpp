@@ -110,13 +110,13 @@ void CCaptureDlg::OpenChosenFile(const std::string& path) {
     selection_ = -1;
     preview_.reset();
 
-    auto opened = IconSource::Open(openPath_, current_.get(), ports_.messages, ports_.png);
+    auto opened = IconSource::OpenForDialog(openPath_, current_.get(), ports_.messages, ports_.png);
     if (!opened) {
         Error(opened.error().message);
         return;
     }
     std::unique_ptr<IconSource> source = std::move(opened).value();
-    if (source->Kind() == IconSourceKind::NeModule) {
+    if (source->Module() != nullptr && source->Module()->Kind() == ModuleKind::Ne) {
         // Only 32-bit modules load as data files here.
         Error(openPath_ + kModuleNotLoadable);
         return;
@@ -131,7 +131,7 @@ void CCaptureDlg::OpenChosenFile(const std::string& path) {
         // An icon is shown at the standard icon size; an imported bitmap keeps the size
         // of the set's image, which may be anything up to 256 pixels, so it is shrunk to
         // stay inside the preview box.
-        if (preview_ && source->Kind() == IconSourceKind::BitmapFile) {
+        if (preview_ && source->Kind() == SourceKind::BitmapFile) {
             const PixelRect box = DuToPixels(Template().Find(IDC_PREVIEW)->rect, font_);
             preview_ = FitPicture(*preview_, box.width, box.height);
         }

@@ -4,8 +4,8 @@
 // shell32.dll; CARVEL_SHELL32 names another copy). A missing input stops the program
 // with an error before anything is timed.
 #include "carvel/images/ico_file.h"
-#include "carvel/io/file_output.h"
 #include "carvel/io/byte_source.h"
+#include "carvel/io/file_output.h"
 #include "carvel/modules/module.h"
 #include "carvel/sources/icon_source.h"
 #include "carvel/testing/module_builder.h"
@@ -93,8 +93,7 @@ void List(benchmark::State& state, const std::string& path) {
     NoMessages messages;
     std::size_t images = 0;
     for (auto _ : state) {
-        auto opened =
-            carvel::IconSource::Open(path, nullptr, messages, nullptr, carvel::SourceUse::Listing);
+        auto opened = carvel::IconSource::OpenForListing(path, messages, nullptr);
         if (!opened) {
             Fail(state, "cannot open " + path);
             return;

@@ -174,8 +174,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = Utf8FromPath(file);
     const Silence silence;
     StderrMessages messages;
-    auto opened = IconSource::Open(path, nullptr, messages, &Png(),
-                                   args->all ? SourceUse::Extraction : SourceUse::Dialog);
+    auto opened = args->all ? IconSource::OpenForExtraction(path, messages, &Png())
+                            : IconSource::OpenForDialog(path, nullptr, messages, &Png());
     if (!opened || opened.value()->Count() == 0) {
         return 0;
     }

@@ -25,6 +25,21 @@ std::vector<IconImageShape> ShapesOf(const IconSet& set) {
     return shapes;
 }
 
+// A listed icon file: its item is described from the directory and image headers read
+// at open, which no other opening keeps.
+class DescribedIconFile final : public IconSource {
+public:
+    DescribedIconFile(std::string path, std::vector<IconImageShape> shapes)
+        : IconSource(SourceKind::IconFile, std::move(path)), shapes_(std::move(shapes)) {}
+    std::optional<std::vector<IconImageShape>> DescribeItem(const ListItem&,
+                                                            IMessageSink&) override {
+        return shapes_;
+    }
+
+private:
+    std::optional<std::vector<IconImageShape>> shapes_;
+};
+
 } // namespace
 
 std::string LowerExtension(const std::string& path) {
@@ -61,20 +76,42 @@ std::string WithDefaultExtension(const std::string& path, const std::string& ext
 
 IconSource::~IconSource() = default;
 
+IconSource::OpenResult IconSource::OpenForDialog(const std::string& path, const IconSet* bitmapBase,
+                                                 IMessageSink& messages, IPngDecoder* png) {
+    return Open(path, bitmapBase, messages, png, IconFileRead::Whole, true);
+}
+
+IconSource::OpenResult IconSource::OpenForExtraction(const std::string& path,
+                                                     IMessageSink& messages, IPngDecoder* png) {
+    return Open(path, nullptr, messages, png, IconFileRead::Checked, true);
+}
+
+IconSource::OpenResult IconSource::OpenForListing(const std::string& path, IMessageSink& messages,
+                                                  IPngDecoder* png) {
+    // A listing finds each item's group by GroupIndex and never needs its key: a copy
+    // of every name would cost it an allocation per group, and another to free it.
+    return Open(path, nullptr, messages, png, IconFileRead::Described, false);
+}
+
 IconSource::OpenResult IconSource::Open(const std::string& path, const IconSet* bitmapBase,
-                                        IMessageSink& messages, IPngDecoder* png, SourceUse use) {
+                                        IMessageSink& messages, IPngDecoder* png,
+                                        IconFileRead iconFile, bool keyed) {
     switch (SourceKindOf(LowerExtension(path))) {
     case SourceKind::IconFile: {
-        std::unique_ptr<IconSource> source(new IconSource(IconSourceKind::IconFile, path));
-        if (use == SourceUse::Listing || use == SourceUse::Extraction) {
+        std::unique_ptr<IconSource> source;
+        if (iconFile == IconFileRead::Whole) {
+            source.reset(new IconSource(SourceKind::IconFile, path));
+            source->fileSet_ = ReadIcoFile(path, messages);
+        } else {
             auto shapes = DescribeIcoPath(path);
-            if (shapes) {
-                source->fileShapes_ = std::move(shapes).value();
-            } else {
+            if (!shapes) {
                 messages.ShowMessage(shapes.error().message, path);
             }
-        } else {
-            source->fileSet_ = ReadIcoFile(path, messages);
+            if (shapes && iconFile == IconFileRead::Described) {
+                source = std::make_unique<DescribedIconFile>(path, std::move(shapes).value());
+            } else {
+                source.reset(new IconSource(SourceKind::IconFile, path));
+            }
         }
         // The system's extraction does not stop where the reader does: a file the
         // reader refuses may still show, and list, an icon. A file read whole gives
@@ -87,7 +124,7 @@ IconSource::OpenResult IconSource::Open(const std::string& path, const IconSet* 
         return source;
     }
     case SourceKind::BitmapFile: {
-        std::unique_ptr<IconSource> source(new IconSource(IconSourceKind::BitmapFile, path));
+        std::unique_ptr<IconSource> source(new IconSource(SourceKind::BitmapFile, path));
         source->fileSet_ = std::make_unique<IconSet>(bitmapBase ? *bitmapBase : MakeUntitledSet());
         IconSet& set = *source->fileSet_;
         if (ImportBmpIntoSet(path, set, true, messages) && !set.images.empty()) {
@@ -108,18 +145,13 @@ IconSource::OpenResult IconSource::Open(const std::string& path, const IconSet* 
                                         opened ? "no module" : opened.error().detail};
     }
     std::unique_ptr<ModuleFile> module = std::move(opened).value();
-    const IconSourceKind kind =
-        module->Kind() == ModuleKind::Ne ? IconSourceKind::NeModule : IconSourceKind::PeModule;
-    std::unique_ptr<IconSource> source(new IconSource(kind, path));
+    std::unique_ptr<IconSource> source(new IconSource(SourceKind::Module, path));
     // What EnumGroupIconNames would add one by one, sorted once.
     const std::vector<GroupKey>& groups = module->GroupIcons();
     if (groups.empty()) {
         return Failure<IconSourceError>{IconSourceError::NoGroupIcons, kEnumerationFailed,
                                         "the module has no group icons"};
     }
-    // A listing finds each item's group by GroupIndex and never needs its key: a copy
-    // of every name would cost it an allocation per group, and another to free it.
-    const bool keyed = use != SourceUse::Listing;
     std::vector<ListItem> items(groups.size());
     for (std::size_t i = 0; i < groups.size(); ++i) {
         items[i].text = GroupItemText(groups[i]);
@@ -154,9 +186,6 @@ std::optional<std::vector<IconImageShape>> IconSource::DescribeItem(const ListIt
             return std::nullopt;
         }
         return DescribeModuleGroup(*module_, path_, *item.key, messages);
-    }
-    if (fileShapes_) {
-        return fileShapes_;
     }
     if (!fileSet_) {
         return std::nullopt;

@@ -19,7 +19,8 @@ namespace carvel {
 inline constexpr const char* kModuleNotLoadable = "文件载入错误，必须是WIN32的文件!";
 inline constexpr const char* kEnumerationFailed = "列举图标资源名时出错!";
 
-// What a path's extension makes of it.
+// What a path's extension makes of it, and so what an opened source is (a module's own
+// kind, PE or NE, is its ModuleFile's Kind()).
 enum class SourceKind { IconFile, BitmapFile, Module };
 
 // The text after the last '.' of the file name (not of a directory), lower case.
@@ -30,47 +31,46 @@ SourceKind SourceKindOf(const std::string& lowerExtension);
 // A file name typed without extension gets the default one.
 std::string WithDefaultExtension(const std::string& path, const std::string& extension);
 
-// What an opened source turned out to be.
-enum class IconSourceKind { IconFile, BitmapFile, PeModule, NeModule };
-
 enum class IconSourceError {
     ModuleNotLoadable, // the path followed by kModuleNotLoadable
     NoGroupIcons,      // kEnumerationFailed
 };
 
-// What the source is opened for: the dialog, which saves and copies an icon file's
-// whole set, or a listing, which only describes what is there and so reads an icon
-// file's directory and image headers but none of its blocks (save for the one the
-// first-icon extraction draws).
-// An extraction of every image of an icon file opens it as a listing does and then
-// reads the images one by one itself (IcoImageStream), never holding the whole set.
-enum class SourceUse { Dialog, Listing, Extraction };
-
 class IconSource {
 public:
     using OpenResult = Result<std::unique_ptr<IconSource>, IconSourceError>;
 
-    // Opens `path` as the kind its extension names.
+    // Opens `path` for the dialog, which saves and copies an icon file's whole set, as
+    // the kind its extension names.
     // - An icon file is read with ReadIcoFile (its messages shown, caption the path);
     //   its one item, the path, is listed when the first-icon extraction gives a picture.
     // - A bitmap file is imported with ImportBmpIntoSet, stretching, into a copy of
     //   `bitmapBase` (an untitled set when null); the path is listed when the set's first
     //   image can then be drawn.
     // - Anything else is loaded as a module (PE32, PE32+ or NE) and lists one item per
-    //   group icon. A file that is no module, or one without group icons, fails.
+    //   group icon, each carrying its group's key. A file that is no module, or one
+    //   without group icons, fails.
     // Items come in the order of a sorted list box (CompareListText).
-    // For a listing, an icon file is checked with DescribeIcoPath (the same messages as
-    // ReadIcoFile) and gives no set, and a module's items carry no key: GroupIndex
-    // names each one's group.
-    static OpenResult Open(const std::string& path, const IconSet* bitmapBase,
-                           IMessageSink& messages, IPngDecoder* png,
-                           SourceUse use = SourceUse::Dialog);
+    static OpenResult OpenForDialog(const std::string& path, const IconSet* bitmapBase,
+                                    IMessageSink& messages, IPngDecoder* png);
+    // Opens `path` for an extraction of every image: as for the dialog, except that an
+    // icon file is only checked with DescribeIcoPath (the same messages as ReadIcoFile)
+    // and gives no set; the caller reads its images one by one (IcoImageStream), never
+    // holding the whole set.
+    static OpenResult OpenForExtraction(const std::string& path, IMessageSink& messages,
+                                        IPngDecoder* png);
+    // Opens `path` for a listing, which only describes what is there: an icon file as
+    // for an extraction, its item described from the directory and image headers read
+    // then (none of its blocks is read, save for the one the first-icon extraction
+    // draws); a module's items carry no key, GroupIndex names each one's group.
+    static OpenResult OpenForListing(const std::string& path, IMessageSink& messages,
+                                     IPngDecoder* png);
 
     IconSource(const IconSource&) = delete;
     IconSource& operator=(const IconSource&) = delete;
-    ~IconSource();
+    virtual ~IconSource();
 
-    IconSourceKind Kind() const { return kind_; }
+    SourceKind Kind() const { return kind_; }
     bool IsModule() const { return module_ != nullptr; }
     const std::string& Path() const { return path_; }
     ListItems Items() const { return list_.Items(); }
@@ -96,22 +96,29 @@ public:
     std::unique_ptr<IconSet> ReloadItemSet(const ListItem& item, IMessageSink& messages) const;
     // What ReadItemSet would build for a module's group, measured from the first bytes
     // of each image, with the same messages; an icon or bitmap file's item is measured
-    // from the set read at open.
-    std::optional<std::vector<IconImageShape>> DescribeItem(const ListItem& item,
-                                                            IMessageSink& messages);
+    // from the set read at open, or for a listing from the headers read then.
+    virtual std::optional<std::vector<IconImageShape>> DescribeItem(const ListItem& item,
+                                                                    IMessageSink& messages);
     // An item's picture: the best-fit image of a module's group (LoadModulePreviewIcon),
     // or what was drawn for an icon or bitmap file at open.
     std::optional<RgbaImage> ItemPreview(const ListItem& item, IPngDecoder* png);
 
-private:
-    IconSource(IconSourceKind kind, std::string path) : kind_(kind), path_(std::move(path)) {}
+protected:
+    IconSource(SourceKind kind, std::string path) : kind_(kind), path_(std::move(path)) {}
 
-    IconSourceKind kind_;
+private:
+    // What the opening is for: the icon file read whole (the dialog), checked only (an
+    // extraction) or described (a listing); a module's items with or without keys.
+    enum class IconFileRead { Whole, Checked, Described };
+    static OpenResult Open(const std::string& path, const IconSet* bitmapBase,
+                           IMessageSink& messages, IPngDecoder* png, IconFileRead iconFile,
+                           bool keyed);
+
+    SourceKind kind_;
     std::string path_;
     SortedIconList list_;
     std::unique_ptr<ModuleFile> module_;
     std::unique_ptr<IconSet> fileSet_;
-    std::optional<std::vector<IconImageShape>> fileShapes_; // a listed icon file's
     std::optional<RgbaImage> filePreview_;
 };
 

@@ -24,6 +24,31 @@ Bytes LoadFile(const std::string& path) {
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+const char* NameOf(Opening opening) {
+    switch (opening) {
+    case Opening::Dialog:
+        return "dialog";
+    case Opening::Extraction:
+        return "extraction";
+    case Opening::Listing:
+        return "listing";
+    }
+    return "?";
+}
+
+IconSource::OpenResult OpenSource(Opening opening, const std::string& path, IMessageSink& messages,
+                                  IPngDecoder* png) {
+    switch (opening) {
+    case Opening::Extraction:
+        return IconSource::OpenForExtraction(path, messages, png);
+    case Opening::Listing:
+        return IconSource::OpenForListing(path, messages, png);
+    case Opening::Dialog:
+        break;
+    }
+    return IconSource::OpenForDialog(path, nullptr, messages, png);
+}
+
 std::string DataPath(const std::string& name) {
     return std::string(CARVEL_FORMATS_TEST_DATA) + "/" + name;
 }

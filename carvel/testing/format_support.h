@@ -6,6 +6,7 @@
 #include "carvel/images/platform.h"
 #include "carvel/io/file_io.h"
 #include "carvel/io/little_endian.h"
+#include "carvel/sources/icon_source.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,14 @@ public:
 };
 
 Bytes LoadFile(const std::string& path);
+
+// The ways into an icon source, by what the caller needs, for tests that hold them all
+// to the same outcome.
+enum class Opening { Dialog, Extraction, Listing };
+inline constexpr Opening kOpenings[] = {Opening::Dialog, Opening::Extraction, Opening::Listing};
+const char* NameOf(Opening opening);
+IconSource::OpenResult OpenSource(Opening opening, const std::string& path, IMessageSink& messages,
+                                  IPngDecoder* png = nullptr);
 std::string DataPath(const std::string& name); // a file of carvel/images/tests/data
 
 // --- Builders ----------------------------------------------------------------------

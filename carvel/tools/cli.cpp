@@ -713,7 +713,7 @@ int ExtractAll(IconSource& source, const Arguments& args, StderrMessages& messag
     const ListItems items = source.Items();
     bool ok = true;
     ModuleFile* module = source.Module();
-    if (source.Kind() == IconSourceKind::IconFile && !items.empty()) {
+    if (source.Kind() == SourceKind::IconFile && !items.empty()) {
         return StreamIconFile(folder, names[0], items[0], args.file, args.png) &&
                        messages.count == 0
                    ? 0
@@ -974,10 +974,9 @@ int RunSource(const Arguments& args, bool found, bool single, const std::string&
         return single && status >= 0 ? Finish(args, status, 0) : status;
     }
     StderrMessages messages(found);
-    const SourceUse use = args.command == "list" ? SourceUse::Listing
-                          : args.all             ? SourceUse::Extraction
-                                                 : SourceUse::Dialog;
-    auto opened = IconSource::Open(args.file, nullptr, messages, &Png(), use);
+    auto opened = args.command == "list" ? IconSource::OpenForListing(args.file, messages, &Png())
+                  : args.all ? IconSource::OpenForExtraction(args.file, messages, &Png())
+                             : IconSource::OpenForDialog(args.file, nullptr, messages, &Png());
     if (found && (!opened || opened.value()->Count() == 0)) {
         return -1;
     }

@@ -169,7 +169,7 @@ TEST(BoundedCost, ListingASparseFourGigabyteIconFileReadsHeadersNotTheBlock) {
 
     RecordingMessages log;
     test::AllocationScope scope(256 * kMiB);
-    auto opened = IconSource::Open(path, nullptr, log, nullptr, SourceUse::Listing);
+    auto opened = IconSource::OpenForListing(path, log, nullptr);
     ASSERT_TRUE(opened);
     IconSource& source = *opened.value();
     ASSERT_EQ(source.Count(), 1);
@@ -191,17 +191,18 @@ TEST(BoundedCost, SixtyFiveThousandImagesThatCannotBeDrawnAreOpenedAndSavedInOne
     test::TempDir dir;
     const std::string path = dir.Write("undrawable.ico", file);
 
-    for (const SourceUse use : {SourceUse::Dialog, SourceUse::Listing}) {
+    for (const test::Opening opening : test::kOpenings) {
+        SCOPED_TRACE(test::NameOf(opening));
         RecordingMessages log;
         test::AllocationScope scope(256 * kMiB);
-        auto opened = IconSource::Open(path, nullptr, log, nullptr, use);
+        auto opened = test::OpenSource(opening, path, log);
         ASSERT_TRUE(opened);
         EXPECT_EQ(opened.value()->Count(), 0); // nothing to show, so nothing listed
         EXPECT_FALSE(scope.Refused());
         // The file is 4.7 MB; the set holds each image once with its bookkeeping.
         EXPECT_LT(scope.PeakBytes(), 8 * file.size());
         EXPECT_TRUE(log.shown.empty());
-        if (use == SourceUse::Dialog) {
+        if (opening == test::Opening::Dialog) {
             const auto set = opened.value()->TakeFileSet();
             ASSERT_NE(set, nullptr);
             ASSERT_EQ(set->ImageCount(), 65535u);
@@ -269,12 +270,13 @@ TEST(BoundedCost, FifosDevicesAndFoldersAreRefusedAtOnceWithTheOpenMessage) {
         {"zero.ico", "图标文件打开时出错!"},
         {"pipe.bmp", "打开位图文件出错!"},
     };
-    for (const SourceUse use : {SourceUse::Dialog, SourceUse::Listing}) {
+    for (const test::Opening opening : test::kOpenings) {
+        SCOPED_TRACE(test::NameOf(opening));
         for (const Case& c : listed) {
             const std::string path = (dir / c.name).string();
             RecordingMessages log;
             test::AllocationScope scope(64 * kMiB);
-            auto opened = IconSource::Open(path, nullptr, log, nullptr, use);
+            auto opened = test::OpenSource(opening, path, log);
             ASSERT_TRUE(opened) << c.name;
             EXPECT_EQ(opened.value()->Count(), 0) << c.name;
             EXPECT_EQ(log.shown, (std::vector<Message>{{c.message, path}})) << c.name;
@@ -284,7 +286,7 @@ TEST(BoundedCost, FifosDevicesAndFoldersAreRefusedAtOnceWithTheOpenMessage) {
     for (const char* name : {"pipe.dll", "zero.dll"}) {
         const std::string path = (dir / name).string();
         RecordingMessages log;
-        auto opened = IconSource::Open(path, nullptr, log, nullptr);
+        auto opened = IconSource::OpenForDialog(path, nullptr, log, nullptr);
         ASSERT_FALSE(opened) << name;
         EXPECT_EQ(opened.error().message, path + kModuleNotLoadable) << name;
     }

@@ -2,6 +2,7 @@
 // dialog refuses as well as those it takes.
 #include "carvel/sources/icon_source.h"
 #include "carvel/testing/dialog_fakes.h"
+#include "carvel/testing/format_support.h"
 #include "carvel/testing/module_builder.h"
 #include "carvel/testing/recording_messages.h"
 #include "carvel/testing/temp_dir.h"
@@ -50,10 +51,12 @@ TEST(IconSource, ReadsSixteenBitModulesThatTheDialogRefuses) {
                                                test::MakeGroupDirectory({Entry(32, 4, icon, 1)})},
                                               {0x8003, std::uint16_t{1}, icon}}));
     test::RecordingMessages messages;
-    auto opened = IconSource::Open(path, nullptr, messages, nullptr);
+    auto opened = IconSource::OpenForDialog(path, nullptr, messages, nullptr);
     ASSERT_TRUE(opened.ok());
     IconSource& source = *opened.value();
-    EXPECT_EQ(source.Kind(), IconSourceKind::NeModule);
+    EXPECT_EQ(source.Kind(), SourceKind::Module);
+    ASSERT_NE(source.Module(), nullptr);
+    EXPECT_EQ(source.Module()->Kind(), ModuleKind::Ne);
     ASSERT_EQ(source.Count(), 1);
     EXPECT_EQ(source.Item(0)->text, "Icon [7]");
     const auto set = source.ReadItemSet(*source.Item(0), messages);
@@ -87,18 +90,22 @@ TEST(IconSource, RefusalsCarryTheTextTheUserIsShown) {
         SCOPED_TRACE(c.name);
         const std::string path = (dir / c.name).string();
         test::WriteWholeFile(path, c.bytes);
-        test::RecordingMessages messages;
-        const auto opened = IconSource::Open(path, nullptr, messages, nullptr);
-        ASSERT_FALSE(opened.ok());
-        EXPECT_EQ(opened.error().code, c.code);
-        EXPECT_EQ(opened.error().message, (c.pathFirst ? path : std::string()) + c.message);
-        EXPECT_TRUE(messages.shown.empty());
+        for (const test::Opening opening : test::kOpenings) {
+            SCOPED_TRACE(test::NameOf(opening));
+            test::RecordingMessages messages;
+            const auto opened = test::OpenSource(opening, path, messages);
+            ASSERT_FALSE(opened.ok());
+            EXPECT_EQ(opened.error().code, c.code);
+            EXPECT_EQ(opened.error().message, (c.pathFirst ? path : std::string()) + c.message);
+            EXPECT_TRUE(messages.shown.empty());
+        }
     }
-    test::RecordingMessages messages;
-    const auto missing =
-        IconSource::Open((dir / "missing.dll").string(), nullptr, messages, nullptr);
-    ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error().code, IconSourceError::ModuleNotLoadable);
+    for (const test::Opening opening : test::kOpenings) {
+        test::RecordingMessages messages;
+        const auto missing = test::OpenSource(opening, (dir / "missing.dll").string(), messages);
+        ASSERT_FALSE(missing.ok()) << test::NameOf(opening);
+        EXPECT_EQ(missing.error().code, IconSourceError::ModuleNotLoadable);
+    }
 }
 
 TEST(IconSource, AnIconFileTheReaderRefusesStillListsWhatTheExtractionShows) {
@@ -110,17 +117,66 @@ TEST(IconSource, AnIconFileTheReaderRefusesStillListsWhatTheExtractionShows) {
     test::TempDir dir;
     const std::string path = (dir / "cut.ico").string();
     test::WriteWholeFile(path, file);
+    // Whatever it is opened for, the file is refused with the reader's words and still
+    // lists, and nothing of it is described.
+    for (const test::Opening opening : test::kOpenings) {
+        SCOPED_TRACE(test::NameOf(opening));
+        test::RecordingMessages messages;
+        auto opened = test::OpenSource(opening, path, messages);
+        ASSERT_TRUE(opened.ok());
+        IconSource& source = *opened.value();
+        EXPECT_EQ(source.Kind(), SourceKind::IconFile);
+        EXPECT_EQ(messages.shown, (std::vector<test::Message>{{"读图标内容出错!", path}}));
+        ASSERT_EQ(source.Count(), 1);
+        EXPECT_EQ(source.Item(0)->text, path);
+        EXPECT_TRUE(source.ItemPreview(*source.Item(0), nullptr).has_value());
+        EXPECT_EQ(source.ReadItemSet(*source.Item(0), messages), nullptr);
+        EXPECT_FALSE(source.DescribeItem(*source.Item(0), messages).has_value());
+        EXPECT_EQ(source.TakeFileSet(), nullptr);
+    }
+}
+
+// The dialog gets an icon file's whole set, a listing the shapes of its images (the
+// same as the set's) and neither a set; an extraction, which streams the images
+// itself, keeps neither.
+TEST(IconSource, EachOpeningReadsAnIconFileAsFarAsItsCallerNeeds) {
+    const Bytes file = test::MakeIcoFile({test::MakeIconImageBlock(16, 16, 0xFF0000FFu),
+                                          test::MakeIconImageBlock(32, 32, 0xFF00FF00u)});
+    test::TempDir dir;
+    const std::string path = (dir / "two.ico").string();
+    test::WriteWholeFile(path, file);
     test::RecordingMessages messages;
-    auto opened = IconSource::Open(path, nullptr, messages, nullptr);
-    ASSERT_TRUE(opened.ok());
-    IconSource& source = *opened.value();
-    EXPECT_EQ(source.Kind(), IconSourceKind::IconFile);
-    EXPECT_EQ(messages.shown, (std::vector<test::Message>{{"读图标内容出错!", path}}));
-    ASSERT_EQ(source.Count(), 1);
-    EXPECT_EQ(source.Item(0)->text, path);
-    EXPECT_TRUE(source.ItemPreview(*source.Item(0), nullptr).has_value());
-    EXPECT_EQ(source.ReadItemSet(*source.Item(0), messages), nullptr);
-    EXPECT_EQ(source.TakeFileSet(), nullptr);
+    std::optional<std::vector<IconImageShape>> dialogShapes;
+    for (const test::Opening opening : test::kOpenings) {
+        SCOPED_TRACE(test::NameOf(opening));
+        auto opened = test::OpenSource(opening, path, messages);
+        ASSERT_TRUE(opened.ok());
+        IconSource& source = *opened.value();
+        ASSERT_EQ(source.Count(), 1);
+        EXPECT_TRUE(source.ItemPreview(*source.Item(0), nullptr).has_value());
+        const auto shapes = source.DescribeItem(*source.Item(0), messages);
+        const auto set = source.TakeFileSet();
+        switch (opening) {
+        case test::Opening::Dialog:
+            ASSERT_NE(set, nullptr);
+            EXPECT_EQ(set->ImageCount(), 2u);
+            ASSERT_TRUE(shapes.has_value());
+            dialogShapes = shapes;
+            break;
+        case test::Opening::Extraction:
+            EXPECT_EQ(set, nullptr);
+            EXPECT_FALSE(shapes.has_value());
+            break;
+        case test::Opening::Listing:
+            EXPECT_EQ(set, nullptr);
+            ASSERT_TRUE(shapes.has_value());
+            ASSERT_EQ(shapes->size(), 2u);
+            EXPECT_EQ((*shapes)[1].width, 32u);
+            EXPECT_EQ(shapes, dialogShapes);
+            break;
+        }
+    }
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 } // namespace
@@ -135,14 +191,15 @@ namespace {
 // The dialog's items carry their group's key; a listing's only name it by GroupIndex.
 TEST(IconSource, ALargeModuleListsInTheOrderOfAddingItsGroupsOneByOne) {
     for (const bool named : {false, true}) {
-        for (const SourceUse use : {SourceUse::Dialog, SourceUse::Listing}) {
+        for (const bool listing : {false, true}) {
             test::ManyGroupsShape shape;
             shape.named = named;
             shape.images = {{16, 4}};
             const test::TempDir dir;
             const std::string path = dir.Write("many.dll", test::BuildManyGroupsPe(3000, shape));
             test::RecordingMessages messages;
-            auto opened = IconSource::Open(path, nullptr, messages, nullptr, use);
+            auto opened = test::OpenSource(listing ? test::Opening::Listing : test::Opening::Dialog,
+                                           path, messages);
             ASSERT_TRUE(opened) << named;
             IconSource& source = *opened.value();
 
@@ -154,7 +211,7 @@ TEST(IconSource, ALargeModuleListsInTheOrderOfAddingItsGroupsOneByOne) {
             ASSERT_EQ(source.Count(), 3000);
             const std::vector<GroupKey>& groups = source.Module()->GroupIcons();
             for (int i = 0; i < added.Count(); ++i) {
-                if (use == SourceUse::Dialog) {
+                if (!listing) {
                     ASSERT_EQ(*source.Item(i), *added.At(i)) << named << " " << i;
                 } else {
                     ASSERT_EQ(source.Item(i)->text, added.At(i)->text) << named << " " << i;
