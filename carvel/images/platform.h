@@ -1,6 +1,6 @@
-// The platform services the formats need: message boxes, PNG decoding and the
-// clipboard. The formats and the dialog logic reach the outside world only through
-// these three; tests script them, the Qt layer implements them.
+// The services the formats and the dialog logic call out to: message boxes, PNG
+// decoding and the clipboard. They reach the outside world only through these three;
+// tests script them, the Qt layer and the command line supply them.
 #pragma once
 
 #include "carvel/images/rgba_image.h"
@@ -18,8 +18,9 @@ public:
     virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
 };
 
-// Decodes a PNG stream (the compressed images of modern icons). The core has no PNG
-// codec of its own; the application supplies one.
+// Decodes a PNG stream (the compressed images of modern icons). A port, so that tests
+// can script the decoder and count its calls; the dialog and carvel-cli both pass
+// SpngDecoder (png_codec.h, on libspng).
 class IPngDecoder {
 public:
     virtual ~IPngDecoder() = default;
