@@ -6,7 +6,7 @@
 #include "carvel/formats/file_output.h"
 #include "carvel/formats/ico_file.h"
 #include "carvel/formats/icon_source.h"
-#include "carvel/formats/module.h"
+#include "carvel/formats/module_internal.h"
 #include "carvel/formats/module_source.h"
 #include "carvel/testing/module_builder.h"
 

@@ -4,7 +4,7 @@
 // `build-sample GROUPS OUT [SHAPE]` writes a module with that many groups (the
 // benchmark's).
 #include "carvel/formats/ico_file.h"
-#include "carvel/formats/module.h"
+#include "carvel/formats/module_internal.h"
 #include "carvel/testing/module_builder.h"
 
 #include <cstdio>

@@ -1,6 +1,7 @@
 #include "module.h"
 
 #include "module_constants.h"
+#include "module_internal.h"
 #include "module_source.h"
 #include "ne_reader.h"
 #include "pe_reader.h"
@@ -97,7 +98,7 @@ LoadedEntries LoadGroupEntries(ModuleFile& module, const GroupKey& key, GroupScr
     std::array<std::uint8_t, kGroupHeaderSize + kFewGroupEntries * kGroupEntrySize> first{};
     const auto firstSize =
         static_cast<std::size_t>(std::min<std::uint64_t>(where->size, first.size()));
-    if (!module.ReadStoredInto(*where, std::span(first).first(firstSize))) {
+    if (!ReadStoredInto(module, *where, std::span(first).first(firstSize))) {
         return LoadedEntries::Unreadable;
     }
     const auto count = LoadU16(ByteView(first.data(), firstSize), kGroupCount);
@@ -120,7 +121,7 @@ LoadedEntries LoadGroupEntries(ModuleFile& module, const GroupKey& key, GroupScr
         }
         const std::span<std::uint8_t> all(scratch.directory.data(),
                                           static_cast<std::size_t>(needed));
-        if (!module.ReadStoredInto(*where, all)) {
+        if (!ReadStoredInto(module, *where, all)) {
             return LoadedEntries::Unreadable;
         }
         group = all;
@@ -142,8 +143,8 @@ std::size_t ClampToSize(std::uint64_t v) {
 
 // Image indices of a plan in the order their bytes lie in the file. A linker stores a
 // group's images in the order the group names them, so the sort is mostly not needed.
-void FileOrder(const GroupPlan& plan, std::vector<std::size_t>& order) {
-    order.resize(plan.images.size());
+std::vector<std::size_t> FileOrder(const GroupPlan& plan) {
+    std::vector<std::size_t> order(plan.images.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
     }
@@ -153,48 +154,44 @@ void FileOrder(const GroupPlan& plan, std::vector<std::size_t>& order) {
     if (!std::is_sorted(order.begin(), order.end(), before)) {
         std::stable_sort(order.begin(), order.end(), before);
     }
-}
-
-std::vector<std::size_t> FileOrder(const GroupPlan& plan) {
-    std::vector<std::size_t> order;
-    FileOrder(plan, order);
     return order;
 }
 
-bool DescribePlannedInto(ModuleFile& module, const GroupPlan& plan, const std::string& modulePath,
-                         IMessageSink& messages, std::vector<std::size_t>& order,
-                         std::vector<std::uint8_t>& measured, std::vector<IconImageShape>& shapes) {
+// The shapes of a plan's images into `shapes`. Every head is read before any verdict:
+// an image that cannot be read gives nothing and no message, whatever the others hold,
+// as the read of the set's blocks does; then an image that does not measure up is the
+// one whose link would fail, with its message.
+bool DescribeInto(ModuleFile& module, const GroupPlan& plan, const std::string& modulePath,
+                  IMessageSink& messages, std::vector<IconImageShape>& shapes) {
+    const std::size_t count = plan.images.size();
     try {
-        shapes.resize(plan.images.size());
-        measured.assign(plan.images.size(), 0);
-        FileOrder(plan, order);
+        shapes.resize(count);
     } catch (const std::bad_alloc&) {
         messages.ShowMessage(kSetAllocMessage, modulePath);
         return false;
     }
-    // Heads in file order; the first image (in group order) that does not measure up
-    // is the one whose link would fail first when the set is built.
-    std::optional<std::size_t> previous;
-    for (const std::size_t i : order) {
-        if (previous && plan.images[*previous] == plan.images[i]) {
-            shapes[i] = shapes[*previous]; // one image named twice is measured once
-            measured[i] = measured[*previous];
+    bool linked = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        const StoredRange& image = plan.images[i];
+        if (i > 0 && plan.images[i - 1] == image) {
+            shapes[i] = shapes[i - 1]; // one image named twice in a row is measured once
             continue;
         }
-        previous = i;
-        std::array<std::uint8_t, kIconImageHeadSize> headBytes{};
-        const auto got = module.ReadStoredHeadInto(plan.images[i], headBytes);
+        std::array<std::uint8_t, kIconImageHeadSize> headBytes;
+        const auto got = ReadStoredHeadInto(module, image, headBytes);
         if (!got) {
             return false;
         }
-        const ByteView head(headBytes.data(), *got);
         // Measured against the resource's real size, as the set's block would be.
-        if (const auto shape = MeasureIconImage(head, ClampToSize(plan.images[i].size))) {
+        const auto shape =
+            MeasureIconImage(ByteView(headBytes.data(), *got), ClampToSize(image.size));
+        if (shape) {
             shapes[i] = *shape;
-            measured[i] = 1;
+        } else {
+            linked = false;
         }
     }
-    if (std::find(measured.begin(), measured.end(), std::uint8_t{0}) != measured.end()) {
+    if (!linked) {
         messages.ShowMessage(kLinkFailedMessage, modulePath);
         return false;
     }
@@ -339,54 +336,57 @@ std::uint64_t ModuleFile::FileSize() const {
 
 std::optional<Bytes> ModuleFile::LoadGroupIcon(const GroupKey& key) {
     const auto where = LocateGroupIcon(key);
-    return where ? ReadStored(*where) : std::nullopt;
+    return where ? ReadStored(*this, *where) : std::nullopt;
 }
 
 std::optional<Bytes> ModuleFile::LoadIcon(std::uint16_t id, const GroupKey& group) {
     const auto where = LocateIcon(id, group);
-    return where ? ReadStored(*where) : std::nullopt;
+    return where ? ReadStored(*this, *where) : std::nullopt;
 }
 
-std::optional<ResourceHead> ModuleFile::LoadIconHead(std::uint16_t id, const GroupKey& group,
-                                                     std::size_t maxBytes) {
-    const auto where = LocateIcon(id, group);
-    return where ? ReadStoredHead(*where, maxBytes) : std::nullopt;
+std::optional<ResourceHead> LoadIconHead(ModuleFile& module, std::uint16_t id,
+                                         const GroupKey& group, std::size_t maxBytes) {
+    const auto where = module.LocateIcon(id, group);
+    return where ? ReadStoredHead(module, *where, maxBytes) : std::nullopt;
 }
 
-std::optional<Bytes> ModuleFile::ReadStored(const StoredRange& range) {
-    return source_->Read(range.offset, range.size);
+std::optional<Bytes> ReadStored(ModuleFile& module, const StoredRange& range) {
+    return ModuleFileAccess::Source(module).Read(range.offset, range.size);
 }
 
-std::optional<ResourceHead> ModuleFile::ReadStoredHead(const StoredRange& range,
-                                                       std::size_t maxBytes) {
-    auto head =
-        source_->ReadHead(range.offset, std::min<std::uint64_t>(range.size, maxBytes), range.size);
+std::optional<ResourceHead> ReadStoredHead(ModuleFile& module, const StoredRange& range,
+                                           std::size_t maxBytes) {
+    auto head = ModuleFileAccess::Source(module).ReadHead(
+        range.offset, std::min<std::uint64_t>(range.size, maxBytes), range.size);
     if (!head) {
         return std::nullopt;
     }
     return ResourceHead{std::move(*head), range.size};
 }
 
-std::optional<std::size_t> ModuleFile::ReadStoredHeadInto(const StoredRange& range,
-                                                          std::span<std::uint8_t> out) {
+std::optional<std::size_t> ReadStoredHeadInto(ModuleFile& module, const StoredRange& range,
+                                              std::span<std::uint8_t> out) {
+    ModuleSource& source = ModuleFileAccess::Source(module);
     const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(range.size, out.size()));
-    if (!source_->Contains(range.offset, size) ||
-        !source_->ReadHeadAt(range.offset, out.first(size), range.size)) {
+    if (!source.Contains(range.offset, size) ||
+        !source.ReadHeadAt(range.offset, out.first(size), range.size)) {
         return std::nullopt;
     }
     return size;
 }
 
-bool ModuleFile::ReadStoredInto(const StoredRange& range, std::span<std::uint8_t> out) {
-    return out.size() <= range.size && source_->Contains(range.offset, out.size()) &&
-           source_->ReadAt(range.offset, out);
+bool ReadStoredInto(ModuleFile& module, const StoredRange& range, std::span<std::uint8_t> out) {
+    ModuleSource& source = ModuleFileAccess::Source(module);
+    return out.size() <= range.size && source.Contains(range.offset, out.size()) &&
+           source.ReadAt(range.offset, out);
 }
 
-void ModuleFile::PrefetchStored(const StoredRange& range) {
-    source_->Prefetch(range.offset);
-}
-
-bool ModuleFile::ReadStoredRanges(std::span<const StoredRange> ranges, std::span<Bytes> buffers) {
+bool ReadStoredRanges(ModuleFile& module, std::span<const StoredRange> ranges,
+                      std::span<Bytes> buffers) {
+    if (ranges.size() != buffers.size()) {
+        return false;
+    }
+    ModuleSource& source = ModuleFileAccess::Source(module);
     // Runs of ranges that follow one another, with at most a few bytes of padding
     // between them (linkers align resources to 8 bytes), go in one read.
     constexpr std::uint64_t kMaxGap = 16;
@@ -412,7 +412,7 @@ bool ModuleFile::ReadStoredRanges(std::span<const StoredRange> ranges, std::span
             parts.emplace_back(buffers[j]);
             end = r.offset + r.size;
         }
-        if (!source_->ReadSpreadAt(start, parts, end - start)) {
+        if (!source.ReadSpreadAt(start, parts, end - start)) {
             return false;
         }
         i = j;
@@ -473,7 +473,7 @@ bool PlanModuleGroupInto(ModuleFile& module, const std::string& modulePath, cons
         }
         // The heads lie all over the file, each mostly in memory no cache holds yet:
         // fetching it now overlaps the wait with finding the next image.
-        module.PrefetchStored(*where);
+        ModuleFileAccess::Source(module).Prefetch(where->offset);
         plan.images.push_back(*where);
         plan.bytes += where->size; // at most 1024 sizes below 2^32: no overflow
         cost += std::max(where->size, kMinImageCost);
@@ -518,7 +518,7 @@ std::unique_ptr<IconSet> ReadPlannedGroup(ModuleFile& module, const GroupPlan& p
     } catch (const std::bad_alloc&) {
         return nullptr; // an image block cannot be allocated: no message
     }
-    if (!module.ReadStoredRanges(ranges, blocks)) {
+    if (!ReadStoredRanges(module, ranges, blocks)) {
         return nullptr;
     }
     std::size_t next = 0;
@@ -556,43 +556,36 @@ std::unique_ptr<IconSet> ReadModuleIconGroup(const std::string& modulePath, cons
     return ReadModuleIconGroup(*module, modulePath, key, messages);
 }
 
-std::unique_ptr<IconSet> ReadModuleIconGroup(ModuleFile& module, const std::string& modulePath,
-                                             const GroupKey* key, IMessageSink& messages,
-                                             ModuleBudget* budget) {
-    if (key == nullptr) {
-        return nullptr;
-    }
-    const auto plan = PlanModuleGroup(module, modulePath, *key, messages, budget);
-    if (!plan) {
-        return nullptr;
-    }
-    return ReadPlannedGroup(module, *plan, modulePath, messages);
+bool DescribePlannedInto(ModuleFile& module, const std::string& modulePath, IMessageSink& messages,
+                         GroupScratch& scratch) {
+    return DescribeInto(module, scratch.plan, modulePath, messages, scratch.shapes);
 }
 
 std::optional<std::vector<IconImageShape>> DescribePlannedGroup(ModuleFile& module,
                                                                 const GroupPlan& plan,
                                                                 const std::string& modulePath,
                                                                 IMessageSink& messages) {
-    std::vector<std::size_t> order;
-    std::vector<std::uint8_t> measured;
     std::vector<IconImageShape> shapes;
-    if (!DescribePlannedInto(module, plan, modulePath, messages, order, measured, shapes)) {
+    if (!DescribeInto(module, plan, modulePath, messages, shapes)) {
         return std::nullopt;
     }
     return shapes;
 }
 
-std::optional<std::vector<IconImageShape>>
-DescribeModuleGroup(ModuleFile& module, const std::string& modulePath, const GroupKey& key,
-                    IMessageSink& messages, ModuleBudget* budget) {
-    GroupScratch scratch;
-    std::vector<IconImageShape> shapes;
-    if (!PlanModuleGroupInto(module, modulePath, key, messages, budget, scratch) ||
-        !DescribePlannedInto(module, scratch.plan, modulePath, messages, scratch.order,
-                             scratch.measured, shapes)) {
+std::optional<std::vector<Bytes>> ReadPlannedResources(ModuleFile& module, const GroupPlan& plan) {
+    std::vector<Bytes> resources;
+    try {
+        resources.resize(plan.images.size());
+        for (std::size_t i = 0; i < resources.size(); ++i) {
+            resources[i].resize(ClampToSize(plan.images[i].size));
+        }
+    } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
-    return shapes;
+    if (!ReadStoredRanges(module, plan.images, resources)) {
+        return std::nullopt;
+    }
+    return resources;
 }
 
 namespace {
@@ -628,7 +621,6 @@ void DescribeModuleGroups(
     // group i are out.
     std::array<GroupScratch, 2> scratch;
     std::array<bool, 2> planned{};
-    std::vector<IconImageShape> shapes;
     HeldMessages held;
     planned[0] = PlanModuleGroupInto(module, modulePath, groups[0], messages, &budget, scratch[0]);
     for (std::size_t i = 0; i < groups.size(); ++i) {
@@ -639,9 +631,8 @@ void DescribeModuleGroups(
                                                        &budget, scratch[(i + 1) % 2]);
         }
         const bool described =
-            planned[i % 2] && DescribePlannedInto(module, current.plan, modulePath, messages,
-                                                  current.order, current.measured, shapes);
-        each(i, described ? &shapes : nullptr);
+            planned[i % 2] && DescribePlannedInto(module, modulePath, messages, current);
+        each(i, described ? &current.shapes : nullptr);
         held.PassOn(messages);
     }
 }

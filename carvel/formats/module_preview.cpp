@@ -1,5 +1,5 @@
 #include "icon_render.h"
-#include "module.h"
+#include "module_internal.h"
 
 #include <algorithm>
 

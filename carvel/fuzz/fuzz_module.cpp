@@ -6,7 +6,7 @@
 // for its cursor groups as .cur files.
 #include "carvel/formats/cursor_file.h"
 #include "carvel/formats/icon_set.h"
-#include "carvel/formats/module.h"
+#include "carvel/formats/module_internal.h"
 #include "fuzz_file.h"
 
 #include <cstddef>
@@ -49,16 +49,18 @@ void FuzzCursors(const std::string& path) {
         if (!plan) {
             continue;
         }
-        std::vector<carvel::Bytes> resources(plan->images.size());
-        std::uint64_t expected = 6 + 16 * resources.size();
-        for (std::size_t i = 0; i < resources.size(); ++i) {
-            resources[i].resize(static_cast<std::size_t>(plan->images[i].size));
-            expected += plan->images[i].size - 4;
-        }
-        if (!module.ReadStoredRanges(plan->images, resources)) {
+        const auto resources = carvel::ReadPlannedResources(module, *plan);
+        if (!resources) {
             continue;
         }
-        const auto cur = carvel::BuildCurFile(resources);
+        std::uint64_t expected = 6 + 16 * resources->size();
+        for (std::size_t i = 0; i < resources->size(); ++i) {
+            if ((*resources)[i].size() != plan->images[i].size) {
+                std::abort();
+            }
+            expected += plan->images[i].size - 4;
+        }
+        const auto cur = carvel::BuildCurFile(*resources);
         if (cur && cur->size() != expected) {
             std::abort();
         }

@@ -2,7 +2,7 @@
 // modules.
 #pragma once
 
-#include "carvel/formats/module.h"
+#include "carvel/formats/module_internal.h"
 
 #include <algorithm>
 #include <fstream>

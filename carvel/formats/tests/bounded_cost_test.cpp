@@ -7,7 +7,7 @@
 #include "carvel/formats/ico_file.h"
 #include "carvel/formats/icon_render.h"
 #include "carvel/formats/icon_source.h"
-#include "carvel/formats/module.h"
+#include "carvel/formats/module_internal.h"
 #include "carvel/formats/module_source.h"
 #include "carvel/testing/allocation_counter.h"
 #include "carvel/testing/dialog_fakes.h"

@@ -1,6 +1,7 @@
 // Icon sources: what a chosen file lists and what its items give, for the kinds the
 // dialog refuses as well as those it takes.
 #include "carvel/formats/icon_source.h"
+#include "carvel/formats/module_internal.h"
 #include "carvel/testing/dialog_fakes.h"
 #include "carvel/testing/module_builder.h"
 #include "carvel/testing/recording_messages.h"
