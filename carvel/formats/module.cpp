@@ -95,13 +95,18 @@ LoadedEntries LoadGroupEntries(ModuleFile& module, const GroupKey& key, GroupScr
     if (!where) {
         return LoadedEntries::Unreadable;
     }
-    std::array<std::uint8_t, kGroupHeaderSize + kFewGroupEntries * kGroupEntrySize> first{};
+    std::array<std::uint8_t, kGroupHeaderSize + kFewGroupEntries * kGroupEntrySize> first;
     const auto firstSize =
         static_cast<std::size_t>(std::min<std::uint64_t>(where->size, first.size()));
-    if (!ReadStoredInto(module, *where, std::span(first).first(firstSize))) {
+    // A located range lies wholly inside the file: where the source shows it in place,
+    // the whole directory is there to be read.
+    ModuleSource& source = ModuleFileAccess::Source(module);
+    const std::uint8_t* inPlace = source.View(scratch.directories, where->offset, firstSize);
+    if (inPlace == nullptr && !ReadStoredInto(module, *where, std::span(first).first(firstSize))) {
         return LoadedEntries::Unreadable;
     }
-    const auto count = LoadU16(ByteView(first.data(), firstSize), kGroupCount);
+    const std::uint8_t* head = inPlace != nullptr ? inPlace : first.data();
+    const auto count = LoadU16(ByteView(head, firstSize), kGroupCount);
     if (!count) {
         return LoadedEntries::Unreadable;
     }
@@ -112,8 +117,14 @@ LoadedEntries LoadGroupEntries(ModuleFile& module, const GroupKey& key, GroupScr
     if (needed > where->size) {
         return LoadedEntries::Unreadable; // the entries run past the resource
     }
-    ByteView group(first.data(), static_cast<std::size_t>(needed));
-    if (needed > firstSize) {
+    ByteView group(head, static_cast<std::size_t>(needed));
+    if (needed > firstSize && inPlace != nullptr) {
+        inPlace = source.View(scratch.directories, where->offset, static_cast<std::size_t>(needed));
+        if (inPlace != nullptr) {
+            group = ByteView(inPlace, static_cast<std::size_t>(needed));
+        }
+    }
+    if (needed > firstSize && inPlace == nullptr) {
         try {
             scratch.directory.resize(static_cast<std::size_t>(needed));
         } catch (const std::bad_alloc&) {
@@ -162,7 +173,8 @@ std::vector<std::size_t> FileOrder(const GroupPlan& plan) {
 // as the read of the set's blocks does; then an image that does not measure up is the
 // one whose link would fail, with its message.
 bool DescribeInto(ModuleFile& module, const GroupPlan& plan, const std::string& modulePath,
-                  IMessageSink& messages, std::vector<IconImageShape>& shapes) {
+                  IMessageSink& messages, std::vector<IconImageShape>& shapes,
+                  ModuleSource::InPlaceCursor& heads) {
     const std::size_t count = plan.images.size();
     try {
         shapes.resize(count);
@@ -170,6 +182,7 @@ bool DescribeInto(ModuleFile& module, const GroupPlan& plan, const std::string& 
         messages.ShowMessage(kSetAllocMessage, modulePath);
         return false;
     }
+    ModuleSource& source = ModuleFileAccess::Source(module);
     bool linked = true;
     for (std::size_t i = 0; i < count; ++i) {
         const StoredRange& image = plan.images[i];
@@ -177,14 +190,19 @@ bool DescribeInto(ModuleFile& module, const GroupPlan& plan, const std::string& 
             shapes[i] = shapes[i - 1]; // one image named twice in a row is measured once
             continue;
         }
+        const auto size =
+            static_cast<std::size_t>(std::min<std::uint64_t>(image.size, kIconImageHeadSize));
+        ByteView head;
         std::array<std::uint8_t, kIconImageHeadSize> headBytes;
-        const auto got = ReadStoredHeadInto(module, image, headBytes);
-        if (!got) {
+        if (const std::uint8_t* in = source.ViewHead(heads, image.offset, size, image.size)) {
+            head = ByteView(in, size);
+        } else if (const auto got = ReadStoredHeadInto(module, image, headBytes)) {
+            head = ByteView(headBytes.data(), *got);
+        } else {
             return false;
         }
         // Measured against the resource's real size, as the set's block would be.
-        const auto shape =
-            MeasureIconImage(ByteView(headBytes.data(), *got), ClampToSize(image.size));
+        const auto shape = MeasureIconImage(head, ClampToSize(image.size));
         if (shape) {
             shapes[i] = *shape;
         } else {
@@ -558,7 +576,7 @@ std::unique_ptr<IconSet> ReadModuleIconGroup(const std::string& modulePath, cons
 
 bool DescribePlannedInto(ModuleFile& module, const std::string& modulePath, IMessageSink& messages,
                          GroupScratch& scratch) {
-    return DescribeInto(module, scratch.plan, modulePath, messages, scratch.shapes);
+    return DescribeInto(module, scratch.plan, modulePath, messages, scratch.shapes, scratch.heads);
 }
 
 std::optional<std::vector<IconImageShape>> DescribePlannedGroup(ModuleFile& module,
@@ -566,7 +584,8 @@ std::optional<std::vector<IconImageShape>> DescribePlannedGroup(ModuleFile& modu
                                                                 const std::string& modulePath,
                                                                 IMessageSink& messages) {
     std::vector<IconImageShape> shapes;
-    if (!DescribeInto(module, plan, modulePath, messages, shapes)) {
+    ModuleSource::InPlaceCursor heads;
+    if (!DescribeInto(module, plan, modulePath, messages, shapes, heads)) {
         return std::nullopt;
     }
     return shapes;
@@ -602,6 +621,7 @@ public:
         }
         held_.clear();
     }
+    void Forget() { held_.clear(); }
 
 private:
     std::vector<std::pair<std::string, std::string>> held_;
@@ -616,24 +636,51 @@ void DescribeModuleGroups(
     if (groups.empty()) {
         return;
     }
+    // Thousands of groups, a dozen small records each: read where they lie.
+    ModuleSource::InPlaceReads inPlace(ModuleFileAccess::Source(module));
     // Group i + 1 is planned before group i is measured: planning spends the budget in
     // the groups' order all the same, and its messages wait until those of measuring
     // group i are out.
     std::array<GroupScratch, 2> scratch;
     std::array<bool, 2> planned{};
-    HeldMessages held;
-    planned[0] = PlanModuleGroupInto(module, modulePath, groups[0], messages, &budget, scratch[0]);
+    HeldMessages planning;
+    HeldMessages measuring;
+    const auto plan = [&](std::size_t group) {
+        planned[group % 2] = PlanModuleGroupInto(module, modulePath, groups[group], planning,
+                                                 &budget, scratch[group % 2]);
+    };
+    // What a round read in place may have held zeros for bytes the file lost meanwhile:
+    // the round is made again, by copies, from where it began.
+    ModuleBudget before = budget;
+    plan(0);
+    if (inPlace.Lost()) {
+        planning.Forget();
+        budget = before;
+        plan(0);
+    }
+    planning.PassOn(messages);
     for (std::size_t i = 0; i < groups.size(); ++i) {
         GroupScratch& current = scratch[i % 2];
         const bool hasNext = i + 1 < groups.size();
+        before = budget;
         if (hasNext) {
-            planned[(i + 1) % 2] = PlanModuleGroupInto(module, modulePath, groups[i + 1], held,
-                                                       &budget, scratch[(i + 1) % 2]);
+            plan(i + 1);
         }
-        const bool described =
-            planned[i % 2] && DescribePlannedInto(module, modulePath, messages, current);
+        bool described =
+            planned[i % 2] && DescribePlannedInto(module, modulePath, measuring, current);
+        if (inPlace.Lost()) {
+            planning.Forget();
+            measuring.Forget();
+            budget = before;
+            if (hasNext) {
+                plan(i + 1);
+            }
+            described =
+                planned[i % 2] && DescribePlannedInto(module, modulePath, measuring, current);
+        }
+        measuring.PassOn(messages);
         each(i, described ? &current.shapes : nullptr);
-        held.PassOn(messages);
+        planning.PassOn(messages);
     }
 }
 

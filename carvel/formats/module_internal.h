@@ -4,6 +4,7 @@
 #pragma once
 
 #include "module.h"
+#include "module_source.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +64,9 @@ struct GroupScratch {
     GroupPlan plan;
     Bytes directory; // a group directory too long for the stack
     std::vector<IconImageShape> shapes;
+    // Where the group directories and the image heads were last read in place.
+    ModuleSource::InPlaceCursor directories;
+    ModuleSource::InPlaceCursor heads;
 };
 
 // PlanModuleGroup into scratch.plan (its buffers reused): true exactly when

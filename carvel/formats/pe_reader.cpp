@@ -83,7 +83,7 @@ public:
         if (!first || (first->data & kResDataIsDirectory) != 0) {
             return std::nullopt;
         }
-        return LocateData(first->data);
+        return LocateData(first->data, groupEntries_);
     }
 
     std::optional<StoredRange> LocateIcon(std::uint16_t id, const GroupKey& group) override {
@@ -96,7 +96,7 @@ public:
             return lastIcon_->where;
         }
         const std::uint32_t entry = FindIcon(id, group);
-        const auto where = entry != kNoEntry ? LocateData(entry) : std::nullopt;
+        const auto where = entry != kNoEntry ? LocateData(entry, iconEntries_) : std::nullopt;
         lastIcon_ = LastIcon{id, groupIndex, where};
         return where;
     }
@@ -418,35 +418,51 @@ private:
         constexpr std::size_t kFew = kFewLanguages;
         languages_.clear();
         const auto extent = Locate(std::uint64_t{rsrcRva_} + dirOffset);
-        std::array<std::uint8_t, kResDirHeaderSize + kFew * kResDirEntrySize> node{};
-        // The header and the first entry in one read, where the file holds both: that
-        // is the whole of the usual node.
-        const std::size_t firstRead = extent.available >= kResDirHeaderSize + kResDirEntrySize
-                                          ? kResDirHeaderSize + kResDirEntrySize
-                                          : kResDirHeaderSize;
-        if (extent.available < kResDirHeaderSize ||
-            !source_->ReadAt(extent.offset, std::span(node).first(firstRead))) {
+        if (extent.available < kResDirHeaderSize) {
             return languages_;
         }
-        const std::uint64_t announced = std::uint64_t{FieldU16<kResDirNamedCount>(node)} +
-                                        std::uint64_t{FieldU16<kResDirIdCount>(node)};
+        // The header and the first entry, where the file holds both: that is the whole
+        // of the usual node.
+        std::array<std::uint8_t, kResDirHeaderSize + kResDirEntrySize> first;
+        const std::uint8_t* node = nullptr;
+        if (extent.available >= first.size()) {
+            node = source_->Record(iconNodes_, extent.offset, first);
+        } else {
+            std::array<std::uint8_t, kResDirHeaderSize> header;
+            node = source_->Record(iconNodes_, extent.offset, header);
+            if (node != nullptr) {
+                std::copy(header.begin(), header.end(), first.begin());
+                node = first.data();
+            }
+        }
+        if (node == nullptr) {
+            return languages_;
+        }
+        const std::span<const std::uint8_t, kResDirHeaderSize> header(node, kResDirHeaderSize);
+        const std::uint64_t announced = std::uint64_t{FieldU16<kResDirNamedCount>(header)} +
+                                        std::uint64_t{FieldU16<kResDirIdCount>(header)};
         const std::uint64_t count =
             std::min(announced, (extent.available - kResDirHeaderSize) / kResDirEntrySize);
+        if (count == 1) {
+            const std::span<const std::uint8_t, kResDirHeaderSize + kResDirEntrySize> one(
+                node, kResDirHeaderSize + kResDirEntrySize);
+            languages_.push_back(
+                DirEntry{FieldU32<kResDirHeaderSize>(one), FieldU32<kResDirHeaderSize + 4>(one)});
+            return languages_;
+        }
         if (count > kFew) {
             languages_ = ReadNode(dirOffset).value_or(std::vector<DirEntry>{});
             return languages_;
         }
+        std::array<std::uint8_t, kFew * kResDirEntrySize> entries{};
         const auto length = static_cast<std::size_t>(count * kResDirEntrySize);
-        if (kResDirHeaderSize + length > firstRead &&
-            !source_->ReadAt(
-                extent.offset + firstRead,
-                std::span(node).subspan(firstRead, kResDirHeaderSize + length - firstRead))) {
+        if (!source_->ReadAt(extent.offset + kResDirHeaderSize, std::span(entries).first(length))) {
             return languages_;
         }
         for (std::size_t i = 0; i < count; ++i) {
-            const std::size_t at = kResDirHeaderSize + i * kResDirEntrySize;
+            const std::size_t at = i * kResDirEntrySize;
             languages_.push_back(
-                DirEntry{LoadU32(node, at).value_or(0), LoadU32(node, at + 4).value_or(0)});
+                DirEntry{LoadU32(entries, at).value_or(0), LoadU32(entries, at + 4).value_or(0)});
         }
         return languages_;
     }
@@ -454,10 +470,14 @@ private:
     // The first entry of a node: a group's first language is all a lookup needs.
     std::optional<DirEntry> FirstEntry(std::uint32_t dirOffset) {
         const auto extent = Locate(std::uint64_t{rsrcRva_} + dirOffset);
-        std::array<std::uint8_t, kResDirHeaderSize + kResDirEntrySize> node{};
-        if (extent.available < node.size() || !source_->ReadAt(extent.offset, node)) {
+        constexpr std::size_t kSize = kResDirHeaderSize + kResDirEntrySize;
+        std::array<std::uint8_t, kSize> copy;
+        const std::uint8_t* at =
+            extent.available < kSize ? nullptr : source_->Record(groupNodes_, extent.offset, copy);
+        if (at == nullptr) {
             return std::nullopt;
         }
+        const std::span<const std::uint8_t, kSize> node(at, kSize);
         if (FieldU16<kResDirNamedCount>(node) == 0 && FieldU16<kResDirIdCount>(node) == 0) {
             return std::nullopt;
         }
@@ -501,12 +521,15 @@ private:
     }
 
     // Where the bytes of a data entry lie in the file; nothing unless they all do.
-    std::optional<StoredRange> LocateData(std::uint32_t dataEntryOffset) {
+    std::optional<StoredRange> LocateData(std::uint32_t dataEntryOffset,
+                                          ModuleSource::InPlaceCursor& cursor) {
         const std::uint64_t at = Map(std::uint64_t{rsrcRva_} + dataEntryOffset, kResDataEntrySize);
-        std::array<std::uint8_t, kResDataEntrySize> entry{};
-        if (at == kNotMapped || !source_->ReadAt(at, entry)) {
+        std::array<std::uint8_t, kResDataEntrySize> copy;
+        const std::uint8_t* record = at == kNotMapped ? nullptr : source_->Record(cursor, at, copy);
+        if (record == nullptr) {
             return std::nullopt;
         }
+        const std::span<const std::uint8_t, kResDataEntrySize> entry(record, kResDataEntrySize);
         const std::uint32_t dataRva = FieldU32<0>(entry);
         const std::uint32_t size = FieldU32<4>(entry);
         if (size == 0) {
@@ -533,8 +556,13 @@ private:
     std::unordered_map<std::uint16_t, std::size_t> groupIds_;
     std::unordered_map<std::u16string, std::size_t> groupNames_;
     std::vector<DirEntry> languages_; // ReadSmallNode's
-    std::size_t nextIcon_ = 0;        // after the icon entry last found
-    bool sortedGroups_ = false;       // then the maps stay empty
+    // The records a listing reads of each region, in place where the source allows.
+    ModuleSource::InPlaceCursor groupNodes_;
+    ModuleSource::InPlaceCursor groupEntries_;
+    ModuleSource::InPlaceCursor iconNodes_;
+    ModuleSource::InPlaceCursor iconEntries_;
+    std::size_t nextIcon_ = 0;  // after the icon entry last found
+    bool sortedGroups_ = false; // then the maps stay empty
     std::size_t lastGroup_ = 0;
     std::vector<std::pair<std::uint16_t, std::uint32_t>> icons_; // id, language directory
     struct LastIcon {
