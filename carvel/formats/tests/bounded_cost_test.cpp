@@ -439,6 +439,41 @@ TEST(BoundedCost, AModuleFileShortenedWhileMappedReadsAsShortInsteadOfCrashing) 
     }
 }
 
+// A listing reads the module's records in place, out of the mapping. A file shortened
+// under it while the groups are being described must not end the process, and the
+// zeros that stand in for what the file lost must not be measured as images: the
+// groups whose bytes are gone are not described, and say nothing, as a read that
+// fails says nothing; the groups before are as they were.
+TEST(BoundedCost, AModuleShortenedWhileItsGroupsAreListedInPlaceListsOnlyWhatItHeld) {
+    test::TempDir dir;
+    const Bytes file = test::BuildManyGroupsPe(300);
+    const std::string path = dir.Write("shrinking-list.dll", file);
+    auto opened = OpenModule(path);
+    ASSERT_TRUE(opened);
+    ModuleFile& module = *opened.value();
+    // Where the first image lies: cutting the file there takes every image away.
+    RecordingMessages quiet;
+    const auto first = PlanModuleGroup(module, path, module.GroupIcons()[0], quiet);
+    ASSERT_TRUE(first);
+    constexpr std::size_t kCutAfter = 100;
+    RecordingMessages log;
+    ModuleBudget budget(module);
+    std::vector<std::size_t> images;
+    DescribeModuleGroups(
+        module, path, log, budget,
+        [&](std::size_t index, const std::vector<IconImageShape>* shapes) {
+            images.push_back(shapes ? shapes->size() : 0);
+            if (index == kCutAfter) {
+                ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(first->firstOffset)), 0);
+            }
+        });
+    ASSERT_EQ(images.size(), 300u);
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        EXPECT_EQ(images[i], i <= kCutAfter ? 2u : 0u) << i;
+    }
+    EXPECT_TRUE(log.shown.empty()) << log.shown.front().text;
+}
+
 // Copies out of a mapping of every length the copy treats apart (a few bytes, whole
 // pieces of sixteen and a tail, the long string move), inside what a shortened file
 // still holds and across its new end: the first arrive whole, the others fail, and each
