@@ -304,19 +304,18 @@ bool ParseGroupDirectoryInto(ByteView group, std::vector<GroupEntry>& entries) {
         return false;
     }
     entries.resize(*count);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const auto r = RecordAt<kGroupEntrySize>(group, kGroupHeaderSize + i * kGroupEntrySize);
-        if (!r) {
-            return false;
-        }
-        GroupEntry& e = entries[i];
-        e.width = (*r)[kGroupEntryWidth];
-        e.height = (*r)[kGroupEntryHeight];
-        e.colourCount = (*r)[kGroupEntryColours];
-        e.planes = FieldU16<kGroupEntryPlanes>(*r);
-        e.bitCount = FieldU16<kGroupEntryBitCount>(*r);
-        e.bytesInResource = FieldU32<kGroupEntryBytes>(*r);
-        e.iconId = FieldU16<kGroupEntryId>(*r);
+    // Every entry lies inside `group`, checked above once for all of them.
+    const std::uint8_t* at = group.data() + kGroupHeaderSize;
+    for (GroupEntry& e : entries) {
+        const std::span<const std::uint8_t, kGroupEntrySize> r(at, kGroupEntrySize);
+        e.width = r[kGroupEntryWidth];
+        e.height = r[kGroupEntryHeight];
+        e.colourCount = r[kGroupEntryColours];
+        e.planes = FieldU16<kGroupEntryPlanes>(r);
+        e.bitCount = FieldU16<kGroupEntryBitCount>(r);
+        e.bytesInResource = FieldU32<kGroupEntryBytes>(r);
+        e.iconId = FieldU16<kGroupEntryId>(r);
+        at += kGroupEntrySize;
     }
     return true;
 }
@@ -616,6 +615,9 @@ public:
         held_.emplace_back(text, caption);
     }
     void PassOn(IMessageSink& to) {
+        if (held_.empty()) {
+            return; // nearly every group: nothing to say
+        }
         for (const auto& [text, caption] : held_) {
             to.ShowMessage(text, caption);
         }

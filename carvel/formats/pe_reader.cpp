@@ -213,6 +213,12 @@ private:
                 return known->second;
             }
         }
+        if (choiceKey == std::nullopt) {
+            const std::uint32_t only = OnlyLanguage(node);
+            if (only != kNotOneLanguage) {
+                return only; // whatever the group's language, this is it
+            }
+        }
         std::vector<DirEntry>& languages = ReadSmallNode(node);
         const bool large = languages.size() > kFewLanguages;
         const std::uint32_t chosen = ChooseLanguage(languages, group);
@@ -357,14 +363,24 @@ private:
     // Nothing available (zero bytes) where the RVA lies in no section and past the
     // headers, as where the file stores nothing for it.
     Extent Locate(std::uint64_t rva) {
-        const std::uint64_t fileSize = fileSize_;
-        if (sectionsApart_ && lastSection_ < sections_.size() &&
-            InSection(sections_[lastSection_], rva)) {
-            return InSectionExtent(sections_[lastSection_], rva);
+        const std::uint64_t delta = rva - last_.virtualAddress; // past it when below it
+        if (delta < last_.span) {
+            return Extent{last_.rawPointer + delta,
+                          delta < last_.stored ? last_.stored - delta : 0};
         }
+        const std::uint64_t fileSize = fileSize_;
         for (std::size_t i = 0; i < sections_.size(); ++i) {
             if (InSection(sections_[i], rva)) {
-                lastSection_ = i;
+                if (sectionsApart_) {
+                    const Section& s = sections_[i];
+                    last_.virtualAddress = s.virtualAddress;
+                    last_.span = std::max(s.virtualSize, s.rawSize);
+                    last_.rawPointer = s.rawPointer;
+                    last_.stored =
+                        s.rawPointer >= fileSize
+                            ? 0
+                            : std::min<std::uint64_t>(s.rawSize, fileSize - s.rawPointer);
+                }
                 return InSectionExtent(sections_[i], rva);
             }
         }
@@ -467,6 +483,27 @@ private:
         return languages_;
     }
 
+    // The usual language node of an icon, one entry: its data entry (kNoEntry when
+    // that entry is a directory, which is no data); kNotOneLanguage for any other node.
+    static constexpr std::uint32_t kNotOneLanguage = 0xFFFFFFFE;
+    std::uint32_t OnlyLanguage(std::uint32_t dirOffset) {
+        const auto extent = Locate(std::uint64_t{rsrcRva_} + dirOffset);
+        constexpr std::size_t kSize = kResDirHeaderSize + kResDirEntrySize;
+        std::array<std::uint8_t, kSize> copy;
+        const std::uint8_t* at =
+            extent.available < kSize ? nullptr : source_->Record(iconNodes_, extent.offset, copy);
+        if (at == nullptr) {
+            return kNotOneLanguage;
+        }
+        const std::span<const std::uint8_t, kSize> node(at, kSize);
+        if (std::uint32_t{FieldU16<kResDirNamedCount>(node)} + FieldU16<kResDirIdCount>(node) !=
+            1) {
+            return kNotOneLanguage;
+        }
+        const std::uint32_t data = FieldU32<kResDirHeaderSize + 4>(node);
+        return (data & kResDataIsDirectory) != 0 ? kNoEntry : data;
+    }
+
     // The first entry of a node: a group's first language is all a lookup needs.
     std::optional<DirEntry> FirstEntry(std::uint32_t dirOffset) {
         const auto extent = Locate(std::uint64_t{rsrcRva_} + dirOffset);
@@ -547,7 +584,14 @@ private:
     std::uint64_t fileSize_;
     std::vector<Section> sections_;
     bool sectionsApart_ = false;
-    std::size_t lastSection_ = 0;
+    // The section of the last lookup (nearly always the resources'), where no two
+    // sections overlap: an RVA inside it lies in no other, and is found without a search.
+    struct LastSection {
+        std::uint64_t virtualAddress = 0;
+        std::uint64_t span = 0; // none yet: nothing lies inside
+        std::uint64_t rawPointer = 0;
+        std::uint64_t stored = 0; // bytes of the section the file holds
+    } last_;
     std::uint32_t sizeOfHeaders_;
     std::uint32_t rsrcRva_ = 0;
 

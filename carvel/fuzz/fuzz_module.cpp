@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             }
         }
+    }
+
+    // The listing describes every group in one pass, reading in place; it must give what
+    // describing the groups one after the other gives, shapes, messages and budget.
+    carvel::ModuleBudget oneByOneBudget(**module);
+    NullMessages oneByOne;
+    std::vector<std::optional<std::vector<carvel::IconImageShape>>> expected;
+    for (const carvel::GroupKey& key : (*module)->GroupIcons()) {
+        expected.push_back(
+            carvel::DescribeModuleGroup(**module, "m", key, oneByOne, &oneByOneBudget));
+    }
+    carvel::ModuleBudget onePassBudget(**module);
+    NullMessages onePass;
+    std::size_t seen = 0;
+    carvel::DescribeModuleGroups(
+        **module, "m", onePass, onePassBudget,
+        [&](std::size_t index, const std::vector<carvel::IconImageShape>* shapes) {
+            if (index != seen++ || index >= expected.size() ||
+                (shapes != nullptr) != expected[index].has_value() ||
+                (shapes != nullptr && *shapes != *expected[index])) {
+                std::abort();
+            }
+        });
+    if (seen != expected.size() || onePass.count != oneByOne.count ||
+        onePassBudget.Left() != oneByOneBudget.Left()) {
+        std::abort();
     }
     return 0;
 }
