@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -225,21 +226,13 @@ ModuleOpenResult::Error FailModule(ModuleError error, std::string detail) {
 std::string GroupItemText(const GroupKey& key) {
     if (key.IsId()) {
         // "Icon [" and at most five digits and "]": within the string's own buffer.
-        char text[12] = {'I', 'c', 'o', 'n', ' ', '['};
-        char* at = text + 6;
-        char digits[5];
-        int count = 0;
-        for (unsigned n = std::get<std::uint16_t>(key.value);; n /= 10) {
-            digits[count++] = static_cast<char>('0' + n % 10);
-            if (n < 10) {
-                break;
-            }
-        }
-        while (count > 0) {
-            *at++ = digits[--count];
-        }
+        std::array<char, 12> text;
+        std::memcpy(text.data(), "Icon [", 6);
+        char* at =
+            std::to_chars(text.data() + 6, text.data() + 11, std::get<std::uint16_t>(key.value))
+                .ptr;
         *at++ = ']';
-        return std::string(text, static_cast<std::size_t>(at - text));
+        return std::string(text.data(), static_cast<std::size_t>(at - text.data()));
     }
     // The item buffer holds 255 characters and its terminator; a longer name is cut so
     // that the closing bracket still shows where the name ends.
