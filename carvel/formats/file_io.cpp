@@ -138,10 +138,10 @@ public:
 namespace {
 
 // The mapping a copy on this thread is reading from, set only for the length of one
-// copy (or of a Reading, for reads in place). When the file was shortened under it, the handler
-// puts a page of zeros where the missing page was, notes in the range where its bytes are gone, and
-// lets the copy go on; the copy then says it failed. No jump out of the handler is needed, so a
-// copy costs no more than the copy itself and two stores.
+// copy (or of a Reading, for reads in place). When the file was shortened under it, the
+// handler puts a page of zeros where the missing page was, notes in the range where its
+// bytes are gone, and lets the copy go on; the copy then says it failed. No jump out of
+// the handler is needed, so a copy costs no more than the copy itself and two stores.
 thread_local const MappedRange* t_copying = nullptr;
 static_assert(std::atomic<std::size_t>::is_always_lock_free, "the handler writes it");
 struct sigaction g_previousBus {};

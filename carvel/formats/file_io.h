@@ -102,8 +102,6 @@ public:
     // them, and a later CopyOut there faults them in again. Does nothing where the
     // system has no such call.
     void Release(std::size_t at, std::size_t length) const;
-    // Asks the processor to fetch the bytes at `at` ahead of a CopyOut. A prefetch never
-    // faults, so a byte the file no longer holds costs nothing here.
     // The range's bytes, for reading in place while a Reading of the range lives.
     const std::uint8_t* Data() const { return data_; }
     // Whether every byte before `end` is still the file's, as far as reads have found.
@@ -121,6 +119,8 @@ public:
     private:
         const MappedRange* outer_;
     };
+    // Asks the processor to fetch the bytes at `at` ahead of a CopyOut. A prefetch never
+    // faults, so a byte the file no longer holds costs nothing here.
     void Prefetch(std::size_t at) const {
 #if defined(__GNUC__)
         if (at < size_) {

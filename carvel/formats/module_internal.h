@@ -75,7 +75,7 @@ struct GroupScratch {
 bool PlanModuleGroupInto(ModuleFile& module, const std::string& modulePath, const GroupKey& key,
                          IMessageSink& messages, ModuleBudget* budget, GroupScratch& scratch);
 // DescribePlannedGroup of scratch.plan into scratch.shapes: true exactly when that
-// gives shapes, with the same messages. DescribePlannedGroup is this over a copy.
+// gives shapes, with the same messages.
 bool DescribePlannedInto(ModuleFile& module, const std::string& modulePath, IMessageSink& messages,
                          GroupScratch& scratch);
 

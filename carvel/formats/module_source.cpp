@@ -213,11 +213,13 @@ protected:
         return whole_->Data() + offset;
     }
 
-    void BeginInPlace() override {
-        if (whole_ && !inPlace_) {
-            reading_.emplace(*whole_);
-            inPlace_ = true;
+    bool BeginInPlace() override {
+        if (!whole_ || inPlace_) {
+            return false;
         }
+        reading_.emplace(*whole_);
+        inPlace_ = true;
+        return true;
     }
 
     void EndInPlace() override {
@@ -335,6 +337,9 @@ private:
                     resident_.begin(), resident_.end(),
                     [](const Stretch& a, const Stretch& b) { return a.used < b.used; });
                 whole_->Release(static_cast<std::size_t>(oldest.index * kStretch), kStretch);
+                // A view of the stretch given back would fault it in again unseen: every
+                // view is taken anew, through here.
+                EndShowing();
                 oldest = {s, ++clock_};
                 continue;
             }

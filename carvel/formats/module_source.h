@@ -45,16 +45,21 @@ public:
         return offset <= size_ && size <= size_ - offset;
     }
 
-    // Reading records where they lie instead of copying each one. While an InPlaceReads
-    // of the source lives (on the thread that made it), View shows the bytes of a source
-    // held in memory or in one mapping of the whole file. Should the file be shortened
-    // meanwhile, what it no longer holds reads as zeros (nothing ends the process) and
-    // Lost() says so; the reader then forgets what it read in the scope and reads again,
-    // by copies, which see the file as it now is.
+    // Reading records where they lie instead of copying each one. View shows the bytes
+    // of a source held in memory at any time, and those of a file mapped whole while an
+    // InPlaceReads of the source lives (on the thread that made it; an inner one adds
+    // nothing). Should the file be shortened meanwhile, what it no longer holds reads as
+    // zeros (nothing ends the process) and Lost() says so; the reader then forgets what
+    // it read in the scope and reads again, by copies, which see the file as it now is.
     class InPlaceReads {
     public:
-        explicit InPlaceReads(ModuleSource& source) : source_(source) { source_.BeginInPlace(); }
-        ~InPlaceReads() { source_.EndInPlace(); }
+        explicit InPlaceReads(ModuleSource& source)
+            : source_(source), began_(source_.BeginInPlace()) {}
+        ~InPlaceReads() {
+            if (began_) {
+                source_.EndInPlace();
+            }
+        }
         InPlaceReads(const InPlaceReads&) = delete;
         InPlaceReads& operator=(const InPlaceReads&) = delete;
         // Whether a read in place may have seen bytes the file no longer holds. From
@@ -63,6 +68,7 @@ public:
 
     private:
         ModuleSource& source_;
+        bool began_;
     };
     // What a reader saw in place last: a reader that walks one region of the file (the
     // directory nodes, the data entries, the image heads) keeps one of its own, and
@@ -116,7 +122,8 @@ protected:
                                          std::size_t /*size*/) {
         return nullptr;
     }
-    virtual void BeginInPlace() {}
+    // True when this began a scope of reads in place (none was open).
+    virtual bool BeginInPlace() { return false; }
     virtual void EndInPlace() {}
     virtual bool LostInPlace() { return false; }
 

@@ -661,6 +661,44 @@ TEST(BoundedCost, AWholeFileMappingHoldsOnlyAFewMegabytesOfTheFile) {
     check(0); // given back long ago, read again from the file
     EXPECT_LE(ResidentKilobytesOf(path), 10u * 1024) << "of a " << kSize / 1024 << " KiB file";
 }
+
+// A listing reads in place through a cursor per region of the file, each walking its
+// own part forwards. What the process holds of the mapping must stay as bounded as it
+// is for copies: a cursor never reads on in a stretch given back since it looked.
+TEST(BoundedCost, ReadsInPlaceThroughManyCursorsHoldOnlyAFewMegabytesOfTheFile) {
+    constexpr std::size_t kSize = 96u << 20;
+    constexpr std::size_t kRegions = 12; // more than the stretches kept at once
+    Bytes bytes(kSize);
+    for (std::size_t i = 0; i < kSize; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 13 + (i >> 12));
+    }
+    test::TempDir dir;
+    const std::string path = dir.Write("regions.dll", bytes);
+    auto source = OpenFileSource(path, FileMapping::WholeWherePossible);
+    ASSERT_TRUE(source);
+    std::size_t inPlace = 0;
+    {
+        ModuleSource::InPlaceReads reads(*source);
+        std::array<ModuleSource::InPlaceCursor, kRegions> cursors;
+        constexpr std::size_t kPart = kSize / kRegions;
+        for (std::size_t at = 0; at + 16 <= kPart; at += 4096) {
+            for (std::size_t r = 0; r < kRegions; ++r) {
+                const std::size_t offset = r * kPart + at;
+                const std::uint8_t* seen = source->View(cursors[r], offset, 16);
+                ASSERT_NE(seen, nullptr) << offset;
+                ASSERT_TRUE(std::equal(seen, seen + 16, bytes.begin() + static_cast<long>(offset)))
+                    << offset;
+                ++inPlace;
+            }
+        }
+        EXPECT_FALSE(reads.Lost());
+    }
+    EXPECT_EQ(inPlace, kSize / 4096);
+    EXPECT_LE(ResidentKilobytesOf(path), 24u * 1024) << "of a " << kSize / 1024 << " KiB file";
+    // Out of the scope nothing is shown in place: the reads are copies again.
+    ModuleSource::InPlaceCursor after;
+    EXPECT_EQ(source->View(after, 0, 16), nullptr);
+}
 #endif
 
 } // namespace
