@@ -633,15 +633,21 @@ std::size_t ResidentKilobytesOf(const std::string& path) {
     return total;
 }
 
+// `size` bytes in which no page repeats another, so that a read from the wrong place shows.
+Bytes PagesThatDiffer(std::size_t size) {
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + (i >> 12));
+    }
+    return bytes;
+}
+
 // Reading a few bytes from every page of a large module, forwards and then backwards,
 // would leave every page of a whole-file mapping with the process; the reader gives
 // back what it read longest ago, so what it holds stays bounded whatever the file's size.
 TEST(BoundedCost, AWholeFileMappingHoldsOnlyAFewMegabytesOfTheFile) {
     constexpr std::size_t kSize = 24u << 20;
-    Bytes bytes(kSize);
-    for (std::size_t i = 0; i < kSize; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(i * 7 + (i >> 12));
-    }
+    const Bytes bytes = PagesThatDiffer(kSize);
     test::TempDir dir;
     const std::string path = dir.Write("large.dll", bytes);
     auto source = OpenFileSource(path, FileMapping::WholeWherePossible);
@@ -668,10 +674,7 @@ TEST(BoundedCost, AWholeFileMappingHoldsOnlyAFewMegabytesOfTheFile) {
 TEST(BoundedCost, ReadsInPlaceThroughManyCursorsHoldOnlyAFewMegabytesOfTheFile) {
     constexpr std::size_t kSize = 96u << 20;
     constexpr std::size_t kRegions = 12; // more than the stretches kept at once
-    Bytes bytes(kSize);
-    for (std::size_t i = 0; i < kSize; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(i * 13 + (i >> 12));
-    }
+    const Bytes bytes = PagesThatDiffer(kSize);
     test::TempDir dir;
     const std::string path = dir.Write("regions.dll", bytes);
     auto source = OpenFileSource(path, FileMapping::WholeWherePossible);
