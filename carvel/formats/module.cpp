@@ -649,6 +649,7 @@ void DescribeModuleGroups(
     ModuleBudget before = budget;
     plan(0);
     if (inPlace.Lost()) {
+        ModuleFileAccess::ForgetLookups(module);
         planning.Forget();
         budget = before;
         plan(0);
@@ -664,6 +665,7 @@ void DescribeModuleGroups(
         bool described =
             planned[i % 2] && DescribePlannedInto(module, modulePath, measuring, current);
         if (inPlace.Lost()) {
+            ModuleFileAccess::ForgetLookups(module);
             planning.Forget();
             measuring.Forget();
             budget = before;

@@ -77,6 +77,9 @@ protected:
 
 private:
     friend struct ModuleFileAccess; // the module code's own reads (module_internal.h)
+    // Drops what lookups keep from one call to the next: the reads they came of may
+    // have seen bytes the file no longer holds (see ModuleSource::InPlaceReads).
+    virtual void ForgetLookups() {}
     std::unique_ptr<ModuleSource> source_;
 };
 

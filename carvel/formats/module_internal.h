@@ -17,6 +17,7 @@ namespace carvel {
 // A module's byte source, which only the module code reads directly.
 struct ModuleFileAccess {
     static ModuleSource& Source(ModuleFile& module) { return *module.source_; }
+    static void ForgetLookups(ModuleFile& module) { module.ForgetLookups(); }
 };
 
 // The first bytes of a resource and how long the whole resource is: enough to measure

@@ -104,6 +104,25 @@ public:
     // Reads the type and name levels of the directory for the group and item types of
     // `resources`; false when the root itself cannot be read.
     bool Index(std::uint32_t resourceRva, ModuleResources resources) {
+        // Every node and name of the two types, read where they lie; should the file
+        // lose bytes meanwhile, the index is made again by copies.
+        ModuleSource::InPlaceReads inPlace(*source_);
+        const bool indexed = IndexOnce(resourceRva, resources);
+        if (!inPlace.Lost()) {
+            return indexed;
+        }
+        groups_.clear();
+        groupLanguageDirs_.clear();
+        groupIds_.clear();
+        groupNames_.clear();
+        sortedGroups_ = false;
+        lastGroup_ = 0;
+        icons_.clear();
+        return IndexOnce(resourceRva, resources);
+    }
+
+private:
+    bool IndexOnce(std::uint32_t resourceRva, ModuleResources resources) {
         const bool cursors = resources == ModuleResources::Cursors;
         const std::uint16_t groupType = cursors ? kRtGroupCursor : kRtGroupIcon;
         const std::uint16_t itemType = cursors ? kRtCursor : kRtIcon;
@@ -180,7 +199,13 @@ public:
         return true;
     }
 
-private:
+    void ForgetLookups() override {
+        lastIcon_.reset();
+        nextIcon_ = 0;
+        largeLanguageNodes_.clear();
+        largeNodeChoices_.clear();
+    }
+
     // The data entry of icon resource `id`: the group's own language first, then
     // neutral, then any; kNoEntry when there is none.
     std::uint32_t FindIcon(std::uint16_t id, const GroupKey& group) {
@@ -412,13 +437,22 @@ private:
                                         std::uint64_t{FieldU16<kResDirIdCount>(header)};
         const std::uint64_t count =
             std::min(announced, (extent.available - kResDirHeaderSize) / kResDirEntrySize);
-        const auto raw = source_->Read(extent.offset + kResDirHeaderSize, count * kResDirEntrySize);
-        if (!raw) {
-            return std::nullopt;
+        const std::uint64_t at = extent.offset + kResDirHeaderSize;
+        const auto length = static_cast<std::size_t>(count * kResDirEntrySize);
+        std::optional<Bytes> copy;
+        ByteView raw;
+        if (const std::uint8_t* in = source_->View(nodes_, at, length)) {
+            raw = ByteView(in, length);
+        } else {
+            copy = source_->Read(at, length);
+            if (!copy) {
+                return std::nullopt;
+            }
+            raw = *copy;
         }
         out.reserve(static_cast<std::size_t>(count));
         for (std::size_t i = 0; i < count; ++i) {
-            const auto entry = RecordAt<kResDirEntrySize>(*raw, i * kResDirEntrySize);
+            const auto entry = RecordAt<kResDirEntrySize>(raw, i * kResDirEntrySize);
             if (!entry) {
                 break;
             }
@@ -526,6 +560,19 @@ private:
         if (extent.available < 2) {
             return std::nullopt;
         }
+        if (const std::uint8_t* in = source_->View(names_, extent.offset, 2)) {
+            const std::uint64_t length = FieldU16<0>(std::span<const std::uint8_t, 2>(in, 2));
+            if (extent.available - 2 < length * 2) {
+                return std::nullopt; // the name runs past the stored bytes
+            }
+            if (length == 0) {
+                return std::u16string();
+            }
+            const auto bytes = static_cast<std::size_t>(length * 2);
+            if (const std::uint8_t* chars = source_->View(names_, extent.offset + 2, bytes)) {
+                return NameOf(ByteView(chars, bytes));
+            }
+        }
         // The length and the usual short name in one read: as many of the bytes after
         // the length as a short name can have and the stored bytes hold.
         constexpr std::size_t kShort = 32; // characters
@@ -550,7 +597,12 @@ private:
             }
             raw = *longName;
         }
-        std::u16string name(static_cast<std::size_t>(length), u'\0');
+        return NameOf(raw);
+    }
+
+    // The UTF-16LE characters of a stored name.
+    static std::u16string NameOf(ByteView raw) {
+        std::u16string name(raw.size() / 2, u'\0');
         for (std::size_t i = 0; i < name.size(); ++i) {
             name[i] = static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
         }
@@ -601,6 +653,8 @@ private:
     std::unordered_map<std::u16string, std::size_t> groupNames_;
     std::vector<DirEntry> languages_; // ReadSmallNode's
     // The records a listing reads of each region, in place where the source allows.
+    ModuleSource::InPlaceCursor nodes_; // and the names, while the index is made
+    ModuleSource::InPlaceCursor names_;
     ModuleSource::InPlaceCursor groupNodes_;
     ModuleSource::InPlaceCursor groupEntries_;
     ModuleSource::InPlaceCursor iconNodes_;

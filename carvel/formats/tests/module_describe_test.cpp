@@ -2,6 +2,7 @@
 // gives: the same shapes, nothing on the same inputs, the same messages.
 #include "carvel/formats/file_io.h"
 #include "carvel/formats/ico_file.h"
+#include "carvel/formats/module_source.h"
 #include "carvel/testing/module_builder.h"
 #include "carvel/testing/module_support.h"
 #include "carvel/testing/recording_messages.h"
@@ -366,6 +367,124 @@ TEST(ModuleGroupPlan, ListAndExtractAgreeOnEveryGroupOfEveryModule) {
     EXPECT_GT(groupsListed, 400u);
     EXPECT_GT(groupsRefused, 20u);
     EXPECT_EQ(groupsListed + groupsRefused, groupsSeen);
+}
+
+// A module file that another program empties while it is read: in its `losing`-th scope
+// of reads in place (counting from 1), after the first few records, every byte it shows
+// reads as zero, as the pages of a shortened mapping do, and the scope is told so; from then on
+// it shows nothing in place, and its copies give the bytes as they were (a file grown
+// back to its size).
+class EmptiedWhileRead final : public ModuleSource {
+public:
+    EmptiedWhileRead(Bytes bytes, int losing, int viewsBeforeTheLoss)
+        : ModuleSource(bytes.size()), bytes_(std::move(bytes)), zeros_(bytes_.size()),
+          losing_(losing), viewsBeforeTheLoss_(viewsBeforeTheLoss) {}
+    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+        if (!Contains(offset, out.size())) {
+            return false;
+        }
+        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+        return true;
+    }
+    int shownWhileLost = 0;
+
+protected:
+    const std::uint8_t* MoveView(InPlaceCursor& cursor, std::uint64_t offset,
+                                 std::size_t size) override {
+        if (!open_ || lost_ || !Contains(offset, size)) {
+            return nullptr;
+        }
+        // One record at a time, so that the loss can come in the middle of a scope.
+        const bool gone = scopes_ == losing_ && ++views_ > viewsBeforeTheLoss_;
+        const Bytes& shown = gone ? zeros_ : bytes_;
+        shownWhileLost += gone ? 1 : 0;
+        Show(cursor, shown.data() + offset, offset, size);
+        return shown.data() + offset;
+    }
+    bool BeginInPlace() override {
+        if (open_) {
+            return false;
+        }
+        open_ = true;
+        ++scopes_;
+        return true;
+    }
+    void EndInPlace() override {
+        EndShowing();
+        open_ = false;
+    }
+    bool LostInPlace() override {
+        if (!open_ || scopes_ != losing_ || shownWhileLost == 0) {
+            return false;
+        }
+        lost_ = true;
+        EndInPlace();
+        return true;
+    }
+
+private:
+    Bytes bytes_;
+    Bytes zeros_;
+    int losing_;
+    int viewsBeforeTheLoss_;
+    int scopes_ = 0;
+    int views_ = 0;
+    bool open_ = false;
+    bool lost_ = false;
+};
+
+// What was read in place of bytes a file lost is read again by copies: the index made
+// when the module is opened, and the groups a listing describes, are those of the
+// bytes the file holds, with the same messages, whichever of the two met the loss.
+TEST(ModuleGroupPlan, WhatWasReadInPlaceOfLostBytesIsReadAgain) {
+    ManyGroupsShape named;
+    named.named = true;
+    const std::vector<GroupEntrySpec> tooMany(kMaxGroupImages + 1, Entry(1));
+    const std::vector<std::pair<const char*, Bytes>> modules = {
+        {"numbered", BuildManyGroupsPe(40)},
+        {"named", BuildManyGroupsPe(40, named)},
+        {"refused and failing groups",
+         BuildPe({{14, std::uint16_t{1}, 0, MakeGroupDirectory({Entry(1)})},
+                  {14, std::uint16_t{2}, 0, MakeGroupDirectory(tooMany)},
+                  {14, std::uint16_t{3}, 0, MakeGroupDirectory({Entry(2)})},
+                  {3, std::uint16_t{1}, 0, MakeIconBlock(32, 32, 8, 0x11)},
+                  {3, std::uint16_t{2}, 0, Overstated(32, 8)}},
+                 true)
+             .bytes},
+    };
+    const auto listing = [](ModuleFile& module, RecordingMessages& log) {
+        ModuleBudget budget(module);
+        std::vector<std::optional<std::vector<IconImageShape>>> shapes;
+        DescribeModuleGroups(module, "m.dll", log, budget,
+                             [&](std::size_t, const std::vector<IconImageShape>* got) {
+                                 shapes.push_back(got ? std::optional(*got) : std::nullopt);
+                             });
+        return std::pair(shapes, budget.Left());
+    };
+    for (const auto& [what, bytes] : modules) {
+        const auto truth = OpenOrFail(bytes);
+        ASSERT_TRUE(truth);
+        RecordingMessages expectedLog;
+        const auto expected = listing(*truth, expectedLog);
+        ASSERT_FALSE(expected.first.empty());
+        // While opening, at once and after the first nodes; while listing, in the first
+        // group and further on.
+        for (const auto& [losing, after] :
+             {std::pair(1, 0), std::pair(1, 2), std::pair(2, 0), std::pair(2, 10)}) {
+            SCOPED_TRACE(std::string(what) + (losing == 1 ? ", opening" : ", listing") + " after " +
+                         std::to_string(after));
+            auto source = std::make_unique<EmptiedWhileRead>(bytes, losing, after);
+            EmptiedWhileRead& watched = *source;
+            auto opened = OpenModuleFromSource(std::move(source));
+            ASSERT_TRUE(opened);
+            ModuleFile& module = *opened.value();
+            EXPECT_EQ(module.GroupIcons(), truth->GroupIcons());
+            RecordingMessages log;
+            EXPECT_EQ(listing(module, log), expected);
+            EXPECT_EQ(log.shown, expectedLog.shown);
+            EXPECT_GT(watched.shownWhileLost, 0); // the loss was met
+        }
+    }
 }
 
 } // namespace
