@@ -6,7 +6,7 @@
 #include "carvel/images/ico_file.h"
 #include "carvel/io/byte_source.h"
 #include "carvel/io/file_output.h"
-#include "carvel/modules/module.h"
+#include "carvel/modules/module_internal.h"
 #include "carvel/sources/icon_source.h"
 #include "carvel/testing/module_builder.h"
 

@@ -4,7 +4,7 @@
 // `build-sample GROUPS OUT [SHAPE]` writes a module with that many groups (the
 // benchmark's).
 #include "carvel/images/ico_file.h"
-#include "carvel/modules/module.h"
+#include "carvel/modules/module_internal.h"
 #include "carvel/testing/module_builder.h"
 
 #include <cstdio>

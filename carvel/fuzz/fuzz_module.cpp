@@ -6,12 +6,13 @@
 // for its cursor groups as .cur files.
 #include "carvel/images/cursor_file.h"
 #include "carvel/images/icon_set.h"
-#include "carvel/modules/module.h"
+#include "carvel/modules/module_internal.h"
 #include "fuzz_file.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,16 +50,18 @@ void FuzzCursors(const std::string& path) {
         if (!plan) {
             continue;
         }
-        std::vector<carvel::Bytes> resources(plan->images.size());
-        std::uint64_t expected = 6 + 16 * resources.size();
-        for (std::size_t i = 0; i < resources.size(); ++i) {
-            resources[i].resize(static_cast<std::size_t>(plan->images[i].size));
-            expected += plan->images[i].size - 4;
-        }
-        if (!module.ReadStoredRanges(plan->images, resources)) {
+        const auto resources = carvel::ReadPlannedResources(module, *plan);
+        if (!resources) {
             continue;
         }
-        const auto cur = carvel::BuildCurFile(resources);
+        std::uint64_t expected = 6 + 16 * resources->size();
+        for (std::size_t i = 0; i < resources->size(); ++i) {
+            if ((*resources)[i].size() != plan->images[i].size) {
+                std::abort();
+            }
+            expected += plan->images[i].size - 4;
+        }
+        const auto cur = carvel::BuildCurFile(*resources);
         if (cur && cur->size() != expected) {
             std::abort();
         }
@@ -121,6 +124,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             }
         }
+    }
+
+    // The listing describes every group in one pass, reading in place; it must give what
+    // describing the groups one after the other gives, shapes, messages and budget.
+    carvel::ModuleBudget oneByOneBudget(**module);
+    NullMessages oneByOne;
+    std::vector<std::optional<std::vector<carvel::IconImageShape>>> expected;
+    for (const carvel::GroupKey& key : (*module)->GroupIcons()) {
+        expected.push_back(
+            carvel::DescribeModuleGroup(**module, "m", key, oneByOne, &oneByOneBudget));
+    }
+    carvel::ModuleBudget onePassBudget(**module);
+    NullMessages onePass;
+    std::size_t seen = 0;
+    carvel::DescribeModuleGroups(
+        **module, "m", onePass, onePassBudget,
+        [&](std::size_t index, const std::vector<carvel::IconImageShape>* shapes) {
+            if (index != seen++ || index >= expected.size() ||
+                (shapes != nullptr) != expected[index].has_value() ||
+                (shapes != nullptr && *shapes != *expected[index])) {
+                std::abort();
+            }
+        });
+    if (seen != expected.size() || onePass.count != oneByOne.count ||
+        onePassBudget.Left() != oneByOneBudget.Left()) {
+        std::abort();
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace carvel {
 
@@ -83,6 +84,17 @@ public:
         return true;
     }
 
+protected:
+    // Bytes in memory are always there to be read in place.
+    const std::uint8_t* MoveView(InPlaceCursor& cursor, std::uint64_t offset,
+                                 std::size_t size) override {
+        if (!Contains(offset, size)) {
+            return nullptr;
+        }
+        Show(cursor, bytes_.data(), 0, bytes_.size());
+        return bytes_.data() + offset;
+    }
+
 private:
     Bytes bytes_;
 };
@@ -133,6 +145,7 @@ public:
                 whole_.reset();
             }
         }
+        ShowHeadsInPlaceUpTo(kMappedHead);
     }
 
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
@@ -190,6 +203,49 @@ public:
         if (whole_ && offset < Size()) {
             whole_->Prefetch(static_cast<std::size_t>(offset));
         }
+    }
+
+protected:
+    // In place, the mapping is shown a stretch (or the two a record crosses) at a time,
+    // so that what the process holds of the file stays within the resident stretches
+    // as it does for copies.
+    const std::uint8_t* MoveView(InPlaceCursor& cursor, std::uint64_t offset,
+                                 std::size_t size) override {
+        if (!inPlace_ || !whole_ || size == 0 || !Contains(offset, size)) {
+            return nullptr;
+        }
+        const std::uint64_t start = offset - offset % kStretch;
+        const std::uint64_t end =
+            std::min<std::uint64_t>(Size(), ((offset + size - 1) / kStretch + 1) * kStretch);
+        Touch(start, end);
+        Show(cursor, whole_->Data() + start, start, static_cast<std::size_t>(end - start));
+        return whole_->Data() + offset;
+    }
+
+    bool BeginInPlace() override {
+        if (!whole_ || inPlace_) {
+            return false;
+        }
+        reading_.emplace(*whole_);
+        inPlace_ = true;
+        return true;
+    }
+
+    void EndInPlace() override {
+        EndShowing();
+        reading_.reset();
+        inPlace_ = false;
+    }
+
+    bool LostInPlace() override {
+        if (!inPlace_ || whole_->Holds(whole_->Size())) {
+            return false;
+        }
+        // As a failed copy out of the mapping does: every read asks the file from now on.
+        EndInPlace();
+        whole_.reset();
+        map_ = false;
+        return true;
     }
 
 private:
@@ -290,6 +346,9 @@ private:
                     resident_.begin(), resident_.end(),
                     [](const Stretch& a, const Stretch& b) { return a.used < b.used; });
                 whole_->Release(static_cast<std::size_t>(oldest.index * kStretch), kStretch);
+                // A view of the stretch given back would fault it in again unseen: every
+                // view is taken anew, through here.
+                EndShowing();
                 oldest = {s, ++clock_};
                 continue;
             }
@@ -313,6 +372,8 @@ private:
 
     std::unique_ptr<PositionedFile> file_;
     std::unique_ptr<MappedRange> whole_;
+    std::optional<MappedRange::Reading> reading_; // while reads are made in place
+    bool inPlace_ = false;
     bool map_ = true;
     std::array<Window, kWindows> windows_{};
     std::uint64_t clock_ = 0;

@@ -118,6 +118,10 @@ bool MappedRange::CopyOut(std::size_t, std::span<std::uint8_t>) const {
     return false;
 }
 
+MappedRange::Reading::Reading(const MappedRange&) : outer_(nullptr) {}
+
+MappedRange::Reading::~Reading() = default;
+
 #else
 
 class MappedReadGuard {
@@ -128,10 +132,10 @@ public:
 namespace {
 
 // The mapping a copy on this thread is reading from, set only for the length of one
-// copy. When the file was shortened under it, the handler puts a page of zeros where
-// the missing page was, notes in the range where its bytes are gone, and lets the copy
-// go on; the copy then says it failed. No jump out of the handler is needed, so a copy
-// costs no more than the copy itself and two stores.
+// copy (or of a Reading, for reads in place). When the file was shortened under it, the
+// handler puts a page of zeros where the missing page was, notes in the range where its
+// bytes are gone, and lets the copy go on; the copy then says it failed. No jump out of
+// the handler is needed, so a copy costs no more than the copy itself and two stores.
 thread_local const MappedRange* t_copying = nullptr;
 static_assert(std::atomic<std::size_t>::is_always_lock_free, "the handler writes it");
 struct sigaction g_previousBus {};
@@ -223,14 +227,25 @@ bool MappedRange::CopyOut(std::size_t at, std::span<std::uint8_t> out) const {
     if (end > goneFrom_.load(std::memory_order_relaxed)) {
         return false; // that page was found gone before
     }
+    const MappedRange* const outer = t_copying; // a range read in place around the copy
     t_copying = this;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     std::memcpy(out.data(), data_ + at, out.size());
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    t_copying = nullptr;
+    t_copying = outer;
     // Every byte came from the file unless one of the pages was found gone, by this copy
     // or by another thread's meanwhile: then the file ends before this copy did.
     return end <= goneFrom_.load(std::memory_order_relaxed);
+}
+
+MappedRange::Reading::Reading(const MappedRange& range) : outer_(t_copying) {
+    t_copying = &range;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+MappedRange::Reading::~Reading() {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    t_copying = outer_;
 }
 
 std::unique_ptr<MappedRange> PositionedFile::Map(std::uint64_t offset, std::size_t length) {

@@ -45,9 +45,10 @@ private:
 };
 
 // A stretch of a file mapped read-only, for reading many small records spread over it
-// without copying the bytes in between. The file is only ever read through CopyOut:
-// should another program shorten the file while it is mapped, the bytes past the new
-// end are gone, and CopyOut says so instead of the process dying of SIGBUS.
+// without copying the bytes in between. The file is only ever read through CopyOut or
+// while a Reading of the range lives: should another program shorten the file while it
+// is mapped, the bytes past the new end are gone, and CopyOut (or Holds) says so
+// instead of the process dying of SIGBUS.
 class MappedRange {
 public:
     ~MappedRange();
@@ -64,6 +65,23 @@ public:
     // them, and a later CopyOut there faults them in again. Does nothing where the
     // system has no such call.
     void Release(std::size_t at, std::size_t length) const;
+    // The range's bytes, for reading in place while a Reading of the range lives.
+    const std::uint8_t* Data() const { return data_; }
+    // Whether every byte before `end` is still the file's, as far as reads have found.
+    bool Holds(std::size_t end) const { return end <= goneFrom_.load(std::memory_order_relaxed); }
+    // For as long as it lives, the range's bytes read in place on this thread are
+    // guarded as a copy is: a page the file no longer holds reads as zeros, and Holds
+    // says so afterwards.
+    class Reading {
+    public:
+        explicit Reading(const MappedRange& range);
+        ~Reading();
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+
+    private:
+        const MappedRange* outer_;
+    };
     // Asks the processor to fetch the bytes at `at` ahead of a CopyOut. A prefetch never
     // faults, so a byte the file no longer holds costs nothing here.
     void Prefetch(std::size_t at) const {

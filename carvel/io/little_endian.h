@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
@@ -18,15 +20,27 @@ using ByteView = std::span<const std::uint8_t>;
 // Reads at an absolute offset; nothing when the value does not lie inside the view.
 // Inline: every header field of every format goes through these.
 namespace detail {
+// The unsigned value of sizeof(T) bytes stored least significant first: one load where
+// the machine is little-endian, as the compiler does not always see through a loop of
+// shifts.
+template <typename T> T DecodeLe(const std::uint8_t* at) {
+    if constexpr (std::endian::native == std::endian::little) {
+        T value;
+        std::memcpy(&value, at, sizeof(T));
+        return value;
+    } else {
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < sizeof(T); ++i) {
+            value |= static_cast<std::uint64_t>(at[i]) << (8 * i);
+        }
+        return static_cast<T>(value);
+    }
+}
 template <typename T> std::optional<T> LoadLe(ByteView data, std::size_t offset) {
     if (offset > data.size() || data.size() - offset < sizeof(T)) {
         return std::nullopt;
     }
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) {
-        value |= static_cast<std::uint64_t>(data[offset + i]) << (8 * i);
-    }
-    return static_cast<T>(value);
+    return DecodeLe<T>(data.data() + offset);
 }
 } // namespace detail
 inline std::optional<std::uint16_t> LoadU16(ByteView data, std::size_t offset) {
@@ -50,11 +64,7 @@ namespace detail {
 template <typename T, std::size_t Offset, std::size_t N>
 T FieldLe(std::span<const std::uint8_t, N> record) {
     static_assert(Offset + sizeof(T) <= N, "field lies outside its record");
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) {
-        value |= static_cast<std::uint64_t>(record[Offset + i]) << (8 * i);
-    }
-    return static_cast<T>(value);
+    return DecodeLe<T>(record.data() + Offset);
 }
 } // namespace detail
 template <std::size_t Offset, std::size_t N>

@@ -2,11 +2,13 @@
 
 #include "carvel/io/byte_source.h"
 #include "carvel/modules/module_constants.h"
+#include "carvel/modules/module_internal.h"
 #include "carvel/modules/ne_reader.h"
 #include "carvel/modules/pe_reader.h"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -94,13 +96,18 @@ LoadedEntries LoadGroupEntries(ModuleFile& module, const GroupKey& key, GroupScr
     if (!where) {
         return LoadedEntries::Unreadable;
     }
-    std::array<std::uint8_t, kGroupHeaderSize + kFewGroupEntries * kGroupEntrySize> first{};
+    std::array<std::uint8_t, kGroupHeaderSize + kFewGroupEntries * kGroupEntrySize> first;
     const auto firstSize =
         static_cast<std::size_t>(std::min<std::uint64_t>(where->size, first.size()));
-    if (!module.ReadStoredInto(*where, std::span(first).first(firstSize))) {
+    // A located range lies wholly inside the file: where the source shows it in place,
+    // the whole directory is there to be read.
+    ByteSource& source = ModuleFileAccess::Source(module);
+    const std::uint8_t* inPlace = source.View(scratch.directories, where->offset, firstSize);
+    if (inPlace == nullptr && !ReadStoredInto(module, *where, std::span(first).first(firstSize))) {
         return LoadedEntries::Unreadable;
     }
-    const auto count = LoadU16(ByteView(first.data(), firstSize), kGroupCount);
+    const std::uint8_t* head = inPlace != nullptr ? inPlace : first.data();
+    const auto count = LoadU16(ByteView(head, firstSize), kGroupCount);
     if (!count) {
         return LoadedEntries::Unreadable;
     }
@@ -111,8 +118,14 @@ LoadedEntries LoadGroupEntries(ModuleFile& module, const GroupKey& key, GroupScr
     if (needed > where->size) {
         return LoadedEntries::Unreadable; // the entries run past the resource
     }
-    ByteView group(first.data(), static_cast<std::size_t>(needed));
-    if (needed > firstSize) {
+    ByteView group(head, static_cast<std::size_t>(needed));
+    if (needed > firstSize && inPlace != nullptr) {
+        inPlace = source.View(scratch.directories, where->offset, static_cast<std::size_t>(needed));
+        if (inPlace != nullptr) {
+            group = ByteView(inPlace, static_cast<std::size_t>(needed));
+        }
+    }
+    if (needed > firstSize && inPlace == nullptr) {
         try {
             scratch.directory.resize(static_cast<std::size_t>(needed));
         } catch (const std::bad_alloc&) {
@@ -120,7 +133,7 @@ LoadedEntries LoadGroupEntries(ModuleFile& module, const GroupKey& key, GroupScr
         }
         const std::span<std::uint8_t> all(scratch.directory.data(),
                                           static_cast<std::size_t>(needed));
-        if (!module.ReadStoredInto(*where, all)) {
+        if (!ReadStoredInto(module, *where, all)) {
             return LoadedEntries::Unreadable;
         }
         group = all;
@@ -142,8 +155,8 @@ std::size_t ClampToSize(std::uint64_t v) {
 
 // Image indices of a plan in the order their bytes lie in the file. A linker stores a
 // group's images in the order the group names them, so the sort is mostly not needed.
-void FileOrder(const GroupPlan& plan, std::vector<std::size_t>& order) {
-    order.resize(plan.images.size());
+std::vector<std::size_t> FileOrder(const GroupPlan& plan) {
+    std::vector<std::size_t> order(plan.images.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
     }
@@ -153,48 +166,51 @@ void FileOrder(const GroupPlan& plan, std::vector<std::size_t>& order) {
     if (!std::is_sorted(order.begin(), order.end(), before)) {
         std::stable_sort(order.begin(), order.end(), before);
     }
-}
-
-std::vector<std::size_t> FileOrder(const GroupPlan& plan) {
-    std::vector<std::size_t> order;
-    FileOrder(plan, order);
     return order;
 }
 
-bool DescribePlannedInto(ModuleFile& module, const GroupPlan& plan, const std::string& modulePath,
-                         IMessageSink& messages, std::vector<std::size_t>& order,
-                         std::vector<std::uint8_t>& measured, std::vector<IconImageShape>& shapes) {
+// The shapes of a plan's images into `shapes`. Every head is read before any verdict:
+// an image that cannot be read gives nothing and no message, whatever the others hold,
+// as the read of the set's blocks does; then an image that does not measure up is the
+// one whose link would fail, with its message.
+bool DescribeInto(ModuleFile& module, const GroupPlan& plan, const std::string& modulePath,
+                  IMessageSink& messages, std::vector<IconImageShape>& shapes,
+                  ByteSource::InPlaceCursor& heads) {
+    const std::size_t count = plan.images.size();
     try {
-        shapes.resize(plan.images.size());
-        measured.assign(plan.images.size(), 0);
-        FileOrder(plan, order);
+        shapes.resize(count);
     } catch (const std::bad_alloc&) {
         messages.ShowMessage(kSetAllocMessage, modulePath);
         return false;
     }
-    // Heads in file order; the first image (in group order) that does not measure up
-    // is the one whose link would fail first when the set is built.
-    std::optional<std::size_t> previous;
-    for (const std::size_t i : order) {
-        if (previous && plan.images[*previous] == plan.images[i]) {
-            shapes[i] = shapes[*previous]; // one image named twice is measured once
-            measured[i] = measured[*previous];
+    ByteSource& source = ModuleFileAccess::Source(module);
+    bool linked = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        const StoredRange& image = plan.images[i];
+        if (i > 0 && plan.images[i - 1] == image) {
+            shapes[i] = shapes[i - 1]; // one image named twice in a row is measured once
             continue;
         }
-        previous = i;
-        std::array<std::uint8_t, kIconImageHeadSize> headBytes{};
-        const auto got = module.ReadStoredHeadInto(plan.images[i], headBytes);
-        if (!got) {
+        const auto size =
+            static_cast<std::size_t>(std::min<std::uint64_t>(image.size, kIconImageHeadSize));
+        ByteView head;
+        std::array<std::uint8_t, kIconImageHeadSize> headBytes;
+        if (const std::uint8_t* in = source.ViewHead(heads, image.offset, size, image.size)) {
+            head = ByteView(in, size);
+        } else if (const auto got = ReadStoredHeadInto(module, image, headBytes)) {
+            head = ByteView(headBytes.data(), *got);
+        } else {
             return false;
         }
-        const ByteView head(headBytes.data(), *got);
         // Measured against the resource's real size, as the set's block would be.
-        if (const auto shape = MeasureIconImage(head, ClampToSize(plan.images[i].size))) {
+        const auto shape = MeasureIconImage(head, ClampToSize(image.size));
+        if (shape) {
             shapes[i] = *shape;
-            measured[i] = 1;
+        } else {
+            linked = false;
         }
     }
-    if (std::find(measured.begin(), measured.end(), std::uint8_t{0}) != measured.end()) {
+    if (!linked) {
         messages.ShowMessage(kLinkFailedMessage, modulePath);
         return false;
     }
@@ -210,21 +226,13 @@ ModuleOpenResult::Error FailModule(ModuleError error, std::string detail) {
 std::string GroupItemText(const GroupKey& key) {
     if (key.IsId()) {
         // "Icon [" and at most five digits and "]": within the string's own buffer.
-        char text[12] = {'I', 'c', 'o', 'n', ' ', '['};
-        char* at = text + 6;
-        char digits[5];
-        int count = 0;
-        for (unsigned n = std::get<std::uint16_t>(key.value);; n /= 10) {
-            digits[count++] = static_cast<char>('0' + n % 10);
-            if (n < 10) {
-                break;
-            }
-        }
-        while (count > 0) {
-            *at++ = digits[--count];
-        }
+        std::array<char, 12> text;
+        std::memcpy(text.data(), "Icon [", 6);
+        char* at =
+            std::to_chars(text.data() + 6, text.data() + 11, std::get<std::uint16_t>(key.value))
+                .ptr;
         *at++ = ']';
-        return std::string(text, static_cast<std::size_t>(at - text));
+        return std::string(text.data(), static_cast<std::size_t>(at - text.data()));
     }
     // The item buffer holds 255 characters and its terminator; a longer name is cut so
     // that the closing bracket still shows where the name ends.
@@ -289,19 +297,18 @@ bool ParseGroupDirectoryInto(ByteView group, std::vector<GroupEntry>& entries) {
         return false;
     }
     entries.resize(*count);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const auto r = RecordAt<kGroupEntrySize>(group, kGroupHeaderSize + i * kGroupEntrySize);
-        if (!r) {
-            return false;
-        }
-        GroupEntry& e = entries[i];
-        e.width = (*r)[kGroupEntryWidth];
-        e.height = (*r)[kGroupEntryHeight];
-        e.colourCount = (*r)[kGroupEntryColours];
-        e.planes = FieldU16<kGroupEntryPlanes>(*r);
-        e.bitCount = FieldU16<kGroupEntryBitCount>(*r);
-        e.bytesInResource = FieldU32<kGroupEntryBytes>(*r);
-        e.iconId = FieldU16<kGroupEntryId>(*r);
+    // Every entry lies inside `group`, checked above once for all of them.
+    const std::uint8_t* at = group.data() + kGroupHeaderSize;
+    for (GroupEntry& e : entries) {
+        const std::span<const std::uint8_t, kGroupEntrySize> r(at, kGroupEntrySize);
+        e.width = r[kGroupEntryWidth];
+        e.height = r[kGroupEntryHeight];
+        e.colourCount = r[kGroupEntryColours];
+        e.planes = FieldU16<kGroupEntryPlanes>(r);
+        e.bitCount = FieldU16<kGroupEntryBitCount>(r);
+        e.bytesInResource = FieldU32<kGroupEntryBytes>(r);
+        e.iconId = FieldU16<kGroupEntryId>(r);
+        at += kGroupEntrySize;
     }
     return true;
 }
@@ -339,54 +346,57 @@ std::uint64_t ModuleFile::FileSize() const {
 
 std::optional<Bytes> ModuleFile::LoadGroupIcon(const GroupKey& key) {
     const auto where = LocateGroupIcon(key);
-    return where ? ReadStored(*where) : std::nullopt;
+    return where ? ReadStored(*this, *where) : std::nullopt;
 }
 
 std::optional<Bytes> ModuleFile::LoadIcon(std::uint16_t id, const GroupKey& group) {
     const auto where = LocateIcon(id, group);
-    return where ? ReadStored(*where) : std::nullopt;
+    return where ? ReadStored(*this, *where) : std::nullopt;
 }
 
-std::optional<ResourceHead> ModuleFile::LoadIconHead(std::uint16_t id, const GroupKey& group,
-                                                     std::size_t maxBytes) {
-    const auto where = LocateIcon(id, group);
-    return where ? ReadStoredHead(*where, maxBytes) : std::nullopt;
+std::optional<ResourceHead> LoadIconHead(ModuleFile& module, std::uint16_t id,
+                                         const GroupKey& group, std::size_t maxBytes) {
+    const auto where = module.LocateIcon(id, group);
+    return where ? ReadStoredHead(module, *where, maxBytes) : std::nullopt;
 }
 
-std::optional<Bytes> ModuleFile::ReadStored(const StoredRange& range) {
-    return source_->Read(range.offset, range.size);
+std::optional<Bytes> ReadStored(ModuleFile& module, const StoredRange& range) {
+    return ModuleFileAccess::Source(module).Read(range.offset, range.size);
 }
 
-std::optional<ResourceHead> ModuleFile::ReadStoredHead(const StoredRange& range,
-                                                       std::size_t maxBytes) {
-    auto head =
-        source_->ReadHead(range.offset, std::min<std::uint64_t>(range.size, maxBytes), range.size);
+std::optional<ResourceHead> ReadStoredHead(ModuleFile& module, const StoredRange& range,
+                                           std::size_t maxBytes) {
+    auto head = ModuleFileAccess::Source(module).ReadHead(
+        range.offset, std::min<std::uint64_t>(range.size, maxBytes), range.size);
     if (!head) {
         return std::nullopt;
     }
     return ResourceHead{std::move(*head), range.size};
 }
 
-std::optional<std::size_t> ModuleFile::ReadStoredHeadInto(const StoredRange& range,
-                                                          std::span<std::uint8_t> out) {
+std::optional<std::size_t> ReadStoredHeadInto(ModuleFile& module, const StoredRange& range,
+                                              std::span<std::uint8_t> out) {
+    ByteSource& source = ModuleFileAccess::Source(module);
     const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(range.size, out.size()));
-    if (!source_->Contains(range.offset, size) ||
-        !source_->ReadHeadAt(range.offset, out.first(size), range.size)) {
+    if (!source.Contains(range.offset, size) ||
+        !source.ReadHeadAt(range.offset, out.first(size), range.size)) {
         return std::nullopt;
     }
     return size;
 }
 
-bool ModuleFile::ReadStoredInto(const StoredRange& range, std::span<std::uint8_t> out) {
-    return out.size() <= range.size && source_->Contains(range.offset, out.size()) &&
-           source_->ReadAt(range.offset, out);
+bool ReadStoredInto(ModuleFile& module, const StoredRange& range, std::span<std::uint8_t> out) {
+    ByteSource& source = ModuleFileAccess::Source(module);
+    return out.size() <= range.size && source.Contains(range.offset, out.size()) &&
+           source.ReadAt(range.offset, out);
 }
 
-void ModuleFile::PrefetchStored(const StoredRange& range) {
-    source_->Prefetch(range.offset);
-}
-
-bool ModuleFile::ReadStoredRanges(std::span<const StoredRange> ranges, std::span<Bytes> buffers) {
+bool ReadStoredRanges(ModuleFile& module, std::span<const StoredRange> ranges,
+                      std::span<Bytes> buffers) {
+    if (ranges.size() != buffers.size()) {
+        return false;
+    }
+    ByteSource& source = ModuleFileAccess::Source(module);
     // Runs of ranges that follow one another, with at most a few bytes of padding
     // between them (linkers align resources to 8 bytes), go in one read.
     constexpr std::uint64_t kMaxGap = 16;
@@ -412,7 +422,7 @@ bool ModuleFile::ReadStoredRanges(std::span<const StoredRange> ranges, std::span
             parts.emplace_back(buffers[j]);
             end = r.offset + r.size;
         }
-        if (!source_->ReadSpreadAt(start, parts, end - start)) {
+        if (!source.ReadSpreadAt(start, parts, end - start)) {
             return false;
         }
         i = j;
@@ -473,7 +483,7 @@ bool PlanModuleGroupInto(ModuleFile& module, const std::string& modulePath, cons
         }
         // The heads lie all over the file, each mostly in memory no cache holds yet:
         // fetching it now overlaps the wait with finding the next image.
-        module.PrefetchStored(*where);
+        ModuleFileAccess::Source(module).Prefetch(where->offset);
         plan.images.push_back(*where);
         plan.bytes += where->size; // at most 1024 sizes below 2^32: no overflow
         cost += std::max(where->size, kMinImageCost);
@@ -518,7 +528,7 @@ std::unique_ptr<IconSet> ReadPlannedGroup(ModuleFile& module, const GroupPlan& p
     } catch (const std::bad_alloc&) {
         return nullptr; // an image block cannot be allocated: no message
     }
-    if (!module.ReadStoredRanges(ranges, blocks)) {
+    if (!ReadStoredRanges(module, ranges, blocks)) {
         return nullptr;
     }
     std::size_t next = 0;
@@ -556,43 +566,37 @@ std::unique_ptr<IconSet> ReadModuleIconGroup(const std::string& modulePath, cons
     return ReadModuleIconGroup(*module, modulePath, key, messages);
 }
 
-std::unique_ptr<IconSet> ReadModuleIconGroup(ModuleFile& module, const std::string& modulePath,
-                                             const GroupKey* key, IMessageSink& messages,
-                                             ModuleBudget* budget) {
-    if (key == nullptr) {
-        return nullptr;
-    }
-    const auto plan = PlanModuleGroup(module, modulePath, *key, messages, budget);
-    if (!plan) {
-        return nullptr;
-    }
-    return ReadPlannedGroup(module, *plan, modulePath, messages);
+bool DescribePlannedInto(ModuleFile& module, const std::string& modulePath, IMessageSink& messages,
+                         GroupScratch& scratch) {
+    return DescribeInto(module, scratch.plan, modulePath, messages, scratch.shapes, scratch.heads);
 }
 
 std::optional<std::vector<IconImageShape>> DescribePlannedGroup(ModuleFile& module,
                                                                 const GroupPlan& plan,
                                                                 const std::string& modulePath,
                                                                 IMessageSink& messages) {
-    std::vector<std::size_t> order;
-    std::vector<std::uint8_t> measured;
     std::vector<IconImageShape> shapes;
-    if (!DescribePlannedInto(module, plan, modulePath, messages, order, measured, shapes)) {
+    ByteSource::InPlaceCursor heads;
+    if (!DescribeInto(module, plan, modulePath, messages, shapes, heads)) {
         return std::nullopt;
     }
     return shapes;
 }
 
-std::optional<std::vector<IconImageShape>>
-DescribeModuleGroup(ModuleFile& module, const std::string& modulePath, const GroupKey& key,
-                    IMessageSink& messages, ModuleBudget* budget) {
-    GroupScratch scratch;
-    std::vector<IconImageShape> shapes;
-    if (!PlanModuleGroupInto(module, modulePath, key, messages, budget, scratch) ||
-        !DescribePlannedInto(module, scratch.plan, modulePath, messages, scratch.order,
-                             scratch.measured, shapes)) {
+std::optional<std::vector<Bytes>> ReadPlannedResources(ModuleFile& module, const GroupPlan& plan) {
+    std::vector<Bytes> resources;
+    try {
+        resources.resize(plan.images.size());
+        for (std::size_t i = 0; i < resources.size(); ++i) {
+            resources[i].resize(ClampToSize(plan.images[i].size));
+        }
+    } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
-    return shapes;
+    if (!ReadStoredRanges(module, plan.images, resources)) {
+        return std::nullopt;
+    }
+    return resources;
 }
 
 namespace {
@@ -604,11 +608,15 @@ public:
         held_.emplace_back(text, caption);
     }
     void PassOn(IMessageSink& to) {
+        if (held_.empty()) {
+            return; // nearly every group: nothing to say
+        }
         for (const auto& [text, caption] : held_) {
             to.ShowMessage(text, caption);
         }
         held_.clear();
     }
+    void Forget() { held_.clear(); }
 
 private:
     std::vector<std::pair<std::string, std::string>> held_;
@@ -623,26 +631,53 @@ void DescribeModuleGroups(
     if (groups.empty()) {
         return;
     }
+    // Thousands of groups, a dozen small records each: read where they lie.
+    ByteSource::InPlaceReads inPlace(ModuleFileAccess::Source(module));
     // Group i + 1 is planned before group i is measured: planning spends the budget in
     // the groups' order all the same, and its messages wait until those of measuring
     // group i are out.
     std::array<GroupScratch, 2> scratch;
     std::array<bool, 2> planned{};
-    std::vector<IconImageShape> shapes;
-    HeldMessages held;
-    planned[0] = PlanModuleGroupInto(module, modulePath, groups[0], messages, &budget, scratch[0]);
+    HeldMessages planning;
+    HeldMessages measuring;
+    const auto plan = [&](std::size_t group) {
+        planned[group % 2] = PlanModuleGroupInto(module, modulePath, groups[group], planning,
+                                                 &budget, scratch[group % 2]);
+    };
+    // What a round read in place may have held zeros for bytes the file lost meanwhile:
+    // the round is made again, by copies, from where it began.
+    ModuleBudget before = budget;
+    plan(0);
+    if (inPlace.Lost()) {
+        ModuleFileAccess::ForgetLookups(module);
+        planning.Forget();
+        budget = before;
+        plan(0);
+    }
+    planning.PassOn(messages);
     for (std::size_t i = 0; i < groups.size(); ++i) {
         GroupScratch& current = scratch[i % 2];
         const bool hasNext = i + 1 < groups.size();
+        before = budget;
         if (hasNext) {
-            planned[(i + 1) % 2] = PlanModuleGroupInto(module, modulePath, groups[i + 1], held,
-                                                       &budget, scratch[(i + 1) % 2]);
+            plan(i + 1);
         }
-        const bool described =
-            planned[i % 2] && DescribePlannedInto(module, current.plan, modulePath, messages,
-                                                  current.order, current.measured, shapes);
-        each(i, described ? &shapes : nullptr);
-        held.PassOn(messages);
+        bool described =
+            planned[i % 2] && DescribePlannedInto(module, modulePath, measuring, current);
+        if (inPlace.Lost()) {
+            ModuleFileAccess::ForgetLookups(module);
+            planning.Forget();
+            measuring.Forget();
+            budget = before;
+            if (hasNext) {
+                plan(i + 1);
+            }
+            described =
+                planned[i % 2] && DescribePlannedInto(module, modulePath, measuring, current);
+        }
+        measuring.PassOn(messages);
+        each(i, described ? &current.shapes : nullptr);
+        planning.PassOn(messages);
     }
 }
 

@@ -1,5 +1,5 @@
 // Icons in Windows program modules, read as data only: the file's bytes are read,
-// nothing is mapped or run. PE32 and PE32+ modules; 16-bit NE modules are read too
+// never loaded or run. PE32 and PE32+ modules; 16-bit NE modules are read too
 // (the command line uses them), and the dialog refuses them itself.
 #pragma once
 
@@ -40,13 +40,6 @@ enum class ModuleError {
     Malformed,  // headers or resource directory that cannot be read safely
 };
 
-// The first bytes of a resource and how long the whole resource is: enough to measure
-// an image without reading its pixels.
-struct ResourceHead {
-    Bytes head;
-    std::uint64_t size = 0;
-};
-
 // Where a resource's bytes lie in the module file; always wholly inside it, never empty.
 struct StoredRange {
     std::uint64_t offset = 0;
@@ -77,31 +70,16 @@ public:
     std::optional<Bytes> LoadGroupIcon(const GroupKey& key);
     // The bytes of an icon resource (LocateIcon).
     std::optional<Bytes> LoadIcon(std::uint16_t id, const GroupKey& group);
-    // The same resource as LoadIcon, found by the same rules and there exactly when
-    // LoadIcon would give it, but only its first `maxBytes` bytes are read.
-    std::optional<ResourceHead> LoadIconHead(std::uint16_t id, const GroupKey& group,
-                                             std::size_t maxBytes);
-    std::optional<Bytes> ReadStored(const StoredRange& range);
-    std::optional<ResourceHead> ReadStoredHead(const StoredRange& range, std::size_t maxBytes);
-    // The same head into the caller's buffer: the first min(range.size, out.size()) bytes,
-    // how many is returned; nothing when they cannot be read.
-    std::optional<std::size_t> ReadStoredHeadInto(const StoredRange& range,
-                                                  std::span<std::uint8_t> out);
-    // out.size() bytes from the start of `range` (at most range.size) into the caller's
-    // buffer; false when they cannot be read.
-    bool ReadStoredInto(const StoredRange& range, std::span<std::uint8_t> out);
-    // A hint that the head of `range` will be read soon (see ByteSource::Prefetch).
-    void PrefetchStored(const StoredRange& range);
-    // Fills each buffer with the bytes of its range (buffers sized as the ranges);
-    // ranges that follow one another in the file are read together. False when any
-    // read fails.
-    bool ReadStoredRanges(std::span<const StoredRange> ranges, std::span<Bytes> buffers);
 
 protected:
     explicit ModuleFile(std::unique_ptr<ByteSource> source);
     ByteSource& Source() { return *source_; }
 
 private:
+    friend struct ModuleFileAccess; // the module code's own reads (module_internal.h)
+    // Drops what lookups keep from one call to the next: the reads they came of may
+    // have seen bytes the file no longer holds (see ByteSource::InPlaceReads).
+    virtual void ForgetLookups() {}
     std::unique_ptr<ByteSource> source_;
 };
 
@@ -125,26 +103,6 @@ ModuleOpenResult OpenModule(const std::string& path,
 // The same over bytes in memory (tests and the fuzz target).
 ModuleOpenResult OpenModuleFromBytes(Bytes file,
                                      ModuleResources resources = ModuleResources::Icons);
-// The same over any source (tests that watch what the readers read).
-ModuleOpenResult OpenModuleFromSource(std::unique_ptr<ByteSource> source);
-
-// One entry of a group icon directory (a type 14 resource).
-struct GroupEntry {
-    std::uint8_t width = 0; // 0 stands for 256
-    std::uint8_t height = 0;
-    std::uint8_t colourCount = 0;
-    std::uint16_t planes = 0;
-    std::uint16_t bitCount = 0;
-    std::uint32_t bytesInResource = 0; // what the group claims; the icon's real size wins
-    std::uint16_t iconId = 0;
-};
-
-// The entries of a group directory; nothing when the bytes are shorter than the header
-// or than the entries the header announces.
-std::optional<std::vector<GroupEntry>> ParseGroupDirectory(ByteView group);
-// The same into the caller's vector (its storage reused); false where the above gives
-// nothing, `entries` then unspecified.
-bool ParseGroupDirectoryInto(ByteView group, std::vector<GroupEntry>& entries);
 
 // The list the enumeration fills: a sorted list box. AddString returns where the text
 // landed; SetItemKey stores the key as that item's value.
@@ -154,11 +112,6 @@ public:
     virtual int AddString(const std::string& text) = 0;
     virtual void SetItemKey(int index, const GroupKey& key) = 0;
 };
-
-// The enumeration callback: adds one item for one group. Returns true (continue).
-bool ListGroupIconName(ModuleFile& module, const GroupKey& name, IGroupIconList& list);
-// Runs ListGroupIconName over every group; false when the module has none.
-bool EnumGroupIconNames(ModuleFile& module, IGroupIconList& list);
 
 // What reading the icons of one module may cost. No group has more images than any
 // real icon has, and the image blocks that the groups of a module name cannot together
@@ -186,7 +139,21 @@ private:
     std::uint64_t left_;
 };
 
+// One entry of a group icon directory (a type 14 resource).
+struct GroupEntry {
+    std::uint8_t width = 0; // 0 stands for 256
+    std::uint8_t height = 0;
+    std::uint8_t colourCount = 0;
+    std::uint16_t planes = 0;
+    std::uint16_t bitCount = 0;
+    std::uint32_t bytesInResource = 0; // what the group claims; the icon's real size wins
+    std::uint16_t iconId = 0;
+};
+
 // One group before any pixel is read: its directory entries and where each image lies.
+// Everything that comes of a group comes of its plan: what a listing prints of it
+// (DescribePlannedGroup) and the set that is saved (ReadPlannedGroup) read the same
+// images, so the one cannot say what the other does not hold.
 struct GroupPlan {
     std::vector<GroupEntry> entries;
     std::vector<StoredRange> images; // one per entry, in group order
@@ -197,59 +164,59 @@ struct GroupPlan {
 };
 
 // Finds a group and its images and checks them against the bounds (also against
-// `budget`, which it spends, when given). Nothing when ReadModuleIconGroup would give
-// no set for a reason found before reading pixels, with the same message.
+// `budget`, which it spends, when given). Nothing, with the message the user gets,
+// when the group gives no set for a reason found before reading pixels. Messages have
+// the module path as caption.
 std::optional<GroupPlan> PlanModuleGroup(ModuleFile& module, const std::string& modulePath,
                                          const GroupKey& key, IMessageSink& messages,
                                          ModuleBudget* budget = nullptr);
 
-// What a listing keeps from one group to the next, so that describing thousands of
-// groups reuses the same few buffers instead of allocating for each.
-struct GroupScratch {
-    GroupPlan plan;
-    Bytes directory;                // a group directory too long for the stack
-    std::vector<std::size_t> order; // image indices in file order
-    std::vector<std::uint8_t> measured;
-};
-
-// PlanModuleGroup into scratch.plan (its buffers reused): true exactly when
-// PlanModuleGroup gives a plan, with the same messages; the plan is unspecified
-// otherwise.
-bool PlanModuleGroupInto(ModuleFile& module, const std::string& modulePath, const GroupKey& key,
-                         IMessageSink& messages, ModuleBudget* budget, GroupScratch& scratch);
-
-// Builds the set of one group: every image in group order, each block the icon
-// resource's real bytes. Loads the module from `modulePath` itself and releases it
-// before returning. Messages have the module path as caption.
-std::unique_ptr<IconSet> ReadModuleIconGroup(const std::string& modulePath, const GroupKey* key,
-                                             IMessageSink& messages);
-// The same over a module that is already open (the command line extracts every group
-// of one module without reopening it); `modulePath` is the set's module path and the
-// messages' caption. With a budget, the group's images are spent from it.
-std::unique_ptr<IconSet> ReadModuleIconGroup(ModuleFile& module, const std::string& modulePath,
-                                             const GroupKey* key, IMessageSink& messages,
-                                             ModuleBudget* budget = nullptr);
-// The set of a planned group; the images are read in file order.
+// The set of a planned group: every image in group order, each block the icon
+// resource's real bytes (read in file order). Null, with the message, when an image
+// cannot be read or linked.
 std::unique_ptr<IconSet> ReadPlannedGroup(ModuleFile& module, const GroupPlan& plan,
                                           const std::string& modulePath, IMessageSink& messages);
 
-// What ReadModuleIconGroup over the same module would build, image by image in group
-// order, measured from the first bytes of each icon resource: nothing exactly when it
-// gives no set, with the same messages (given the same budget). Listing a large module
-// this way reads a few dozen bytes per image instead of every pixel.
-std::optional<std::vector<IconImageShape>>
-DescribeModuleGroup(ModuleFile& module, const std::string& modulePath, const GroupKey& key,
-                    IMessageSink& messages, ModuleBudget* budget = nullptr);
+// What ReadPlannedGroup would build of the same plan, image by image in group order,
+// measured from the first bytes of each image: nothing exactly when it gives no set,
+// with the same messages. Listing a large module this way reads a few dozen bytes per
+// image instead of every pixel.
 std::optional<std::vector<IconImageShape>> DescribePlannedGroup(ModuleFile& module,
                                                                 const GroupPlan& plan,
                                                                 const std::string& modulePath,
                                                                 IMessageSink& messages);
+
+// The resources of a planned group as they are stored, in group order (the cursors of
+// a module opened for them); nothing when one cannot be read.
+std::optional<std::vector<Bytes>> ReadPlannedResources(ModuleFile& module, const GroupPlan& plan);
+
+// A group's set in one call: PlanModuleGroup, then ReadPlannedGroup. Null for a null key.
+inline std::unique_ptr<IconSet> ReadModuleIconGroup(ModuleFile& module,
+                                                    const std::string& modulePath,
+                                                    const GroupKey* key, IMessageSink& messages,
+                                                    ModuleBudget* budget = nullptr) {
+    if (key == nullptr) {
+        return nullptr;
+    }
+    const auto plan = PlanModuleGroup(module, modulePath, *key, messages, budget);
+    return plan ? ReadPlannedGroup(module, *plan, modulePath, messages) : nullptr;
+}
+// The same after loading the module from `modulePath`, which is released before
+// returning (the dialog's save and copy read the file anew).
+std::unique_ptr<IconSet> ReadModuleIconGroup(const std::string& modulePath, const GroupKey* key,
+                                             IMessageSink& messages);
+// A group's shapes in one call: PlanModuleGroup, then DescribePlannedGroup.
+inline std::optional<std::vector<IconImageShape>>
+DescribeModuleGroup(ModuleFile& module, const std::string& modulePath, const GroupKey& key,
+                    IMessageSink& messages, ModuleBudget* budget = nullptr) {
+    const auto plan = PlanModuleGroup(module, modulePath, key, messages, budget);
+    return plan ? DescribePlannedGroup(module, *plan, modulePath, messages) : std::nullopt;
+}
+
 // Describes every group of GroupIcons() in that order under one budget, as
 // DescribeModuleGroup one group after the other would: the same shapes, the same
 // messages in the same order. `each` gets each group's index and its shapes (null
-// where DescribeModuleGroup gives none). The next group is found while the current one
-// is measured, so that the reads of the one wait on memory alongside the work of the
-// other.
+// where DescribeModuleGroup gives none); the shapes are valid only during the call.
 void DescribeModuleGroups(
     ModuleFile& module, const std::string& modulePath, IMessageSink& messages, ModuleBudget& budget,
     const std::function<void(std::size_t, const std::vector<IconImageShape>*)>& each);

@@ -1,5 +1,5 @@
 #include "carvel/images/icon_render.h"
-#include "carvel/modules/module.h"
+#include "carvel/modules/module_internal.h"
 
 #include <algorithm>
 

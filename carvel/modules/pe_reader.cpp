@@ -83,7 +83,7 @@ public:
         if (!first || (first->data & kResDataIsDirectory) != 0) {
             return std::nullopt;
         }
-        return LocateData(first->data);
+        return LocateData(first->data, groupEntries_);
     }
 
     std::optional<StoredRange> LocateIcon(std::uint16_t id, const GroupKey& group) override {
@@ -96,7 +96,7 @@ public:
             return lastIcon_->where;
         }
         const std::uint32_t entry = FindIcon(id, group);
-        const auto where = entry != kNoEntry ? LocateData(entry) : std::nullopt;
+        const auto where = entry != kNoEntry ? LocateData(entry, iconEntries_) : std::nullopt;
         lastIcon_ = LastIcon{id, groupIndex, where};
         return where;
     }
@@ -104,6 +104,25 @@ public:
     // Reads the type and name levels of the directory for the group and item types of
     // `resources`; false when the root itself cannot be read.
     bool Index(std::uint32_t resourceRva, ModuleResources resources) {
+        // Every node and name of the two types, read where they lie; should the file
+        // lose bytes meanwhile, the index is made again by copies.
+        ByteSource::InPlaceReads inPlace(*source_);
+        const bool indexed = IndexOnce(resourceRva, resources);
+        if (!inPlace.Lost()) {
+            return indexed;
+        }
+        groups_.clear();
+        groupLanguageDirs_.clear();
+        groupIds_.clear();
+        groupNames_.clear();
+        sortedGroups_ = false;
+        lastGroup_ = 0;
+        icons_.clear();
+        return IndexOnce(resourceRva, resources);
+    }
+
+private:
+    bool IndexOnce(std::uint32_t resourceRva, ModuleResources resources) {
         const bool cursors = resources == ModuleResources::Cursors;
         const std::uint16_t groupType = cursors ? kRtGroupCursor : kRtGroupIcon;
         const std::uint16_t itemType = cursors ? kRtCursor : kRtIcon;
@@ -180,7 +199,13 @@ public:
         return true;
     }
 
-private:
+    void ForgetLookups() override {
+        lastIcon_.reset();
+        nextIcon_ = 0;
+        largeLanguageNodes_.clear();
+        largeNodeChoices_.clear();
+    }
+
     // The data entry of icon resource `id`: the group's own language first, then
     // neutral, then any; kNoEntry when there is none.
     std::uint32_t FindIcon(std::uint16_t id, const GroupKey& group) {
@@ -211,6 +236,12 @@ private:
             if (const auto known = largeNodeChoices_.find(*choiceKey);
                 known != largeNodeChoices_.end()) {
                 return known->second;
+            }
+        }
+        if (choiceKey == std::nullopt) {
+            const std::uint32_t only = OnlyLanguage(node);
+            if (only != kNotOneLanguage) {
+                return only; // whatever the group's language, this is it
             }
         }
         std::vector<DirEntry>& languages = ReadSmallNode(node);
@@ -357,14 +388,24 @@ private:
     // Nothing available (zero bytes) where the RVA lies in no section and past the
     // headers, as where the file stores nothing for it.
     Extent Locate(std::uint64_t rva) {
-        const std::uint64_t fileSize = fileSize_;
-        if (sectionsApart_ && lastSection_ < sections_.size() &&
-            InSection(sections_[lastSection_], rva)) {
-            return InSectionExtent(sections_[lastSection_], rva);
+        const std::uint64_t delta = rva - last_.virtualAddress; // past it when below it
+        if (delta < last_.span) {
+            return Extent{last_.rawPointer + delta,
+                          delta < last_.stored ? last_.stored - delta : 0};
         }
+        const std::uint64_t fileSize = fileSize_;
         for (std::size_t i = 0; i < sections_.size(); ++i) {
             if (InSection(sections_[i], rva)) {
-                lastSection_ = i;
+                if (sectionsApart_) {
+                    const Section& s = sections_[i];
+                    last_.virtualAddress = s.virtualAddress;
+                    last_.span = std::max(s.virtualSize, s.rawSize);
+                    last_.rawPointer = s.rawPointer;
+                    last_.stored =
+                        s.rawPointer >= fileSize
+                            ? 0
+                            : std::min<std::uint64_t>(s.rawSize, fileSize - s.rawPointer);
+                }
                 return InSectionExtent(sections_[i], rva);
             }
         }
@@ -396,13 +437,22 @@ private:
                                         std::uint64_t{FieldU16<kResDirIdCount>(header)};
         const std::uint64_t count =
             std::min(announced, (extent.available - kResDirHeaderSize) / kResDirEntrySize);
-        const auto raw = source_->Read(extent.offset + kResDirHeaderSize, count * kResDirEntrySize);
-        if (!raw) {
-            return std::nullopt;
+        const std::uint64_t at = extent.offset + kResDirHeaderSize;
+        const auto length = static_cast<std::size_t>(count * kResDirEntrySize);
+        std::optional<Bytes> copy;
+        ByteView raw;
+        if (const std::uint8_t* in = source_->View(nodes_, at, length)) {
+            raw = ByteView(in, length);
+        } else {
+            copy = source_->Read(at, length);
+            if (!copy) {
+                return std::nullopt;
+            }
+            raw = *copy;
         }
         out.reserve(static_cast<std::size_t>(count));
         for (std::size_t i = 0; i < count; ++i) {
-            const auto entry = RecordAt<kResDirEntrySize>(*raw, i * kResDirEntrySize);
+            const auto entry = RecordAt<kResDirEntrySize>(raw, i * kResDirEntrySize);
             if (!entry) {
                 break;
             }
@@ -418,46 +468,87 @@ private:
         constexpr std::size_t kFew = kFewLanguages;
         languages_.clear();
         const auto extent = Locate(std::uint64_t{rsrcRva_} + dirOffset);
-        std::array<std::uint8_t, kResDirHeaderSize + kFew * kResDirEntrySize> node{};
-        // The header and the first entry in one read, where the file holds both: that
-        // is the whole of the usual node.
-        const std::size_t firstRead = extent.available >= kResDirHeaderSize + kResDirEntrySize
-                                          ? kResDirHeaderSize + kResDirEntrySize
-                                          : kResDirHeaderSize;
-        if (extent.available < kResDirHeaderSize ||
-            !source_->ReadAt(extent.offset, std::span(node).first(firstRead))) {
+        if (extent.available < kResDirHeaderSize) {
             return languages_;
         }
-        const std::uint64_t announced = std::uint64_t{FieldU16<kResDirNamedCount>(node)} +
-                                        std::uint64_t{FieldU16<kResDirIdCount>(node)};
+        // The header and the first entry, where the file holds both: that is the whole
+        // of the usual node.
+        std::array<std::uint8_t, kResDirHeaderSize + kResDirEntrySize> first;
+        const std::uint8_t* node = nullptr;
+        if (extent.available >= first.size()) {
+            node = source_->Record(iconNodes_, extent.offset, first);
+        } else {
+            std::array<std::uint8_t, kResDirHeaderSize> header;
+            node = source_->Record(iconNodes_, extent.offset, header);
+            if (node != nullptr) {
+                std::copy(header.begin(), header.end(), first.begin());
+                node = first.data();
+            }
+        }
+        if (node == nullptr) {
+            return languages_;
+        }
+        const std::span<const std::uint8_t, kResDirHeaderSize> header(node, kResDirHeaderSize);
+        const std::uint64_t announced = std::uint64_t{FieldU16<kResDirNamedCount>(header)} +
+                                        std::uint64_t{FieldU16<kResDirIdCount>(header)};
         const std::uint64_t count =
             std::min(announced, (extent.available - kResDirHeaderSize) / kResDirEntrySize);
+        if (count == 1) {
+            const std::span<const std::uint8_t, kResDirHeaderSize + kResDirEntrySize> one(
+                node, kResDirHeaderSize + kResDirEntrySize);
+            languages_.push_back(
+                DirEntry{FieldU32<kResDirHeaderSize>(one), FieldU32<kResDirHeaderSize + 4>(one)});
+            return languages_;
+        }
         if (count > kFew) {
             languages_ = ReadNode(dirOffset).value_or(std::vector<DirEntry>{});
             return languages_;
         }
+        std::array<std::uint8_t, kFew * kResDirEntrySize> entries{};
         const auto length = static_cast<std::size_t>(count * kResDirEntrySize);
-        if (kResDirHeaderSize + length > firstRead &&
-            !source_->ReadAt(
-                extent.offset + firstRead,
-                std::span(node).subspan(firstRead, kResDirHeaderSize + length - firstRead))) {
+        if (!source_->ReadAt(extent.offset + kResDirHeaderSize, std::span(entries).first(length))) {
             return languages_;
         }
         for (std::size_t i = 0; i < count; ++i) {
-            const std::size_t at = kResDirHeaderSize + i * kResDirEntrySize;
+            const std::size_t at = i * kResDirEntrySize;
             languages_.push_back(
-                DirEntry{LoadU32(node, at).value_or(0), LoadU32(node, at + 4).value_or(0)});
+                DirEntry{LoadU32(entries, at).value_or(0), LoadU32(entries, at + 4).value_or(0)});
         }
         return languages_;
+    }
+
+    // The usual language node of an icon, one entry: its data entry (kNoEntry when
+    // that entry is a directory, which is no data); kNotOneLanguage for any other node.
+    static constexpr std::uint32_t kNotOneLanguage = 0xFFFFFFFE;
+    std::uint32_t OnlyLanguage(std::uint32_t dirOffset) {
+        const auto extent = Locate(std::uint64_t{rsrcRva_} + dirOffset);
+        constexpr std::size_t kSize = kResDirHeaderSize + kResDirEntrySize;
+        std::array<std::uint8_t, kSize> copy;
+        const std::uint8_t* at =
+            extent.available < kSize ? nullptr : source_->Record(iconNodes_, extent.offset, copy);
+        if (at == nullptr) {
+            return kNotOneLanguage;
+        }
+        const std::span<const std::uint8_t, kSize> node(at, kSize);
+        if (std::uint32_t{FieldU16<kResDirNamedCount>(node)} + FieldU16<kResDirIdCount>(node) !=
+            1) {
+            return kNotOneLanguage;
+        }
+        const std::uint32_t data = FieldU32<kResDirHeaderSize + 4>(node);
+        return (data & kResDataIsDirectory) != 0 ? kNoEntry : data;
     }
 
     // The first entry of a node: a group's first language is all a lookup needs.
     std::optional<DirEntry> FirstEntry(std::uint32_t dirOffset) {
         const auto extent = Locate(std::uint64_t{rsrcRva_} + dirOffset);
-        std::array<std::uint8_t, kResDirHeaderSize + kResDirEntrySize> node{};
-        if (extent.available < node.size() || !source_->ReadAt(extent.offset, node)) {
+        constexpr std::size_t kSize = kResDirHeaderSize + kResDirEntrySize;
+        std::array<std::uint8_t, kSize> copy;
+        const std::uint8_t* at =
+            extent.available < kSize ? nullptr : source_->Record(groupNodes_, extent.offset, copy);
+        if (at == nullptr) {
             return std::nullopt;
         }
+        const std::span<const std::uint8_t, kSize> node(at, kSize);
         if (FieldU16<kResDirNamedCount>(node) == 0 && FieldU16<kResDirIdCount>(node) == 0) {
             return std::nullopt;
         }
@@ -468,6 +559,19 @@ private:
         const auto extent = Locate(std::uint64_t{rsrcRva_} + nameOffset);
         if (extent.available < 2) {
             return std::nullopt;
+        }
+        if (const std::uint8_t* in = source_->View(names_, extent.offset, 2)) {
+            const std::uint64_t length = FieldU16<0>(std::span<const std::uint8_t, 2>(in, 2));
+            if (extent.available - 2 < length * 2) {
+                return std::nullopt; // the name runs past the stored bytes
+            }
+            if (length == 0) {
+                return std::u16string();
+            }
+            const auto bytes = static_cast<std::size_t>(length * 2);
+            if (const std::uint8_t* chars = source_->View(names_, extent.offset + 2, bytes)) {
+                return NameOf(ByteView(chars, bytes));
+            }
         }
         // The length and the usual short name in one read: as many of the bytes after
         // the length as a short name can have and the stored bytes hold.
@@ -493,7 +597,12 @@ private:
             }
             raw = *longName;
         }
-        std::u16string name(static_cast<std::size_t>(length), u'\0');
+        return NameOf(raw);
+    }
+
+    // The UTF-16LE characters of a stored name.
+    static std::u16string NameOf(ByteView raw) {
+        std::u16string name(raw.size() / 2, u'\0');
         for (std::size_t i = 0; i < name.size(); ++i) {
             name[i] = static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
         }
@@ -501,12 +610,15 @@ private:
     }
 
     // Where the bytes of a data entry lie in the file; nothing unless they all do.
-    std::optional<StoredRange> LocateData(std::uint32_t dataEntryOffset) {
+    std::optional<StoredRange> LocateData(std::uint32_t dataEntryOffset,
+                                          ByteSource::InPlaceCursor& cursor) {
         const std::uint64_t at = Map(std::uint64_t{rsrcRva_} + dataEntryOffset, kResDataEntrySize);
-        std::array<std::uint8_t, kResDataEntrySize> entry{};
-        if (at == kNotMapped || !source_->ReadAt(at, entry)) {
+        std::array<std::uint8_t, kResDataEntrySize> copy;
+        const std::uint8_t* record = at == kNotMapped ? nullptr : source_->Record(cursor, at, copy);
+        if (record == nullptr) {
             return std::nullopt;
         }
+        const std::span<const std::uint8_t, kResDataEntrySize> entry(record, kResDataEntrySize);
         const std::uint32_t dataRva = FieldU32<0>(entry);
         const std::uint32_t size = FieldU32<4>(entry);
         if (size == 0) {
@@ -524,7 +636,14 @@ private:
     std::uint64_t fileSize_;
     std::vector<Section> sections_;
     bool sectionsApart_ = false;
-    std::size_t lastSection_ = 0;
+    // The section of the last lookup (nearly always the resources'), where no two
+    // sections overlap: an RVA inside it lies in no other, and is found without a search.
+    struct LastSection {
+        std::uint64_t virtualAddress = 0;
+        std::uint64_t span = 0; // none yet: nothing lies inside
+        std::uint64_t rawPointer = 0;
+        std::uint64_t stored = 0; // bytes of the section the file holds
+    } last_;
     std::uint32_t sizeOfHeaders_;
     std::uint32_t rsrcRva_ = 0;
 
@@ -533,8 +652,15 @@ private:
     std::unordered_map<std::uint16_t, std::size_t> groupIds_;
     std::unordered_map<std::u16string, std::size_t> groupNames_;
     std::vector<DirEntry> languages_; // ReadSmallNode's
-    std::size_t nextIcon_ = 0;        // after the icon entry last found
-    bool sortedGroups_ = false;       // then the maps stay empty
+    // The records a listing reads of each region, in place where the source allows.
+    ByteSource::InPlaceCursor nodes_; // and the names, while the index is made
+    ByteSource::InPlaceCursor names_;
+    ByteSource::InPlaceCursor groupNodes_;
+    ByteSource::InPlaceCursor groupEntries_;
+    ByteSource::InPlaceCursor iconNodes_;
+    ByteSource::InPlaceCursor iconEntries_;
+    std::size_t nextIcon_ = 0;  // after the icon entry last found
+    bool sortedGroups_ = false; // then the maps stay empty
     std::size_t lastGroup_ = 0;
     std::vector<std::pair<std::uint16_t, std::uint32_t>> icons_; // id, language directory
     struct LastIcon {

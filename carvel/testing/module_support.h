@@ -2,7 +2,7 @@
 // modules.
 #pragma once
 
-#include "carvel/modules/module.h"
+#include "carvel/modules/module_internal.h"
 
 #include <algorithm>
 #include <fstream>

@@ -746,13 +746,13 @@ int ExtractAll(IconSource& source, const Arguments& args, StderrMessages& messag
     ModuleBudget budget(*module);
     std::uint64_t asked = 0;
     bool over = false;
-    GroupScratch scratch;
     QuietMessages quiet;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (over) {
-            if (items[i].key &&
-                PlanModuleGroupInto(*module, args.file, *items[i].key, quiet, nullptr, scratch)) {
-                asked += scratch.plan.cost;
+            if (const auto plan = items[i].key ? PlanModuleGroup(*module, args.file, *items[i].key,
+                                                                 quiet, nullptr)
+                                               : std::nullopt) {
+                asked += plan->cost;
             }
             continue;
         }
@@ -841,16 +841,9 @@ std::optional<std::vector<Bytes>> ReadCursorGroup(ModuleFile& module, const std:
                                                   const GroupKey& key, StderrMessages& messages,
                                                   ModuleBudget& budget) {
     const auto plan = PlanModuleGroup(module, file, key, messages, &budget);
-    std::vector<Bytes> resources;
-    if (plan) {
-        resources.resize(plan->images.size());
-        for (std::size_t i = 0; i < resources.size(); ++i) {
-            resources[i].resize(static_cast<std::size_t>(plan->images[i].size));
-        }
-    }
-    if (!plan || !module.ReadStoredRanges(plan->images, resources)) {
+    auto resources = plan ? ReadPlannedResources(module, *plan) : std::nullopt;
+    if (!resources) {
         std::cerr << "carvel-cli: " << CursorItemText(key) << ": the cursor cannot be read\n";
-        return std::nullopt;
     }
     return resources;
 }

@@ -1,11 +1,16 @@
 // Describing a group from its images' headers must give exactly what building its set
 // gives: the same shapes, nothing on the same inputs, the same messages.
+#include "carvel/images/ico_file.h"
+#include "carvel/io/byte_source.h"
+#include "carvel/modules/module_internal.h"
 #include "carvel/testing/module_builder.h"
 #include "carvel/testing/module_support.h"
 #include "carvel/testing/recording_messages.h"
 
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace carvel::test {
 namespace {
@@ -168,14 +173,14 @@ TEST(DescribeModuleGroup, ReadsOnlyTheHeadButReportsTheWholeSize) {
     const auto module = OpenOrFail(OneGroupPe({{3, std::uint16_t{1}, 0, large}}));
     ASSERT_TRUE(module);
     const GroupKey key = module->GroupIcons().front();
-    const auto head = module->LoadIconHead(1, key, 40);
+    const auto head = LoadIconHead(*module, 1, key, 40);
     ASSERT_TRUE(head);
     EXPECT_EQ(head->size, large.size());
     EXPECT_EQ(head->head, Bytes(large.begin(), large.begin() + 40));
-    const auto whole = module->LoadIconHead(1, key, 1 << 20);
+    const auto whole = LoadIconHead(*module, 1, key, 1 << 20);
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole->head, large);
-    EXPECT_FALSE(module->LoadIconHead(2, key, 40));
+    EXPECT_FALSE(LoadIconHead(*module, 2, key, 40));
 }
 
 // A listing describes every group in one pass, finding the next group while it
@@ -226,6 +231,260 @@ TEST(DescribeModuleGroups, AgreesWithDescribingEachGroupInTurn) {
     EXPECT_EQ(got, expected);
     EXPECT_EQ(inOnePass.shown, oneByOne.shown);
     EXPECT_EQ(budget.Left(), budgetOneByOne.Left());
+}
+
+// Modules of every shape the module tests build: many groups numbered and named, of
+// several depths and sizes; groups that share one directory, name one image over and
+// over, or name more images than any icon has; languages, named groups and an icon
+// outside the resource section; NE icon libraries; every hostile group of the cases
+// above; and the real modules beside the tests.
+std::vector<std::pair<std::string, Bytes>> ModulesOfEveryShape() {
+    std::vector<std::pair<std::string, Bytes>> modules;
+    for (Case& c : Cases()) {
+        modules.emplace_back(c.what, std::move(c.module));
+    }
+    modules.emplace_back("300 numbered groups", BuildManyGroupsPe(300));
+    ManyGroupsShape named;
+    named.named = true;
+    named.images = {{16, 1}, {24, 4}, {32, 8}, {48, 24}, {64, 32}};
+    modules.emplace_back("120 named groups of five images", BuildManyGroupsPe(120, named));
+    modules.emplace_back("groups sharing one directory", BuildSharedDirectoryPe(40, 3));
+    modules.emplace_back("more groups on one directory than the file allows",
+                         BuildSharedDirectoryPe(4000, 1000));
+    const Bytes small = MakeIconBlock(16, 16, 4, 0x11);
+    const Bytes large = MakeIconBlock(48, 48, 32, 0x33);
+    const std::vector<GroupEntrySpec> tooMany(kMaxGroupImages + 1, Entry(1));
+    // Two images of one length and different shapes, side by side.
+    const Bytes dib = MakeIconBlock(32, 32, 8, 0x44);
+    const Bytes png = PngHead(40, 40, dib.size() - PngHead(40, 40, 0).size());
+    modules.emplace_back(
+        "languages, names, an image outside the resources, missing and repeated images",
+        BuildPe(
+            {
+                {14, std::uint16_t{2}, 1031, MakeGroupDirectory({Entry(1), Entry(2), Entry(3)})},
+                {14, std::uint16_t{10}, 0, MakeGroupDirectory({Entry(4)}), true},
+                {14, u"MAINICON", 1033, MakeGroupDirectory({Entry(5)})},
+                {14, u"SECOND", 1031, MakeGroupDirectory({Entry(6), Entry(6), Entry(1)})},
+                {14, u"\u56fe\u6807", 2052, MakeGroupDirectory({Entry(2), Entry(1)})},
+                {14, std::uint16_t{20}, 0, MakeGroupDirectory({Entry(1), Entry(99)})},
+                {14, std::uint16_t{21}, 0, MakeGroupDirectory(tooMany)},
+                {14, std::uint16_t{22}, 0, MakeGroupDirectory({Entry(7)})},
+                {14, std::uint16_t{23}, 0, MakeGroupDirectory({Entry(8), Entry(9), Entry(8)})},
+                {3, std::uint16_t{1}, 1033, small},
+                {3, std::uint16_t{2}, 1033, MakeIconBlock(32, 32, 8, 0x22)},
+                {3, std::uint16_t{3}, 1033, large, true},
+                {3, std::uint16_t{4}, 1033, large, true},
+                {3, std::uint16_t{5}, 0, MakeIconBlock(32, 32, 4, 0x50)},
+                {3, std::uint16_t{5}, 1033, MakeIconBlock(32, 32, 4, 0x55)},
+                {3, std::uint16_t{6}, 0x040C, small},
+                {3, std::uint16_t{6}, 0, MakeIconBlock(24, 24, 8, 0x60)},
+                {3, std::uint16_t{7}, 0, PngHead(64, 64, 200)},
+                {3, std::uint16_t{8}, 0, dib},
+                {3, std::uint16_t{9}, 0, png},
+            },
+            false)
+            .bytes);
+    modules.emplace_back(
+        "an NE icon library",
+        BuildNe({{0x800E, std::uint16_t{1}, MakeGroupDirectory({Entry(1), Entry(2)})},
+                 {0x800E, std::string("NAMED"), MakeGroupDirectory({Entry(2)})},
+                 {0x800E, std::uint16_t{3}, MakeGroupDirectory({Entry(1), Entry(8)})},
+                 {0x8003, std::uint16_t{1}, small},
+                 {0x8003, std::uint16_t{2}, Overstated(64, 32)}}));
+    for (const char* name : {"wine-hh.exe", "nsis-zlib-x86-ansi.exe"}) {
+        std::ifstream in(std::string(MODULE_TEST_DATA) + "/" + name, std::ios::binary);
+        modules.emplace_back(name, Bytes(std::istreambuf_iterator<char>(in), {}));
+    }
+    return modules;
+}
+
+std::vector<IconImageShape> ShapesOfSet(const IconSet& set) {
+    std::vector<IconImageShape> shapes;
+    for (const IconImage& image : set.images) {
+        shapes.push_back(IconImageShape{image.width, image.height, image.colourBits,
+                                        image.colourRows, image.maskRows, image.png});
+    }
+    return shapes;
+}
+
+// What `list` prints of a group and what `extract` writes of it come from one plan:
+// on every group of every module, the listing's shapes are the extracted set's, the
+// .ico file written of that set lists the same again, the one gives nothing exactly
+// where the other does, and both say the same things in the same order and spend the
+// same share of the module's bound.
+TEST(ModuleGroupPlan, ListAndExtractAgreeOnEveryGroupOfEveryModule) {
+    std::size_t groupsSeen = 0;
+    std::size_t groupsListed = 0;
+    std::size_t groupsRefused = 0;
+    for (const auto& [what, bytes] : ModulesOfEveryShape()) {
+        SCOPED_TRACE(what);
+        ASSERT_FALSE(bytes.empty());
+        const auto listed = OpenOrFail(bytes);
+        const auto extracted = OpenOrFail(bytes);
+        ASSERT_TRUE(listed && extracted);
+        const std::string path = "m.dll";
+
+        RecordingMessages listing;
+        ModuleBudget listingBudget(*listed);
+        std::vector<std::optional<std::vector<IconImageShape>>> shapes;
+        DescribeModuleGroups(*listed, path, listing, listingBudget,
+                             [&](std::size_t, const std::vector<IconImageShape>* got) {
+                                 shapes.push_back(got ? std::optional(*got) : std::nullopt);
+                             });
+
+        RecordingMessages extraction;
+        ModuleBudget extractionBudget(*extracted);
+        const std::vector<GroupKey>& groups = extracted->GroupIcons();
+        ASSERT_EQ(shapes.size(), groups.size());
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            SCOPED_TRACE(i);
+            ++groupsSeen;
+            const auto plan =
+                PlanModuleGroup(*extracted, path, groups[i], extraction, &extractionBudget);
+            const auto set = plan ? ReadPlannedGroup(*extracted, *plan, path, extraction) : nullptr;
+            ASSERT_EQ(set != nullptr, shapes[i].has_value());
+            if (set == nullptr) {
+                ++groupsRefused;
+                continue;
+            }
+            ++groupsListed;
+            EXPECT_EQ(ShapesOfSet(*set), *shapes[i]);
+            // A plan described on its own gives what the listing gave.
+            RecordingMessages quiet;
+            EXPECT_EQ(DescribePlannedGroup(*extracted, *plan, path, quiet), shapes[i]);
+            EXPECT_TRUE(quiet.shown.empty());
+            const Bytes ico = SerializeIco(*set);
+            ASSERT_FALSE(ico.empty());
+            MemorySource written(ico);
+            const auto relisted = DescribeIco(written);
+            ASSERT_TRUE(relisted);
+            EXPECT_EQ(relisted.value(), *shapes[i]);
+        }
+        EXPECT_EQ(listing.shown, extraction.shown);
+        EXPECT_EQ(listingBudget.Left(), extractionBudget.Left());
+    }
+    // The modules hold groups of both outcomes, or the comparison proves little.
+    EXPECT_GT(groupsListed, 400u);
+    EXPECT_GT(groupsRefused, 20u);
+    EXPECT_EQ(groupsListed + groupsRefused, groupsSeen);
+}
+
+// A module file that another program empties while it is read: in its `losing`-th scope
+// of reads in place (counting from 1), after the first few records, every byte it shows
+// reads as zero, as the pages of a shortened mapping do, and the scope is told so; from then on
+// it shows nothing in place, and its copies give the bytes as they were (a file grown
+// back to its size).
+class EmptiedWhileRead final : public ByteSource {
+public:
+    EmptiedWhileRead(Bytes bytes, int losing, int viewsBeforeTheLoss)
+        : ByteSource(bytes.size()), bytes_(std::move(bytes)), zeros_(bytes_.size()),
+          losing_(losing), viewsBeforeTheLoss_(viewsBeforeTheLoss) {}
+    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+        if (!Contains(offset, out.size())) {
+            return false;
+        }
+        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+        return true;
+    }
+    int shownWhileLost = 0;
+
+protected:
+    const std::uint8_t* MoveView(InPlaceCursor& cursor, std::uint64_t offset,
+                                 std::size_t size) override {
+        if (!open_ || lost_ || !Contains(offset, size)) {
+            return nullptr;
+        }
+        // One record at a time, so that the loss can come in the middle of a scope.
+        const bool gone = scopes_ == losing_ && ++views_ > viewsBeforeTheLoss_;
+        const Bytes& shown = gone ? zeros_ : bytes_;
+        shownWhileLost += gone ? 1 : 0;
+        Show(cursor, shown.data() + offset, offset, size);
+        return shown.data() + offset;
+    }
+    bool BeginInPlace() override {
+        if (open_) {
+            return false;
+        }
+        open_ = true;
+        ++scopes_;
+        return true;
+    }
+    void EndInPlace() override {
+        EndShowing();
+        open_ = false;
+    }
+    bool LostInPlace() override {
+        if (!open_ || scopes_ != losing_ || shownWhileLost == 0) {
+            return false;
+        }
+        lost_ = true;
+        EndInPlace();
+        return true;
+    }
+
+private:
+    Bytes bytes_;
+    Bytes zeros_;
+    int losing_;
+    int viewsBeforeTheLoss_;
+    int scopes_ = 0;
+    int views_ = 0;
+    bool open_ = false;
+    bool lost_ = false;
+};
+
+// What was read in place of bytes a file lost is read again by copies: the index made
+// when the module is opened, and the groups a listing describes, are those of the
+// bytes the file holds, with the same messages, whichever of the two met the loss.
+TEST(ModuleGroupPlan, WhatWasReadInPlaceOfLostBytesIsReadAgain) {
+    ManyGroupsShape named;
+    named.named = true;
+    const std::vector<GroupEntrySpec> tooMany(kMaxGroupImages + 1, Entry(1));
+    const std::vector<std::pair<const char*, Bytes>> modules = {
+        {"numbered", BuildManyGroupsPe(40)},
+        {"named", BuildManyGroupsPe(40, named)},
+        {"refused and failing groups",
+         BuildPe({{14, std::uint16_t{1}, 0, MakeGroupDirectory({Entry(1)})},
+                  {14, std::uint16_t{2}, 0, MakeGroupDirectory(tooMany)},
+                  {14, std::uint16_t{3}, 0, MakeGroupDirectory({Entry(2)})},
+                  {3, std::uint16_t{1}, 0, MakeIconBlock(32, 32, 8, 0x11)},
+                  {3, std::uint16_t{2}, 0, Overstated(32, 8)}},
+                 true)
+             .bytes},
+    };
+    const auto listing = [](ModuleFile& module, RecordingMessages& log) {
+        ModuleBudget budget(module);
+        std::vector<std::optional<std::vector<IconImageShape>>> shapes;
+        DescribeModuleGroups(module, "m.dll", log, budget,
+                             [&](std::size_t, const std::vector<IconImageShape>* got) {
+                                 shapes.push_back(got ? std::optional(*got) : std::nullopt);
+                             });
+        return std::pair(shapes, budget.Left());
+    };
+    for (const auto& [what, bytes] : modules) {
+        const auto truth = OpenOrFail(bytes);
+        ASSERT_TRUE(truth);
+        RecordingMessages expectedLog;
+        const auto expected = listing(*truth, expectedLog);
+        ASSERT_FALSE(expected.first.empty());
+        // While opening, at once and after the first nodes; while listing, in the first
+        // group and further on.
+        for (const auto& [losing, after] :
+             {std::pair(1, 0), std::pair(1, 2), std::pair(2, 0), std::pair(2, 10)}) {
+            SCOPED_TRACE(std::string(what) + (losing == 1 ? ", opening" : ", listing") + " after " +
+                         std::to_string(after));
+            auto source = std::make_unique<EmptiedWhileRead>(bytes, losing, after);
+            EmptiedWhileRead& watched = *source;
+            auto opened = OpenModuleFromSource(std::move(source));
+            ASSERT_TRUE(opened);
+            ModuleFile& module = *opened.value();
+            EXPECT_EQ(module.GroupIcons(), truth->GroupIcons());
+            RecordingMessages log;
+            EXPECT_EQ(listing(module, log), expected);
+            EXPECT_EQ(log.shown, expectedLog.shown);
+            EXPECT_GT(watched.shownWhileLost, 0); // the loss was met
+        }
+    }
 }
 
 } // namespace

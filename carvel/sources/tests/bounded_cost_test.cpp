@@ -7,7 +7,7 @@
 #include "carvel/images/ico_file.h"
 #include "carvel/images/icon_render.h"
 #include "carvel/io/byte_source.h"
-#include "carvel/modules/module.h"
+#include "carvel/modules/module_internal.h"
 #include "carvel/sources/icon_source.h"
 #include "carvel/testing/allocation_counter.h"
 #include "carvel/testing/dialog_fakes.h"
@@ -397,6 +397,41 @@ TEST(BoundedCost, StreamingAnIconFileHoldsOneImageNotTheFile) {
     EXPECT_LT(scope.PeakBytes(), file.size() / 8);
 }
 
+// A listing reads the module's records in place, out of the mapping. A file shortened
+// under it while the groups are being described must not end the process, and the
+// zeros that stand in for what the file lost must not be measured as images: the
+// groups whose bytes are gone are not described, and say nothing, as a read that
+// fails says nothing; the groups before are as they were.
+TEST(BoundedCost, AModuleShortenedWhileItsGroupsAreListedInPlaceListsOnlyWhatItHeld) {
+    test::TempDir dir;
+    const Bytes file = test::BuildManyGroupsPe(300);
+    const std::string path = dir.Write("shrinking-list.dll", file);
+    auto opened = OpenModule(path);
+    ASSERT_TRUE(opened);
+    ModuleFile& module = *opened.value();
+    // Where the first image lies: cutting the file there takes every image away.
+    RecordingMessages quiet;
+    const auto first = PlanModuleGroup(module, path, module.GroupIcons()[0], quiet);
+    ASSERT_TRUE(first);
+    constexpr std::size_t kCutAfter = 100;
+    RecordingMessages log;
+    ModuleBudget budget(module);
+    std::vector<std::size_t> images;
+    DescribeModuleGroups(
+        module, path, log, budget,
+        [&](std::size_t index, const std::vector<IconImageShape>* shapes) {
+            images.push_back(shapes ? shapes->size() : 0);
+            if (index == kCutAfter) {
+                ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(first->firstOffset)), 0);
+            }
+        });
+    ASSERT_EQ(images.size(), 300u);
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        EXPECT_EQ(images[i], i <= kCutAfter ? 2u : 0u) << i;
+    }
+    EXPECT_TRUE(log.shown.empty()) << log.shown.front().text;
+}
+
 // The listing reads a module through one mapping of the whole file where it can, and
 // through windows where it cannot: both must give every byte as the file holds it, for
 // reads small and large, inside one window and across the edge of one, and list the
@@ -485,15 +520,21 @@ std::size_t ResidentKilobytesOf(const std::string& path) {
     return total;
 }
 
+// `size` bytes in which no page repeats another, so that a read from the wrong place shows.
+Bytes PagesThatDiffer(std::size_t size) {
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + (i >> 12));
+    }
+    return bytes;
+}
+
 // Reading a few bytes from every page of a large module, forwards and then backwards,
 // would leave every page of a whole-file mapping with the process; the reader gives
 // back what it read longest ago, so what it holds stays bounded whatever the file's size.
 TEST(BoundedCost, AWholeFileMappingHoldsOnlyAFewMegabytesOfTheFile) {
     constexpr std::size_t kSize = 24u << 20;
-    Bytes bytes(kSize);
-    for (std::size_t i = 0; i < kSize; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(i * 7 + (i >> 12));
-    }
+    const Bytes bytes = PagesThatDiffer(kSize);
     test::TempDir dir;
     const std::string path = dir.Write("large.dll", bytes);
     auto source = OpenFileSource(path, FileMapping::WholeWherePossible);
@@ -512,6 +553,41 @@ TEST(BoundedCost, AWholeFileMappingHoldsOnlyAFewMegabytesOfTheFile) {
     }
     check(0); // given back long ago, read again from the file
     EXPECT_LE(ResidentKilobytesOf(path), 10u * 1024) << "of a " << kSize / 1024 << " KiB file";
+}
+
+// A listing reads in place through a cursor per region of the file, each walking its
+// own part forwards. What the process holds of the mapping must stay as bounded as it
+// is for copies: a cursor never reads on in a stretch given back since it looked.
+TEST(BoundedCost, ReadsInPlaceThroughManyCursorsHoldOnlyAFewMegabytesOfTheFile) {
+    constexpr std::size_t kSize = 96u << 20;
+    constexpr std::size_t kRegions = 12; // more than the stretches kept at once
+    const Bytes bytes = PagesThatDiffer(kSize);
+    test::TempDir dir;
+    const std::string path = dir.Write("regions.dll", bytes);
+    auto source = OpenFileSource(path, FileMapping::WholeWherePossible);
+    ASSERT_TRUE(source);
+    std::size_t inPlace = 0;
+    {
+        ByteSource::InPlaceReads reads(*source);
+        std::array<ByteSource::InPlaceCursor, kRegions> cursors;
+        constexpr std::size_t kPart = kSize / kRegions;
+        for (std::size_t at = 0; at + 16 <= kPart; at += 4096) {
+            for (std::size_t r = 0; r < kRegions; ++r) {
+                const std::size_t offset = r * kPart + at;
+                const std::uint8_t* seen = source->View(cursors[r], offset, 16);
+                ASSERT_NE(seen, nullptr) << offset;
+                ASSERT_TRUE(std::equal(seen, seen + 16, bytes.begin() + static_cast<long>(offset)))
+                    << offset;
+                ++inPlace;
+            }
+        }
+        EXPECT_FALSE(reads.Lost());
+    }
+    EXPECT_EQ(inPlace, kSize / 4096);
+    EXPECT_LE(ResidentKilobytesOf(path), 24u * 1024) << "of a " << kSize / 1024 << " KiB file";
+    // Out of the scope nothing is shown in place: the reads are copies again.
+    ByteSource::InPlaceCursor after;
+    EXPECT_EQ(source->View(after, 0, 16), nullptr);
 }
 #endif
 

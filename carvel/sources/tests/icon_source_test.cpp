@@ -1,5 +1,6 @@
 // Icon sources: what a chosen file lists and what its items give, for the kinds the
 // dialog refuses as well as those it takes.
+#include "carvel/modules/module_internal.h"
 #include "carvel/sources/icon_source.h"
 #include "carvel/testing/dialog_fakes.h"
 #include "carvel/testing/format_support.h"
