@@ -64,6 +64,23 @@ while IFS= read -r file; do
   fi
 done < <(git ls-files -- 'carvel/*.h' 'carvel/*.cpp' 'rinkwright/*.h' 'rinkwright/*.cpp')
 
+# Headers a folder keeps for itself: the program code of other folders reads through the
+# folder's public headers. Tests, test helpers, fuzz targets and benchmarks may look inside.
+declare -A private_headers=(
+  [carvel/io/file_mapping.h]=carvel/io
+  [carvel/modules/module_internal.h]=carvel/modules
+)
+for header in "${!private_headers[@]}"; do
+  home=${private_headers[$header]}
+  while IFS= read -r file; do
+    case "$file" in
+      "$home"/* | */tests/* | carvel/testing/* | carvel/fuzz/* | carvel/bench/*) continue ;;
+    esac
+    echo "$file: includes $header, which is private to $home" >&2
+    failures=$((failures + 1))
+  done < <(git grep -lE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"$header\"" -- 'carvel/*' || true)
+done
+
 if [ $failures -ne 0 ]; then
   echo "check-layers: $failures include(s) cross a layer" >&2
   exit 1
