@@ -1,11 +1,15 @@
 #include "rinkwright/editing/load_team.h"
 
 #include "rinkwright/frame/records/attribute_file.h"
+#include "rinkwright/frame/records/key_layout.h"
 #include "rinkwright/frame/records/statistics_files.h"
 #include "rinkwright/frame/records/team_file.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace rinkwright {
 namespace {
@@ -61,6 +65,34 @@ std::string RecordPastEnd(std::string_view record, const KeyRecord& key, const P
            " points past the end of " + target;
 }
 
+// Where a loaded row's key record lies, and the pointer that named it.
+struct KeyRecordPlace {
+    std::uint32_t offset;
+    std::string pointer;     // "the farm pointer of slot 3"
+    std::string pointerFile; // "ABCDEfrm.db"
+    std::string slot;        // "squad line 1"
+};
+
+// A save writes back the key record of every row it loaded. Two rows whose records share
+// some bytes but not their start would have the second write over part of the first (a
+// damaged farm block of an all-star team, say, pointing into a player's record), and the
+// first player would come back with another's bytes among his pointers. Such a team is
+// refused as a damaged one is. Rows naming the very same record are left as they were.
+std::optional<std::string> OverlappingKeyRecords(std::vector<KeyRecordPlace> records,
+                                                 const std::string& keyName) {
+    std::sort(records.begin(), records.end(),
+              [](const KeyRecordPlace& a, const KeyRecordPlace& b) { return a.offset < b.offset; });
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        const KeyRecordPlace& before = records[i - 1];
+        const KeyRecordPlace& inside = records[i];
+        if (inside.offset != before.offset &&
+            inside.offset - before.offset < key_layout::kRecordSize) {
+            return inside.pointer + " in " + inside.pointerFile +
+                   " points into the key record of " + before.slot + " in " + keyName;
+        }
+    }
+    return std::nullopt;
+}
 } // namespace
 
 std::string TeamLabel(const TeamFileViews& files, int team) {
@@ -210,6 +242,8 @@ Status LoadTeam(const TeamFileViews& files, int team, LoadedTeam& into) {
 
     // A whole team is large; keep it off the stack.
     auto next = std::make_unique<LoadedTeam>();
+    std::vector<KeyRecordPlace> records;
+    records.reserve(team_layout::kSquadLines + farm_layout::kSlots);
     next->table[kScratchRow] = into.table[kScratchRow];
     for (int row = kFirstOutgoingRow; row < kPlayerRows; ++row) {
         next->table[row] = into.table[row];
@@ -228,6 +262,7 @@ Status LoadTeam(const TeamFileViews& files, int team, LoadedTeam& into) {
             return NotLoaded(label, st.error().message);
         }
         next->squad[line] = line;
+        records.push_back({p.Offset(), place.pointer, place.pointerFile, place.slot});
     }
 
     int row = kFirstFarmRow;
@@ -243,6 +278,10 @@ Status LoadTeam(const TeamFileViews& files, int team, LoadedTeam& into) {
             return NotLoaded(label, st.error().message);
         }
         next->farm[++packed] = row++;
+        records.push_back({p.Offset(), place.pointer, place.pointerFile, place.slot});
+    }
+    if (const auto overlap = OverlappingKeyRecords(records, files.keyName)) {
+        return NotLoaded(label, *overlap);
     }
 
     into = std::move(*next);

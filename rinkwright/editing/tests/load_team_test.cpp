@@ -186,6 +186,12 @@ TEST(LoadTeam, BadSetsGiveAnErrorAndLeaveTheLoadedTeamAlone) {
          "Flames could not be loaded: the career statistics pointer of S\u00F6ren Brannberg (squad "
          "line 1) "
          "in ABCDEkey.db points past the end of ABCDEcar.db."},
+        {"a farm pointer into the middle of another row's key record",
+         [](TinySet& s) {
+             Put(s[SetFile::Farm], 256 * 3 + 1 + 4 * 9, {150, 0, 0, 0});
+         },
+         "Calgary could not be loaded: the farm pointer of slot 10 in ABCDEfrm.db points into the "
+         "key record of farm slot 3 in ABCDEkey.db."},
         {"a short team file", [](TinySet& s) { s[SetFile::Team].resize(795 * 3 + 150); },
          "Calgary could not be loaded: ABCDEtem.db is too short to hold this team's squad list."},
         {"a short pointer file", [](TinySet& s) { s[SetFile::Pointer].resize(3); },
@@ -206,6 +212,19 @@ TEST(LoadTeam, BadSetsGiveAnErrorAndLeaveTheLoadedTeamAlone) {
         EXPECT_EQ(t.table[1].texts[1], "kept"_set) << c.what;
         EXPECT_EQ(t.squad[1], 1) << c.what;
     }
+}
+
+// Only records that share some bytes without being the same one are refused: two rows
+// may name one record, and records may lie end to end.
+TEST(LoadTeam, RowsNamingTheSameKeyRecordStillLoad) {
+    TempDir dir;
+    TinySet s = HandBuiltTeam3();
+    Put(s[SetFile::Farm], 256 * 3 + 1 + 4 * 9, {120, 0, 0, 0});
+    DiskFiles files;
+    const SetFiles set(files, s.WriteTo(dir.path(), "ABCDE"));
+    LoadedTeam t;
+    ASSERT_TRUE(LoadTeam(set, 3, t).ok());
+    EXPECT_EQ(t.table[30].texts[text::kFirstName], t.table[29].texts[text::kFirstName]);
 }
 
 TEST(LoadTeam, AMissingFileIsAnError) {
