@@ -218,16 +218,19 @@ std::string GroupItemText(const GroupKey& key) {
     const std::u16string& name = std::get<std::u16string>(key.value);
     constexpr std::size_t kRoom = kItemTextBuffer - 1 - kFrame; // characters of the name
     // The usual name is plain ASCII, which is its own UTF-8: one character a byte, cut
-    // where the buffer ends.
+    // where the buffer ends. It is put together on the stack in the one pass that
+    // checks it, and made a string in one go.
     const std::size_t shown = std::min(name.size(), kRoom);
-    if (std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(shown),
-                    [](char16_t c) { return c < 0x80; })) {
-        std::string plain(kFrame + shown, ']');
-        std::memcpy(plain.data(), "Icon [", kFrame - 1);
-        for (std::size_t i = 0; i < shown; ++i) {
-            plain[kFrame - 1 + i] = static_cast<char>(name[i]);
-        }
-        return plain;
+    std::array<char, kFrame + kRoom> plain;
+    std::memcpy(plain.data(), "Icon [", kFrame - 1);
+    char16_t seen = 0;
+    for (std::size_t i = 0; i < shown; ++i) {
+        seen |= name[i];
+        plain[kFrame - 1 + i] = static_cast<char>(name[i]);
+    }
+    if (seen < 0x80) {
+        plain[kFrame - 1 + shown] = ']';
+        return std::string(plain.data(), kFrame + shown);
     }
     std::string text;
     text.reserve(kFrame + std::min(name.size(), kItemTextBuffer) * 3);
@@ -569,18 +572,22 @@ public:
     void ShowMessage(const std::string& text, const std::string& caption) override {
         held_.emplace_back(text, caption);
     }
+    // Called twice a group, and nearly every group has nothing to say: the test is
+    // made where it is called, the passing on only where there is something.
     void PassOn(IMessageSink& to) {
-        if (held_.empty()) {
-            return; // nearly every group: nothing to say
+        if (!held_.empty()) [[unlikely]] {
+            PassOnHeld(to);
         }
+    }
+    void Forget() { held_.clear(); }
+
+private:
+    [[gnu::noinline]] void PassOnHeld(IMessageSink& to) {
         for (const auto& [text, caption] : held_) {
             to.ShowMessage(text, caption);
         }
         held_.clear();
     }
-    void Forget() { held_.clear(); }
-
-private:
     std::vector<std::pair<std::string, std::string>> held_;
 };
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -603,8 +605,16 @@ private:
     // The UTF-16LE characters of a stored name.
     static std::u16string NameOf(ByteView raw) {
         std::u16string name(raw.size() / 2, u'\0');
-        for (std::size_t i = 0; i < name.size(); ++i) {
-            name[i] = static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
+        if constexpr (std::endian::native == std::endian::little) {
+            // A listing reads thousands of names: on a little-endian machine the stored
+            // characters are the string's own, copied in one go.
+            if (!name.empty()) {
+                std::memcpy(name.data(), raw.data(), name.size() * 2);
+            }
+        } else {
+            for (std::size_t i = 0; i < name.size(); ++i) {
+                name[i] = static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
+            }
         }
         return name;
     }

@@ -167,6 +167,8 @@ TEST(PeModuleNames, ReadsNamesOfEveryLengthAndLeavesOutOneCutOff) {
     for (const std::size_t length : {1u, 31u, 32u, 33u, 64u, 200u}) {
         names.push_back(std::u16string(length, static_cast<char16_t>(u'A' + names.size())));
     }
+    // Characters with both bytes set show the stored order of each character's bytes.
+    names.push_back(u"Y\u56FE\u6807\u00E9\u0100");
     names.push_back(u"ZZ");
     std::vector<PeResource> resources;
     for (const std::u16string& name : names) {
