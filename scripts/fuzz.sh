@@ -13,7 +13,11 @@
 #     target and its reproducer goes to the target's crashers folder. The figures go to
 #     carvel/fuzz/RESULTS.md and rinkwright/fuzz/RESULTS.md; rows of targets not run keep
 #     their last figures. FUZZ_TARGETS="fuzz_a fuzz_b" runs those alone, in that order;
-#     FUZZ_BUILD_DIR (build/fuzz) is where they are built and run.
+#     FUZZ_BUILD_DIR (build/fuzz) is where they are built and run. Each target's working
+#     corpus stays in FUZZ_BUILD_DIR/campaign/TARGET/corpus, so a rerun goes on from what
+#     the last run found. FUZZ_DEADLINE (any time `date -d` reads, e.g. "16:20 UTC") ends
+#     every run by then, the minimising included: a target cut short is a cap, and one
+#     not started for want of time keeps its last row.
 #
 # TARGET: every carvel/fuzz/fuzz_NAME.cpp and every rinkwright/fuzz/fuzz_NAME.cpp with a
 # NAME/corpus folder (fuzz_ico, fuzz_module, fuzz_team_load, fuzz_editing_path, ...).
@@ -99,6 +103,12 @@ plateau_minutes=${FUZZ_PLATEAU_MINUTES:-15}
 keep_files=${FUZZ_KEEP_FILES:-100}
 keep_kib=${FUZZ_KEEP_KIB:-256}
 poll=${FUZZ_POLL_SECONDS:-20}
+# What minimising a target's corpus may take after its run, kept back from the deadline.
+merge_minutes=${FUZZ_MERGE_MINUTES:-4}
+deadline=
+if [[ -n ${FUZZ_DEADLINE:-} ]]; then
+  deadline=$(date -d "$FUZZ_DEADLINE" +%s)
+fi
 if [[ -n ${FUZZ_TARGETS:-} ]]; then
   read -r -a targets <<<"$FUZZ_TARGETS"
   for t in "${targets[@]}"; do
@@ -155,22 +165,41 @@ run_target() {
   binary=$root/$(binary_of "$t")
   read -r -a seeds <<<"$(seeds_of "$t")"
   crashers=$(crashers_of "$t")
-  rm -rf "$dir"
+  # The corpus of the last run stays; its log, artifacts and merge do not.
+  rm -rf "$dir/log" "$dir/artifacts" "$dir/merged" "$dir/merge.log"
   mkdir -p "$dir/corpus" "$dir/artifacts"
   log=$dir/log
   started=$(date +%s)
+  local seconds=$((cap_minutes * 60))
+  if [[ -n $deadline ]]; then
+    local left=$((deadline - started - merge_minutes * 60))
+    if [[ $left -lt 60 ]]; then
+      echo "$t: not started, the deadline is too near" >&2
+      return
+    fi
+    [[ $left -ge $seconds ]] || seconds=$left
+  fi
   # Each target on one core; inputs that would not fit a test's time are hangs.
-  (cd "$dir" && exec "$binary" -max_total_time=$((cap_minutes * 60)) -rss_limit_mb=2048 \
+  (cd "$dir" && exec "$binary" -max_total_time="$seconds" -rss_limit_mb=2048 \
     -timeout=120 -print_final_stats=1 -artifact_prefix="$dir/artifacts/" \
     corpus "${seeds[@]/#/$root/}") > >(stamp >"$log") 2>&1 &
   pid=$!
-  status="cap ($cap_minutes min)"
+  status="cap ($(((seconds + 30) / 60)) min)"
+  local stopped=
   while kill -0 "$pid" 2>/dev/null; do
     sleep "$poll"
     now=$(date +%s)
     read -r _ _ _ _ last _ _ < <(figures "$log")
     if [[ $last -gt 0 && $((now - last)) -ge $((plateau_minutes * 60)) ]]; then
       status="plateau ($plateau_minutes min flat)"
+      stopped=1
+      kill -INT "$pid" 2>/dev/null || true
+      break
+    fi
+    # libFuzzer looks at the time only between the inputs it makes, not while it loads
+    # the corpus: the cap is kept here too, so that a slow load does not run past it.
+    if [[ $((now - started)) -ge $seconds ]]; then
+      stopped=1
       kill -INT "$pid" 2>/dev/null || true
       break
     fi
@@ -188,7 +217,7 @@ run_target() {
     [[ $(program_of "$t") == rinkwright ]] && kept=${kept//[^a-zA-Z0-9]/_}.bin
     cp "$crash" "$root/$crashers/$kept"
     echo "$t: $(basename "$crash") kept as $crashers/$kept" >&2
-  elif [[ $status != plateau* && $code -ne 0 ]]; then
+  elif [[ -z $stopped && $code -ne 0 ]]; then
     status="stopped ($code)"
   fi
   now=$(date +%s)
@@ -244,8 +273,9 @@ write_results() {
     echo "Written by \`bash scripts/fuzz.sh all\`: each target on one core, a few at a time, in"
     echo "the optimised sanitizer build (clang -O2, ASan + UBSan), until neither \`cov\` nor \`ft\`"
     echo "grew for the minutes the result names (a plateau) or until its time cap. The start"
-    echo "figures are those once the corpus is loaded; \`corpus\` tells what the run added to"
-    echo "the target's corpus in the repository (minimised with \`-merge=1\`)."
+    echo "figures are those once the corpus is loaded (the seeds and what the target's earlier"
+    echo "runs in the same build folder found); \`corpus\` tells what the run added to the"
+    echo "target's corpus in the repository (minimised with \`-merge=1\`)."
     echo
     echo "Last run: $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git -C "$root" rev-parse --short HEAD)," \
       "$jobs at a time on $(nproc) cores. A row of a target that run did not include keeps"
