@@ -15,6 +15,7 @@
 #include "rinkwright/fuzz/team_footprints.h"
 #include "rinkwright/testing/program_fixture.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -46,16 +47,14 @@ private:
     std::string keyFile_;
 };
 
-bool NamesRead(const SetFiles& set) {
-    auto bytes = set.View(SetFile::Team);
+// Each reads the file of `kind` the set shows: `bytes`, or none when it shows none.
+bool NamesRead(const Result<ByteView>& bytes) {
     return bytes && ReadTeamNames(ByteReader(*bytes, "tem")).ok();
 }
-bool CoachesRead(const SetFiles& set) {
-    auto bytes = set.View(SetFile::Settings);
+bool CoachesRead(const Result<ByteView>& bytes) {
     return bytes && ReadCoaches(ByteReader(*bytes, "set")).ok();
 }
-bool ScheduleReads(const SetFiles& set) {
-    auto bytes = set.View(SetFile::Schedule);
+bool ScheduleReads(const Result<ByteView>& bytes) {
     return bytes && ReadSchedule(ByteReader(*bytes, "sch")).ok();
 }
 bool Loads(const SetFiles& set, int team) {
@@ -76,9 +75,11 @@ public:
     }
 
     const std::map<std::string, std::size_t>& Sizes() const { return sizes_; }
-    bool NamesRead() { return Known(names_, ::rinkwright::fuzz::NamesRead); }
-    bool CoachesRead() { return Known(coaches_, ::rinkwright::fuzz::CoachesRead); }
-    bool ScheduleReads() { return Known(schedule_, ::rinkwright::fuzz::ScheduleReads); }
+    // Whether the file of `kind` read at the start, as `reads` reads it.
+    bool Read(SetFile kind, bool (*reads)(const Result<ByteView>&)) {
+        return Known(reads_[static_cast<std::size_t>(kind)],
+                     [&](const SetFiles& set) { return reads(set.View(kind)); });
+    }
     bool Loaded(int team) {
         return Known(loads_[static_cast<std::size_t>(team)],
                      [team](const SetFiles& set) { return Loads(set, team); });
@@ -102,7 +103,7 @@ private:
     std::map<std::string, std::size_t> sizes_;
     std::optional<MemoryFiles> start_;
     std::optional<SetFiles> startSet_;
-    std::optional<bool> names_, coaches_, schedule_;
+    std::map<std::size_t, std::optional<bool>> reads_;
     std::array<std::optional<bool>, kTeams> loads_{};
 };
 
@@ -113,9 +114,15 @@ struct Checked {
     std::array<std::optional<std::uint64_t>, kTeams> at{};
 };
 
-// Whether the file of `kind` is as it was at the start, so that it reads as it did.
-bool Unchanged(const MemoryFiles& files, SetFile kind) {
-    return !ExhaustiveChecks() && files.Unchanged(SetKey(kind));
+// Whether the file of `kind` the set shows still reads, as `reads` reads it, if it read at
+// the start. Bytes that are the start's read as they did.
+bool StillReads(const MemoryFiles& files, const SetFiles& set, Start& start, SetFile kind,
+                bool (*reads)(const Result<ByteView>&)) {
+    const Result<ByteView> now = set.View(kind);
+    if (now && !ExhaustiveChecks() && std::ranges::equal(*now, files.StartBytes(SetKey(kind)))) {
+        return true;
+    }
+    return !start.Read(kind, reads) || reads(now);
 }
 
 // `team` is the one the step touched; -1 checks every team.
@@ -137,16 +144,18 @@ void CheckReadsBack(const MemoryFiles& files, const SetFiles& set, Start& start,
         return; // the set's files are the start's, byte for byte: all reads as it did
     }
     if (checked.files != files.Changes()) {
-        require(Unchanged(files, SetFile::Team) || !start.NamesRead() || NamesRead(set),
+        require(StillReads(files, set, start, SetFile::Team, NamesRead),
                 [] { return "the team names still read"; });
-        require(Unchanged(files, SetFile::Settings) || !start.CoachesRead() || CoachesRead(set),
+        require(StillReads(files, set, start, SetFile::Settings, CoachesRead),
                 [] { return "the coaches still read"; });
-        require(Unchanged(files, SetFile::Schedule) || !start.ScheduleReads() || ScheduleReads(set),
+        require(StillReads(files, set, start, SetFile::Schedule, ScheduleReads),
                 [] { return "the schedule still reads"; });
         checked.files = files.Changes();
     }
     // The files are viewed once for all the teams, as LoadTeam(set, ...) views them for one;
-    // the one team loaded into is only ever looked at for whether it loaded.
+    // the one team loaded into is only ever looked at for whether it loaded. A team is
+    // known to hold from the bytes the load would read, never from the files in memory
+    // alone: the set may show other bytes than its files hold (or none).
     std::optional<Result<TeamFileViews>> views;
     std::unique_ptr<LoadedTeam> loaded;
     for (int t = 0; t < kTeams; ++t) {
@@ -154,13 +163,15 @@ void CheckReadsBack(const MemoryFiles& files, const SetFiles& set, Start& start,
         if ((team >= 0 && t != team) || at == files.Changes()) {
             continue;
         }
-        const bool known = footprints.Holds(t);
+        if (!views) {
+            views.emplace(ViewTeamFiles(set));
+        }
+        const bool known = *views && footprints.Holds(t, views->value());
         if (known && !ExhaustiveChecks()) {
             at = files.Changes();
             continue;
         }
-        if (!views) {
-            views.emplace(ViewTeamFiles(set));
+        if (!loaded) {
             loaded = std::make_unique<LoadedTeam>();
         }
         const bool loads = *views && LoadTeam(views->value(), t, *loaded).ok();

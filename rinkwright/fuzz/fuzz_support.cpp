@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace rinkwright::fuzz {
 
@@ -225,7 +224,6 @@ void MemoryFiles::StopWatching() {
     watched_.clear();
     saved_.clear();
     changes_ = 0;
-    recased_ = false;
 }
 
 void MemoryFiles::Writing(const std::string& key) const {
@@ -234,7 +232,6 @@ void MemoryFiles::Writing(const std::string& key) const {
         return;
     }
     ++changes_;
-    recased_ = recased_ || it->second != key;
     if (saved_.count(it->second) == 0) {
         saved_[it->second] = files.at(it->second);
     }
@@ -243,40 +240,6 @@ void MemoryFiles::Writing(const std::string& key) const {
 ByteView MemoryFiles::StartBytes(const std::string& key) const {
     const auto saved = saved_.find(key);
     return saved != saved_.end() ? ByteView(saved->second) : ByteView(files.at(key));
-}
-
-MemoryFiles::Compared MemoryFiles::Compare(const std::string& key) const {
-    Compared c;
-    c.start = StartBytes(key);
-    const auto now = files.find(key);
-    // Every change to the name, in any case, saves its start first.
-    c.untouched = saved_.count(key) == 0;
-    if (!recased_ && now != files.end()) {
-        c.now = &now->second;
-    }
-    return c;
-}
-
-bool MemoryFiles::Compared::Same(std::size_t offset, std::size_t length) const {
-    if (offset > start.size() || start.size() - offset < length) {
-        return false;
-    }
-    if (untouched) {
-        return true;
-    }
-    if (now == nullptr || offset > now->size() || now->size() - offset < length) {
-        return false;
-    }
-    return std::memcmp(start.data() + offset, now->data() + offset, length) == 0;
-}
-
-bool MemoryFiles::Unchanged(const std::string& key) const {
-    const Compared c = Compare(key);
-    return c.untouched || (c.now != nullptr && std::ranges::equal(c.start, *c.now));
-}
-
-bool MemoryFiles::Unchanged(const std::string& key, std::size_t offset, std::size_t length) const {
-    return Compare(key).Same(offset, length);
 }
 
 std::map<std::string, Bytes> MemoryFiles::StartFiles() const {

@@ -67,25 +67,9 @@ public:
     std::uint64_t Changes() const { return changes_; }
     // The watched files as they were when Watch() was called.
     std::map<std::string, Bytes> StartFiles() const;
-    // The bytes the watched file `key` had when Watch() was called.
+    // The bytes the watched file `key` had when Watch() was called: the file's own until
+    // its first change, the copy kept of them after it, so ask again after a change.
     ByteView StartBytes(const std::string& key) const;
-    // The watched file `key` as it was when Watch() was called and as it is now. `now` is
-    // null when it is gone, or when a file was since made under a watched name in another
-    // case (which a reader matching names as the game does may take for it).
-    struct Compared {
-        ByteView start;
-        const Bytes* now = nullptr;
-        bool untouched = false; // no change to it since, under any case of its name
-        // Whether `length` bytes from `offset` are as they were (and were there then).
-        bool Same(std::size_t offset, std::size_t length) const;
-    };
-    Compared Compare(const std::string& key) const;
-    // Whether the watched file `key`, or `length` bytes of it from `offset`, is what it was
-    // when Watch() was called, so that what was read from it then still holds. A range not
-    // all there at the start, or a file since made under the name in another case (which
-    // a reader matching names as the game does may take for it), counts as changed.
-    bool Unchanged(const std::string& key) const;
-    bool Unchanged(const std::string& key, std::size_t offset, std::size_t length) const;
 
     static std::string Key(const std::filesystem::path& path);
 
@@ -111,7 +95,6 @@ private:
     std::map<std::string, std::string> watched_; // ASCII case folded -> the key
     mutable std::map<std::string, Bytes> saved_; // key -> its bytes before its first change
     mutable std::uint64_t changes_ = 0;
-    mutable bool recased_ = false; // a watched name was written in another case
 };
 
 // Whether a target checks everything it could take a shortcut past. The replay program

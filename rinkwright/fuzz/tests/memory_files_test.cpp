@@ -78,6 +78,10 @@ TEST(MemoryFilesWatch, SeesEveryChangeToAFileThereAtTheStartAndGivesTheStartBack
         EXPECT_EQ(files.Written(), c.written);
         EXPECT_EQ(files.Changes() > 0, c.written);
         EXPECT_EQ(files.StartFiles(), start);
+        for (const auto& [key, bytes] : start) {
+            const ByteView was = files.StartBytes(key);
+            EXPECT_EQ(Bytes(was.begin(), was.end()), bytes) << key;
+        }
         files.Restore(start);
         EXPECT_FALSE(files.Written());
         EXPECT_EQ(files.files, start);
@@ -94,60 +98,6 @@ TEST(MemoryFilesWatch, CountsEachChangeSoThatACheckCanTellWhetherAnythingChanged
     EXPECT_EQ(files.Changes(), once);
     Write(files, "/set/Akey.db", "c");
     EXPECT_GT(files.Changes(), once);
-}
-
-// Whether a watched file, or a range of it, is as it was decides whether the editing path
-// reads it again: "unchanged" for bytes that differ would hide a broken save.
-TEST(MemoryFilesWatch, TellsWhetherAFileOrARangeOfItIsAsItWas) {
-    struct Unchanged {
-        const char* what;
-        std::function<void(MemoryFiles&)> change;
-        bool file;    // "/set/Akey.db" as a whole
-        bool head;    // its bytes 0..1
-        bool tail;    // its bytes 2..3
-        bool pastEnd; // bytes 3..4, not all there at the start
-    };
-    const Unchanged cases[] = {
-        {"nothing", [](MemoryFiles&) {}, true, true, true, false},
-        {"its first bytes written as they were",
-         [](MemoryFiles& f) { Write(f, "/set/Akey.db", "ke"); }, true, true, true, false},
-        {"its first bytes written anew", [](MemoryFiles& f) { Write(f, "/set/Akey.db", "KE"); },
-         false, false, true, false},
-        {"grown", [](MemoryFiles& f) { Write(f, "/set/Akey.db", "keys and more"); }, false, true,
-         true, false},
-        {"cut",
-         [](MemoryFiles& f) {
-             ASSERT_TRUE(f.Open("/set/Akey.db", OpenMode::Update).value()->Truncate(3));
-         },
-         false, true, false, false},
-        {"removed", [](MemoryFiles& f) { ASSERT_TRUE(f.Remove("/set/Akey.db")); }, false, false,
-         false, false},
-        {"the same bytes renamed over it",
-         [](MemoryFiles& f) {
-             Write(f, "/set/a.tmp", "keys", OpenMode::Create);
-             ASSERT_TRUE(f.Rename("/set/a.tmp", "/set/Akey.db"));
-         },
-         true, true, true, false},
-        {"a file made under its name in another case",
-         [](MemoryFiles& f) { Write(f, "/set/AKEY.DB", "keys", OpenMode::Create); }, false, false,
-         false, false},
-        {"another file written", [](MemoryFiles& f) { Write(f, "/set/Atem.db", "T"); }, true, true,
-         true, false},
-    };
-    for (const Unchanged& c : cases) {
-        SCOPED_TRACE(c.what);
-        MemoryFiles files;
-        files.files = {{"/set/Akey.db", Of("keys")}, {"/set/Atem.db", Of("teams")}};
-        files.Watch();
-        c.change(files);
-        EXPECT_EQ(files.Unchanged("/set/Akey.db"), c.file);
-        EXPECT_EQ(files.Unchanged("/set/Akey.db", 0, 2), c.head);
-        EXPECT_EQ(files.Unchanged("/set/Akey.db", 2, 2), c.tail);
-        EXPECT_EQ(files.Unchanged("/set/Akey.db", 3, 2), c.pastEnd);
-        EXPECT_EQ(
-            Bytes(files.StartBytes("/set/Akey.db").begin(), files.StartBytes("/set/Akey.db").end()),
-            Of("keys"));
-    }
 }
 
 } // namespace

@@ -126,13 +126,21 @@ TEST(TeamFootprints, KnowsATeamHoldsOnlyWhileWhatItsLoadDependsOnIsAsItWas) {
          },
          {},
          {}},
-        {"a file made under the key file's name in another case",
+        {"the key file cut short",
          none,
          [](MemoryFiles& f) {
-             std::string upper = SetKey(SetFile::Key);
-             upper.back() = 'B'; // "...key.dB"
-             auto open = f.Open(upper, OpenMode::Create);
+             auto open = f.Open(SetKey(SetFile::Key), OpenMode::Update);
              ASSERT_TRUE(open);
+             ASSERT_TRUE(open.value()->Truncate(Of(f, SetFile::Key).size() - 1));
+         },
+         all,
+         {}},
+        {"the season file cut short",
+         none,
+         [](MemoryFiles& f) {
+             auto open = f.Open(SetKey(SetFile::Season), OpenMode::Update);
+             ASSERT_TRUE(open);
+             ASSERT_TRUE(open.value()->Truncate(Of(f, SetFile::Season).size() - 1));
          },
          all,
          {}},
@@ -165,7 +173,9 @@ TEST(TeamFootprints, KnowsATeamHoldsOnlyWhileWhatItsLoadDependsOnIsAsItWas) {
             SCOPED_TRACE("team " + std::to_string(t));
             LoadedTeam loaded;
             const bool loads = LoadTeam(set, t, loaded).ok();
-            const bool holds = footprints.Holds(t);
+            const auto views = ViewTeamFiles(set);
+            ASSERT_TRUE(views);
+            const bool holds = footprints.Holds(t, *views);
             EXPECT_EQ(holds, c.changed.count(t) == 0);
             EXPECT_EQ(loadedAtStart[static_cast<std::size_t>(t)] && !loads, c.broken.count(t) != 0);
             // What the shortcut stands for: a team it passes loads if it loaded.
