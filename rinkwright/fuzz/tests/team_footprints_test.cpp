@@ -50,6 +50,15 @@ std::size_t KeyRecordOf(const MemoryFiles& files, int team) {
 // An offset short of where a pointer counts as empty, and past the end of every file.
 const Bytes kFarOff{0xF0, 0xFF, 0x06, 0x00};
 
+// Cuts the last byte off the set's file of `kind`.
+std::function<void(MemoryFiles&)> CutShort(SetFile kind) {
+    return [kind](MemoryFiles& f) {
+        auto open = f.Open(SetKey(kind), OpenMode::Update);
+        ASSERT_TRUE(open);
+        ASSERT_TRUE(open.value()->Truncate(Of(f, kind).size() - 1));
+    };
+}
+
 struct Case {
     const char* what;
     std::function<void(MemoryFiles&)> before; // the damage the set starts with
@@ -126,24 +135,8 @@ TEST(TeamFootprints, KnowsATeamHoldsOnlyWhileWhatItsLoadDependsOnIsAsItWas) {
          },
          {},
          {}},
-        {"the key file cut short",
-         none,
-         [](MemoryFiles& f) {
-             auto open = f.Open(SetKey(SetFile::Key), OpenMode::Update);
-             ASSERT_TRUE(open);
-             ASSERT_TRUE(open.value()->Truncate(Of(f, SetFile::Key).size() - 1));
-         },
-         all,
-         {}},
-        {"the season file cut short",
-         none,
-         [](MemoryFiles& f) {
-             auto open = f.Open(SetKey(SetFile::Season), OpenMode::Update);
-             ASSERT_TRUE(open);
-             ASSERT_TRUE(open.value()->Truncate(Of(f, SetFile::Season).size() - 1));
-         },
-         all,
-         {}},
+        {"the key file cut short", none, CutShort(SetFile::Key), all, {}},
+        {"the season file cut short", none, CutShort(SetFile::Season), all, {}},
         {"a team that did not load at the start, changed further",
          [](MemoryFiles& f) {
              const std::size_t at = SquadPointerPosition(9, 1) - 1;
