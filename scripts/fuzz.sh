@@ -11,8 +11,10 @@
 #     found is minimised with -merge=1 into its corpus in the repository while the added
 #     inputs stay small (FUZZ_KEEP_FILES files, FUZZ_KEEP_KIB KiB); a crash stops that
 #     target and its reproducer goes to the target's crashers folder. The figures go to
-#     carvel/fuzz/RESULTS.md and rinkwright/fuzz/RESULTS.md; rows of targets not run keep
-#     their last figures. FUZZ_TARGETS="fuzz_a fuzz_b" runs those alone, in that order;
+#     carvel/fuzz/RESULTS.md and rinkwright/fuzz/RESULTS.md: each target's latest run in
+#     this build, so runs side by side may share it; rows of targets not run keep their
+#     last figures; `bash scripts/fuzz.sh results` writes them again from the runs in
+#     the build alone. FUZZ_TARGETS="fuzz_a fuzz_b" runs those alone, in that order;
 #     FUZZ_BUILD_DIR (build/fuzz) is where they are built and run. Each target's working
 #     corpus stays in FUZZ_BUILD_DIR/campaign/TARGET/corpus, so a rerun goes on from what
 #     the last run found. FUZZ_DEADLINE (any time `date -d` reads, e.g. "16:20 UTC") ends
@@ -80,9 +82,9 @@ binary_of() {
   find "$build" -type f -name "$1" -perm -u+x | head -1
 }
 
-target=${1:?usage: scripts/fuzz.sh TARGET [SECONDS] [RUNS] | scripts/fuzz.sh all [MINUTES]}
+target=${1:?usage: scripts/fuzz.sh TARGET [SECONDS] [RUNS] | scripts/fuzz.sh all [MINUTES] | scripts/fuzz.sh results}
 
-if [[ $target != all ]]; then
+if [[ $target != all && $target != results ]]; then
   seconds=${2:-600}
   runs=${3:--1}
   known_target "$target" || { echo "unknown target $target" >&2; exit 2; }
@@ -120,10 +122,12 @@ fi
 campaign=$root/$build/campaign
 # Each run's rows apart, so that runs of different targets may share the build.
 rows=$campaign/rows.$$
-mkdir -p "$rows"
+[[ $target == results ]] || mkdir -p "$rows"
 
-configure
-cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-4}" --target "${targets[@]}"
+if [[ $target == all ]]; then
+  configure
+  cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-4}" --target "${targets[@]}"
+fi
 
 # Every line libFuzzer prints, behind the second it was printed in.
 stamp() {
@@ -255,12 +259,15 @@ merge_corpus() {
   echo "${#added[@]} inputs (${kib} KiB) added"
 }
 
+# A target's row is that of its latest run in this build, whichever run that was: runs
+# side by side in one build each write the table when they end, in any order.
 write_results() {
-  local program=$1 file=$root/$1/fuzz/RESULTS.md t row
+  local program=$1 file=$root/$1/fuzz/RESULTS.md t row latest
   local -a table=()
   while read -r t; do
-    if [[ -f $rows/$t.row ]]; then
-      table+=("$(cat "$rows/$t.row")")
+    latest=$(ls -t "$campaign"/rows.*/"$t.row" 2>/dev/null | head -1 || true)
+    if [[ -n $latest ]]; then
+      table+=("$(cat "$latest")")
     elif [[ -f $file ]] && row=$(grep -F "| $t |" "$file" | head -1); then
       table+=("$row")
     else
@@ -277,9 +284,9 @@ write_results() {
     echo "runs in the same build folder found); \`corpus\` tells what the run added to the"
     echo "target's corpus in the repository (minimised with \`-merge=1\`)."
     echo
-    echo "Last run: $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git -C "$root" rev-parse --short HEAD)," \
-      "$jobs at a time on $(nproc) cores. A row of a target that run did not include keeps"
-    echo "the figures of the run that last did."
+    echo "Written $(date -u '+%Y-%m-%d %H:%M UTC') at commit $(git -C "$root" rev-parse --short HEAD)," \
+      "from runs $jobs at a time on $(nproc) cores. A row of a target the latest runs did"
+    echo "not include keeps the figures of the run that last did."
     echo
     echo "| target | result | minutes | executions | exec/s | cov start → end | ft start → end | minutes since new coverage | corpus |"
     echo "|---|---|---|---|---|---|---|---|---|"
@@ -287,6 +294,9 @@ write_results() {
   } >"$file"
 }
 
+if [[ $target == results ]]; then
+  targets=()
+fi
 running=0
 for t in "${targets[@]}"; do
   if [[ $running -ge $jobs ]]; then
