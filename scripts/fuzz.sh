@@ -169,12 +169,9 @@ run_target() {
   binary=$root/$(binary_of "$t")
   read -r -a seeds <<<"$(seeds_of "$t")"
   crashers=$(crashers_of "$t")
-  # The corpus of the last run stays; its log, artifacts and merge do not.
-  rm -rf "$dir/log" "$dir/artifacts" "$dir/merged" "$dir/merge.log"
-  mkdir -p "$dir/corpus" "$dir/artifacts"
-  log=$dir/log
   started=$(date +%s)
   local seconds=$((cap_minutes * 60))
+  # Before the folder is touched: another run in the build may be fuzzing the target.
   if [[ -n $deadline ]]; then
     local left=$((deadline - started - merge_minutes * 60))
     if [[ $left -lt 60 ]]; then
@@ -183,6 +180,10 @@ run_target() {
     fi
     [[ $left -ge $seconds ]] || seconds=$left
   fi
+  # The corpus of the last run stays; its log, artifacts and merge do not.
+  rm -rf "$dir/log" "$dir/artifacts" "$dir/merged" "$dir/merge.log"
+  mkdir -p "$dir/corpus" "$dir/artifacts"
+  log=$dir/log
   # Each target on one core; inputs that would not fit a test's time are hangs.
   (cd "$dir" && exec "$binary" -max_total_time="$seconds" -rss_limit_mb=2048 \
     -timeout=120 -print_final_stats=1 -artifact_prefix="$dir/artifacts/" \
