@@ -11,9 +11,15 @@
 #     found is minimised with -merge=1 into its corpus in the repository while the added
 #     inputs stay small (FUZZ_KEEP_FILES files, FUZZ_KEEP_KIB KiB); a crash stops that
 #     target and its reproducer goes to the target's crashers folder. The figures go to
-#     carvel/fuzz/RESULTS.md and rinkwright/fuzz/RESULTS.md; rows of targets not run keep
-#     their last figures. FUZZ_TARGETS="fuzz_a fuzz_b" runs those alone, in that order;
-#     FUZZ_BUILD_DIR (build/fuzz) is where they are built and run.
+#     carvel/fuzz/RESULTS.md and rinkwright/fuzz/RESULTS.md: each target's latest run in
+#     this build, so runs side by side may share it; rows of targets not run keep their
+#     last figures; `bash scripts/fuzz.sh results` writes them again from the runs in
+#     the build alone. FUZZ_TARGETS="fuzz_a fuzz_b" runs those alone, in that order;
+#     FUZZ_BUILD_DIR (build/fuzz) is where they are built and run. Each target's working
+#     corpus stays in FUZZ_BUILD_DIR/campaign/TARGET/corpus, so a rerun goes on from what
+#     the last run found. FUZZ_DEADLINE (any time `date -d` reads, e.g. "16:20 UTC") ends
+#     every run by then, the minimising included: a target cut short is a cap, and one
+#     not started for want of time keeps its last row.
 #
 # TARGET: every carvel/fuzz/fuzz_NAME.cpp and every rinkwright/fuzz/fuzz_NAME.cpp with a
 # NAME/corpus folder (fuzz_ico, fuzz_module, fuzz_team_load, fuzz_editing_path, ...).
@@ -76,9 +82,9 @@ binary_of() {
   find "$build" -type f -name "$1" -perm -u+x | head -1
 }
 
-target=${1:?usage: scripts/fuzz.sh TARGET [SECONDS] [RUNS] | scripts/fuzz.sh all [MINUTES]}
+target=${1:?usage: scripts/fuzz.sh TARGET [SECONDS] [RUNS] | scripts/fuzz.sh all [MINUTES] | scripts/fuzz.sh results}
 
-if [[ $target != all ]]; then
+if [[ $target != all && $target != results ]]; then
   seconds=${2:-600}
   runs=${3:--1}
   known_target "$target" || { echo "unknown target $target" >&2; exit 2; }
@@ -99,6 +105,12 @@ plateau_minutes=${FUZZ_PLATEAU_MINUTES:-15}
 keep_files=${FUZZ_KEEP_FILES:-100}
 keep_kib=${FUZZ_KEEP_KIB:-256}
 poll=${FUZZ_POLL_SECONDS:-20}
+# What minimising a target's corpus may take after its run, kept back from the deadline.
+merge_minutes=${FUZZ_MERGE_MINUTES:-4}
+deadline=
+if [[ -n ${FUZZ_DEADLINE:-} ]]; then
+  deadline=$(date -d "$FUZZ_DEADLINE" +%s)
+fi
 if [[ -n ${FUZZ_TARGETS:-} ]]; then
   read -r -a targets <<<"$FUZZ_TARGETS"
   for t in "${targets[@]}"; do
@@ -110,10 +122,12 @@ fi
 campaign=$root/$build/campaign
 # Each run's rows apart, so that runs of different targets may share the build.
 rows=$campaign/rows.$$
-mkdir -p "$rows"
+[[ $target == results ]] || mkdir -p "$rows"
 
-configure
-cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-4}" --target "${targets[@]}"
+if [[ $target == all ]]; then
+  configure
+  cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-4}" --target "${targets[@]}"
+fi
 
 # Every line libFuzzer prints, behind the second it was printed in.
 stamp() {
@@ -155,22 +169,42 @@ run_target() {
   binary=$root/$(binary_of "$t")
   read -r -a seeds <<<"$(seeds_of "$t")"
   crashers=$(crashers_of "$t")
-  rm -rf "$dir"
+  started=$(date +%s)
+  local seconds=$((cap_minutes * 60))
+  # Before the folder is touched: another run in the build may be fuzzing the target.
+  if [[ -n $deadline ]]; then
+    local left=$((deadline - started - merge_minutes * 60))
+    if [[ $left -lt 60 ]]; then
+      echo "$t: not started, the deadline is too near" >&2
+      return
+    fi
+    [[ $left -ge $seconds ]] || seconds=$left
+  fi
+  # The corpus of the last run stays; its log, artifacts and merge do not.
+  rm -rf "$dir/log" "$dir/artifacts" "$dir/merged" "$dir/merge.log"
   mkdir -p "$dir/corpus" "$dir/artifacts"
   log=$dir/log
-  started=$(date +%s)
   # Each target on one core; inputs that would not fit a test's time are hangs.
-  (cd "$dir" && exec "$binary" -max_total_time=$((cap_minutes * 60)) -rss_limit_mb=2048 \
+  (cd "$dir" && exec "$binary" -max_total_time="$seconds" -rss_limit_mb=2048 \
     -timeout=120 -print_final_stats=1 -artifact_prefix="$dir/artifacts/" \
     corpus "${seeds[@]/#/$root/}") > >(stamp >"$log") 2>&1 &
   pid=$!
-  status="cap ($cap_minutes min)"
+  status="cap ($(((seconds + 30) / 60)) min)"
+  local stopped=
   while kill -0 "$pid" 2>/dev/null; do
     sleep "$poll"
     now=$(date +%s)
     read -r _ _ _ _ last _ _ < <(figures "$log")
     if [[ $last -gt 0 && $((now - last)) -ge $((plateau_minutes * 60)) ]]; then
       status="plateau ($plateau_minutes min flat)"
+      stopped=1
+      kill -INT "$pid" 2>/dev/null || true
+      break
+    fi
+    # libFuzzer looks at the time only between the inputs it makes, not while it loads
+    # the corpus: the cap is kept here too, so that a slow load does not run past it.
+    if [[ $((now - started)) -ge $seconds ]]; then
+      stopped=1
       kill -INT "$pid" 2>/dev/null || true
       break
     fi
@@ -188,7 +222,7 @@ run_target() {
     [[ $(program_of "$t") == rinkwright ]] && kept=${kept//[^a-zA-Z0-9]/_}.bin
     cp "$crash" "$root/$crashers/$kept"
     echo "$t: $(basename "$crash") kept as $crashers/$kept" >&2
-  elif [[ $status != plateau* && $code -ne 0 ]]; then
+  elif [[ -z $stopped && $code -ne 0 ]]; then
     status="stopped ($code)"
   fi
   now=$(date +%s)
@@ -226,12 +260,15 @@ merge_corpus() {
   echo "${#added[@]} inputs (${kib} KiB) added"
 }
 
+# A target's row is that of its latest run in this build, whichever run that was: runs
+# side by side in one build each write the table when they end, in any order.
 write_results() {
-  local program=$1 file=$root/$1/fuzz/RESULTS.md t row
+  local program=$1 file=$root/$1/fuzz/RESULTS.md t row latest
   local -a table=()
   while read -r t; do
-    if [[ -f $rows/$t.row ]]; then
-      table+=("$(cat "$rows/$t.row")")
+    latest=$(ls -t "$campaign"/rows.*/"$t.row" 2>/dev/null | head -1 || true)
+    if [[ -n $latest ]]; then
+      table+=("$(cat "$latest")")
     elif [[ -f $file ]] && row=$(grep -F "| $t |" "$file" | head -1); then
       table+=("$row")
     else
@@ -244,12 +281,13 @@ write_results() {
     echo "Written by \`bash scripts/fuzz.sh all\`: each target on one core, a few at a time, in"
     echo "the optimised sanitizer build (clang -O2, ASan + UBSan), until neither \`cov\` nor \`ft\`"
     echo "grew for the minutes the result names (a plateau) or until its time cap. The start"
-    echo "figures are those once the corpus is loaded; \`corpus\` tells what the run added to"
-    echo "the target's corpus in the repository (minimised with \`-merge=1\`)."
+    echo "figures are those once the corpus is loaded (the seeds and what the target's earlier"
+    echo "runs in the same build folder found); \`corpus\` tells what the run added to the"
+    echo "target's corpus in the repository (minimised with \`-merge=1\`)."
     echo
-    echo "Last run: $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git -C "$root" rev-parse --short HEAD)," \
-      "$jobs at a time on $(nproc) cores. A row of a target that run did not include keeps"
-    echo "the figures of the run that last did."
+    echo "Written $(date -u '+%Y-%m-%d %H:%M UTC') at commit $(git -C "$root" rev-parse --short HEAD)," \
+      "from runs $jobs at a time on $(nproc) cores. A row of a target the latest runs did"
+    echo "not include keeps the figures of the run that last did."
     echo
     echo "| target | result | minutes | executions | exec/s | cov start → end | ft start → end | minutes since new coverage | corpus |"
     echo "|---|---|---|---|---|---|---|---|---|"
@@ -257,6 +295,9 @@ write_results() {
   } >"$file"
 }
 
+if [[ $target == results ]]; then
+  targets=()
+fi
 running=0
 for t in "${targets[@]}"; do
   if [[ $running -ge $jobs ]]; then

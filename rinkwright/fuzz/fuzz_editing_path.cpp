@@ -5,14 +5,17 @@
 // corpus covers the rest. Any file of the set may be cut, patched or grown. After every
 // step every file must still read back: none disappears or shrinks, the team names,
 // coaches and schedule read as they did at the start, and a team that loaded at the start
-// still loads.
+// still loads. A check whose bytes are as they were at the start is known to hold and is
+// not read again while fuzzing; the replays of the corpus and crashers read every one.
 #include "rinkwright/editing/load_team.h"
 #include "rinkwright/editing/mainmenu.h"
 #include "rinkwright/frame/records/schedule_file.h"
 #include "rinkwright/frame/records/team_file.h"
 #include "rinkwright/fuzz/fuzz_target.h"
+#include "rinkwright/fuzz/team_footprints.h"
 #include "rinkwright/testing/program_fixture.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -44,23 +47,14 @@ private:
     std::string keyFile_;
 };
 
-struct Baseline {
-    std::map<std::string, std::size_t> sizes;
-    bool names = false;
-    bool coaches = false;
-    bool schedule = false;
-};
-
-bool NamesRead(const SetFiles& set) {
-    auto bytes = set.View(SetFile::Team);
+// Each reads the file of `kind` the set shows: `bytes`, or none when it shows none.
+bool NamesRead(const Result<ByteView>& bytes) {
     return bytes && ReadTeamNames(ByteReader(*bytes, "tem")).ok();
 }
-bool CoachesRead(const SetFiles& set) {
-    auto bytes = set.View(SetFile::Settings);
+bool CoachesRead(const Result<ByteView>& bytes) {
     return bytes && ReadCoaches(ByteReader(*bytes, "set")).ok();
 }
-bool ScheduleReads(const SetFiles& set) {
-    auto bytes = set.View(SetFile::Schedule);
+bool ScheduleReads(const Result<ByteView>& bytes) {
     return bytes && ReadSchedule(ByteReader(*bytes, "sch")).ok();
 }
 bool Loads(const SetFiles& set, int team) {
@@ -68,44 +62,49 @@ bool Loads(const SetFiles& set, int team) {
     return LoadTeam(set, team, loaded).ok();
 }
 
-Baseline Measure(const MemoryFiles& files, const SetFiles& set) {
-    Baseline b;
-    for (const auto& [name, bytes] : files.files) {
-        b.sizes[name] = bytes.size();
-    }
-    b.names = NamesRead(set);
-    b.coaches = CoachesRead(set);
-    b.schedule = ScheduleReads(set);
-    return b;
-}
-
-// Whether each team loaded at the start, asked only of a team that no longer loads: the
-// files watched since the start are put back in a set of their own. Loading all 28 teams
-// at the start of every input was most of its time.
-class StartLoads {
+// How the set read at the start, asked only once a file changed: the files watched since
+// the start are put back in a set of their own. Reading it all at the start of every
+// input (all 28 teams above all) was most of the input's time.
+class Start {
 public:
-    StartLoads(const MemoryFiles& files, std::string databasePath)
-        : files_(files), databasePath_(std::move(databasePath)) {}
+    Start(const MemoryFiles& files, std::string databasePath)
+        : files_(files), databasePath_(std::move(databasePath)) {
+        for (const auto& [name, bytes] : files.files) {
+            sizes_[name] = bytes.size();
+        }
+    }
 
+    const std::map<std::string, std::size_t>& Sizes() const { return sizes_; }
+    // Whether the file of `kind` read at the start, as `reads` reads it.
+    bool Read(SetFile kind, bool (*reads)(const Result<ByteView>&)) {
+        return Known(reads_[static_cast<std::size_t>(kind)],
+                     [&](const SetFiles& set) { return reads(set.View(kind)); });
+    }
     bool Loaded(int team) {
-        auto& known = known_[static_cast<std::size_t>(team)];
+        return Known(loads_[static_cast<std::size_t>(team)],
+                     [team](const SetFiles& set) { return Loads(set, team); });
+    }
+
+private:
+    bool Known(std::optional<bool>& known, const auto& read) {
         if (!known) {
             if (!start_) {
                 start_.emplace();
                 start_->files = files_.StartFiles();
                 startSet_.emplace(*start_, databasePath_);
             }
-            known = Loads(*startSet_, team);
+            known = read(*startSet_);
         }
         return *known;
     }
 
-private:
     const MemoryFiles& files_;
     std::string databasePath_;
+    std::map<std::string, std::size_t> sizes_;
     std::optional<MemoryFiles> start_;
     std::optional<SetFiles> startSet_;
-    std::array<std::optional<bool>, kTeams> known_{};
+    std::map<std::size_t, std::optional<bool>> reads_;
+    std::array<std::optional<bool>, kTeams> loads_{};
 };
 
 // At which count of changes each check last held: nothing is read again until a watched
@@ -115,25 +114,50 @@ struct Checked {
     std::array<std::optional<std::uint64_t>, kTeams> at{};
 };
 
+// Whether the file of `kind` the set shows still reads, as `reads` reads it, if it read at
+// the start. Bytes that are the start's read as they did.
+bool StillReads(const MemoryFiles& files, const SetFiles& set, Start& start, SetFile kind,
+                bool (*reads)(const Result<ByteView>&)) {
+    const Result<ByteView> now = set.View(kind);
+    if (now && !ExhaustiveChecks() && std::ranges::equal(*now, files.StartBytes(SetKey(kind)))) {
+        return true;
+    }
+    return !start.Read(kind, reads) || reads(now);
+}
+
 // `team` is the one the step touched; -1 checks every team.
-void CheckReadsBack(const MemoryFiles& files, const SetFiles& set, const Baseline& start,
-                    StartLoads& startLoads, Checked& checked, int team, const std::string& step) {
-    for (const auto& [name, size] : start.sizes) {
-        const auto it = files.files.find(name);
-        Require(it != files.files.end() && it->second.size() >= size,
-                step + ": " + name + " is still there and whole");
+void CheckReadsBack(const MemoryFiles& files, const SetFiles& set, Start& start,
+                    TeamFootprints& footprints, Checked& checked, int team,
+                    const std::string& step) {
+    // The message is put together only for a check that fails.
+    const auto require = [&step](bool holds, const auto& what) {
+        if (!holds) {
+            Broken(step + ": " + what());
+        }
+    };
+    for (const auto& was : start.Sizes()) {
+        const auto it = files.files.find(was.first);
+        require(it != files.files.end() && it->second.size() >= was.second,
+                [&was] { return was.first + " is still there and whole"; });
     }
     if (!files.Written()) {
         return; // the set's files are the start's, byte for byte: all reads as it did
     }
     if (checked.files != files.Changes()) {
-        Require(!start.names || NamesRead(set), step + ": the team names still read");
-        Require(!start.coaches || CoachesRead(set), step + ": the coaches still read");
-        Require(!start.schedule || ScheduleReads(set), step + ": the schedule still reads");
+        require(StillReads(files, set, start, SetFile::Team, NamesRead),
+                [] { return "the team names still read"; });
+        require(StillReads(files, set, start, SetFile::Settings, CoachesRead),
+                [] { return "the coaches still read"; });
+        require(StillReads(files, set, start, SetFile::Schedule, ScheduleReads),
+                [] { return "the schedule still reads"; });
         checked.files = files.Changes();
     }
-    // The files are viewed once for all the teams, as LoadTeam(set, ...) views them for one.
+    // The files are viewed once for all the teams, as LoadTeam(set, ...) views them for one;
+    // the one team loaded into is only ever looked at for whether it loaded. A team is
+    // known to hold from the bytes the load would read, never from the files in memory
+    // alone: the set may show other bytes than its files hold (or none).
     std::optional<Result<TeamFileViews>> views;
+    std::unique_ptr<LoadedTeam> loaded;
     for (int t = 0; t < kTeams; ++t) {
         auto& at = checked.at[static_cast<std::size_t>(t)];
         if ((team >= 0 && t != team) || at == files.Changes()) {
@@ -142,10 +166,19 @@ void CheckReadsBack(const MemoryFiles& files, const SetFiles& set, const Baselin
         if (!views) {
             views.emplace(ViewTeamFiles(set));
         }
-        LoadedTeam loaded;
-        const bool loads = *views && LoadTeam(views->value(), t, loaded).ok();
-        Require(loads || !startLoads.Loaded(t),
-                step + ": team " + std::to_string(t) + " still loads");
+        const bool known = *views && footprints.Holds(t, views->value());
+        if (known && !ExhaustiveChecks()) {
+            at = files.Changes();
+            continue;
+        }
+        if (!loaded) {
+            loaded = std::make_unique<LoadedTeam>();
+        }
+        const bool loads = *views && LoadTeam(views->value(), t, *loaded).ok();
+        require(loads || !start.Loaded(t), [t, known] {
+            return "team " + std::to_string(t) + " still loads" +
+                   (known ? " (its pointers and key records are as they were)" : "");
+        });
         at = files.Changes();
     }
 }
@@ -162,9 +195,9 @@ Outcome RunTarget(const std::uint8_t* data, std::size_t size) {
     }
     const std::string databasePath = SetDatabasePath();
     const SetFiles set(files, databasePath);
-    const Baseline start = Measure(files, set);
+    Start start(files, databasePath);
     files.Watch();
-    StartLoads startLoads(files, databasePath);
+    TeamFootprints footprints(files);
     Checked checked;
     // Whichever way the input ends, nothing of it is left for the next one to free.
     struct PutBack {
@@ -181,7 +214,7 @@ Outcome RunTarget(const std::uint8_t* data, std::size_t size) {
     program.Windows().Dispatch(ui::FRONTPG_NAME, ui::ClickOn(""));
     ui::MAINMENU* main = program.MainMenu();
     Require(main != nullptr, "the main window is loaded after the start-up window");
-    CheckReadsBack(files, set, start, startLoads, checked, -1, "open");
+    CheckReadsBack(files, set, start, footprints, checked, -1, "open");
 
     Outcome outcome;
     if (main->Ctl("Combo1").items.empty()) {
@@ -201,7 +234,7 @@ Outcome RunTarget(const std::uint8_t* data, std::size_t size) {
         const int t = input.ConsumeIntegralInRange(0, teams - 1);
         const std::string team = "team " + std::to_string(t);
         Do(ui::ClickOn("Combo1", t));
-        CheckReadsBack(files, set, start, startLoads, checked, t, team + " load");
+        CheckReadsBack(files, set, start, footprints, checked, t, team + " load");
         const int clicks = input.ConsumeIntegralInRange(0, kMostRowClicks);
         for (int c = 0; c < clicks; ++c) {
             const char* list = input.ConsumeBool() ? "List1" : "Combo3";
@@ -211,18 +244,18 @@ Outcome RunTarget(const std::uint8_t* data, std::size_t size) {
             }
         }
         if (clicks > 0) {
-            CheckReadsBack(files, set, start, startLoads, checked, t, team + " rows");
+            CheckReadsBack(files, set, start, footprints, checked, t, team + " rows");
         }
         if (input.ConsumeBool()) {
             Do(ui::MenuCommand("Save_A"));
-            CheckReadsBack(files, set, start, startLoads, checked, t, team + " save");
+            CheckReadsBack(files, set, start, footprints, checked, t, team + " save");
         }
         if (input.ConsumeBool()) {
             Do(ui::MenuCommand("Sort_by_position"));
-            CheckReadsBack(files, set, start, startLoads, checked, t, team + " sort");
+            CheckReadsBack(files, set, start, footprints, checked, t, team + " sort");
         }
     }
-    CheckReadsBack(files, set, start, startLoads, checked, -1, "the end");
+    CheckReadsBack(files, set, start, footprints, checked, -1, "the end");
     return outcome;
 }
 

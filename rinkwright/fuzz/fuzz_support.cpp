@@ -237,6 +237,11 @@ void MemoryFiles::Writing(const std::string& key) const {
     }
 }
 
+ByteView MemoryFiles::StartBytes(const std::string& key) const {
+    const auto saved = saved_.find(key);
+    return saved != saved_.end() ? ByteView(saved->second) : ByteView(files.at(key));
+}
+
 std::map<std::string, Bytes> MemoryFiles::StartFiles() const {
     std::map<std::string, Bytes> start;
     for (const auto& [folded, key] : watched_) {
@@ -260,6 +265,11 @@ void MemoryFiles::Restore(const std::map<std::string, Bytes>& pristine) {
     // Nothing reaches the map but through the calls above; a name made any other way
     // would carry one input's files into the next.
     Require(files.size() == pristine.size(), "the set in memory is back to its start");
+}
+
+bool& ExhaustiveChecks() {
+    static bool exhaustive = false;
+    return exhaustive;
 }
 
 std::string SetDatabasePath() {

@@ -67,6 +67,9 @@ public:
     std::uint64_t Changes() const { return changes_; }
     // The watched files as they were when Watch() was called.
     std::map<std::string, Bytes> StartFiles() const;
+    // The bytes the watched file `key` had when Watch() was called: the file's own until
+    // its first change, the copy kept of them after it, so ask again after a change.
+    ByteView StartBytes(const std::string& key) const;
 
     static std::string Key(const std::filesystem::path& path);
 
@@ -93,6 +96,11 @@ private:
     mutable std::map<std::string, Bytes> saved_; // key -> its bytes before its first change
     mutable std::uint64_t changes_ = 0;
 };
+
+// Whether a target checks everything it could take a shortcut past. The replay program
+// (the tests over each corpus and its crashers) sets it, so that every shortcut a target
+// takes while fuzzing is tried there against the full check it stands for.
+bool& ExhaustiveChecks();
 
 // The directory and prefix the targets put their set under.
 inline constexpr const char* kSetDirectory = "/set";

@@ -9,6 +9,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    rinkwright::fuzz::ExhaustiveChecks() = true;
     return rinkwright::fuzz::ReplayFiles(
         argc, argv, [](std::string_view name, const std::vector<std::uint8_t>& data) {
             const auto outcome = rinkwright::fuzz::RunTarget(data.data(), data.size());

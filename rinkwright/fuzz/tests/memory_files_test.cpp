@@ -78,6 +78,10 @@ TEST(MemoryFilesWatch, SeesEveryChangeToAFileThereAtTheStartAndGivesTheStartBack
         EXPECT_EQ(files.Written(), c.written);
         EXPECT_EQ(files.Changes() > 0, c.written);
         EXPECT_EQ(files.StartFiles(), start);
+        for (const auto& [key, bytes] : start) {
+            const ByteView was = files.StartBytes(key);
+            EXPECT_EQ(Bytes(was.begin(), was.end()), bytes) << key;
+        }
         files.Restore(start);
         EXPECT_FALSE(files.Written());
         EXPECT_EQ(files.files, start);
