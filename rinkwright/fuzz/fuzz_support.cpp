@@ -39,10 +39,14 @@ void Damage(FuzzedDataProvider& input, Bytes& file) {
         file.insert(file.end(), bytes.begin(), bytes.end());
         break;
     }
-    case 2:
-        file.resize(file.size() + input.ConsumeIntegralInRange<std::size_t>(1, kMostGrowth),
-                    input.ConsumeIntegral<std::uint8_t>());
+    case 2: {
+        // Taken one after the other: the order of a call's arguments is the compiler's
+        // choice, and an input must mean the same to every build that replays it.
+        const auto growth = input.ConsumeIntegralInRange<std::size_t>(1, kMostGrowth);
+        const auto fill = input.ConsumeIntegral<std::uint8_t>();
+        file.resize(file.size() + growth, fill);
         break;
+    }
     default:
         file = input.ConsumeBytes<std::uint8_t>(
             input.ConsumeIntegralInRange<std::size_t>(0, kMostGrowth));

@@ -16,9 +16,10 @@ namespace rinkwright::fuzz {
 
 // What can make a team's load fail: its squad and farm pointers and the key record each
 // of them leads to (which holds the pointers to the player's other records and whether he
-// is a goalie). Every other read of a load fails only when its record reaches past the end
-// of its file: while these bytes of the files a load reads are as they were at the start
-// and none of those files is shorter, the team loads if it loaded then. Saving one team
+// is a goalie). The one refusal made on values, key records of two rows that overlap,
+// looks at the pointers alone. Every other read of a load fails only when its record
+// reaches past the end of its file: while these bytes of the files a load reads are as they were at
+// the start and none of those files is shorter, the team loads if it loaded then. Saving one team
 // leaves the others' bytes alone unless their records overlap, so most teams need no load
 // to be checked. The start is the set under SetDatabasePath() in `files` when Watch() was
 // called.
